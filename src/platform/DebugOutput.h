@@ -1,0 +1,27 @@
+// The debugger-output sink for trace lines: stderr unless a test captures it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+void OutputDebugString(const char* text);
+
+using DebugSink = std::function<void(const char*)>;
+// Replaces the sink; an empty function restores stderr.
+void SetDebugSink(DebugSink sink);
+
+// Collects everything written while it lives.
+class CDebugCapture {
+public:
+    CDebugCapture();
+    ~CDebugCapture();
+    const std::string& Text() const { return m_text; }
+    void Clear() { m_text.clear(); }
+
+private:
+    std::string m_text;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+// Files over Windows-style paths ("C:\V1Azudar\2001\IMG_0001.jpg"), mapped
+// onto the host through the drive table. Failures set the last-error code,
+// read back with GetLastError.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Last-error codes.
+constexpr uint32_t kErrorSuccess = 0;
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorInvalidDrive = 15;
+constexpr uint32_t kErrorWriteProtect = 19;
+constexpr uint32_t kErrorDiskFull = 112;
+constexpr uint32_t kErrorCallNotImplemented = 120;
+constexpr uint32_t kErrorInvalidName = 123;
+constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorBadNetPath = 53;
+
+uint32_t GetLastError();
+void SetLastError(uint32_t code);
+// The last-error code for a host errno value.
+uint32_t ErrorFromErrno(int err);
+
+// The host path of a Windows-style path, or "" with the last error set
+// (15 for a drive letter that maps nowhere, 123 for a malformed path).
+// A path without a drive ("\Images") is on drive C:; a network path
+// ("\\server\share") has no host path.
+std::string ToHostPath(const std::string& path);
+// The Windows-style path of a host path: the drive whose folder is the
+// longest prefix of it (Z: = / always matches). Backslashes throughout.
+std::string FromHostPath(const std::string& hostPath);
+
+// Open flags, combined.
+constexpr int kOpenRead = 1;
+constexpr int kOpenWrite = 2;
+constexpr int kOpenReadWrite = 3;
+constexpr int kOpenCreate = 4;    // create when missing (mode 0644)
+constexpr int kOpenTruncate = 8;
+
+// A file descriptor or -1 with the last error set. Always binary.
+int FileOpen(const std::string& path, int flags);
+// Bytes read or written, or -1 with the last error set. A write may be short.
+long FileRead(int fd, void* buffer, unsigned long size);
+long FileWrite(int fd, const void* buffer, unsigned long size);
+// origin: 0 start, 1 current, 2 end (as lseek). New position or -1.
+long long FileSeek(int fd, long long offset, int origin);
+long long FileTell(int fd);
+bool FileClose(int fd);
+// Sets the modification (and, where the host keeps one, creation) time.
+bool SetFileTimes(const std::string& path, std::time_t time);
+
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// Creates one directory level; the parent must exist.
+bool CreateDirectoryOne(const std::string& path);
+bool DeleteFile(const std::string& path);
+
+// Names (not paths) of the entries of `folder` that match `pattern`, where
+// '?' stands for one character and '*' for any run; letter case is ignored,
+// as Windows does. A missing folder gives an empty list.
+std::vector<std::string> ListMatching(const std::string& folder, const std::string& pattern);
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// Free space available to the user on the drive of `root` ("C:" or "C:\").
+bool GetDiskFreeSpaceEx(const std::string& root, uint64_t* freeBytesForUser);
+// The older, cluster-based query.
+bool GetDiskFreeSpace(const std::string& root, uint32_t* sectorsPerCluster,
+                      uint32_t* bytesPerSector, uint32_t* freeClusters, uint32_t* totalClusters);
+
+// Splits a path into drive ("C:" or ""), folder, name and extension (".jpg").
+struct PathParts {
+    std::string strDrive, strDir, strName, strExt;
+};
+PathParts SplitPath(const std::string& path);
+
+// Faults for tests: from the moment it is set, every write to a file whose
+// host path starts with `hostPrefix` writes at most `bytesLeft` more bytes in
+// all, then fails with disk full. Cleared by ClearWriteFault.
+void SetWriteFault(const std::string& hostPrefix, uint64_t bytesLeft);
+void ClearWriteFault();
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// A registry of keys and typed values in two hives, each an SQLite database:
+// the machine hive (installed with the program, read-only to it) and the
+// user hive (under the XDG config folder). Names of keys and values are
+// case-insensitive and keep the case they were created with; enumeration
+// order is the order of creation; every change is one transaction, so a
+// crash leaves the old or the new value, never a broken hive.
+//
+// The calls and result codes follow the usual registry API, so code written
+// against a registry reads the same here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct RegKeyObject;
+using HKEY = RegKeyObject*;
+
+// The two predefined roots.
+extern const HKEY HKEY_LOCAL_MACHINE;
+extern const HKEY HKEY_CURRENT_USER;
+
+using REGSAM = uint32_t;
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+// Value types.
+constexpr uint32_t REG_NONE = 0;
+constexpr uint32_t REG_SZ = 1;
+constexpr uint32_t REG_BINARY = 3;
+constexpr uint32_t REG_DWORD = 4;
+
+// Result codes.
+constexpr long ERROR_SUCCESS = 0;
+constexpr long ERROR_FILE_NOT_FOUND = 2;
+constexpr long ERROR_ACCESS_DENIED = 5;
+constexpr long ERROR_INVALID_HANDLE = 6;
+constexpr long ERROR_WRITE_FAULT = 29;
+constexpr long ERROR_INVALID_PARAMETER = 87;
+constexpr long ERROR_MORE_DATA = 234;
+constexpr long ERROR_NO_MORE_ITEMS = 259;
+
+// Opens an existing key below `parent` ("" or nullptr opens `parent` itself
+// again). Path elements are separated by backslashes.
+long RegOpenKeyEx(HKEY parent, const char* subKey, uint32_t options, REGSAM access, HKEY* result);
+// Opens or creates every missing key of the path. `disposition`, when given,
+// receives 1 for created, 2 for opened.
+long RegCreateKeyEx(HKEY parent, const char* subKey, REGSAM access, HKEY* result,
+                    uint32_t* disposition = nullptr);
+long RegCloseKey(HKEY key);
+
+// Reads a value. `size` holds the buffer size and receives the data size;
+// a buffer too small gives ERROR_MORE_DATA with the needed size. `data` may
+// be null to ask the size only. REG_SZ data includes its terminating zero.
+long RegQueryValueEx(HKEY key, const char* name, uint32_t* type, void* data, uint32_t* size);
+long RegSetValueEx(HKEY key, const char* name, uint32_t type, const void* data, uint32_t size);
+long RegDeleteValue(HKEY key, const char* name);
+// Deletes a key and everything below it.
+long RegDeleteTree(HKEY parent, const char* subKey);
+
+// Value `index` of the key in creation order. `nameSize` holds the name
+// buffer size in characters and receives the name length without the zero;
+// `dataSize` as for RegQueryValueEx. A name or data that does not fit gives
+// ERROR_MORE_DATA; past the last value ERROR_NO_MORE_ITEMS.
+long RegEnumValue(HKEY key, uint32_t index, char* name, uint32_t* nameSize, uint32_t* type,
+                  void* data, uint32_t* dataSize);
+// Subkey `index` of the key in creation order; sizes as for RegEnumValue.
+long RegEnumKeyEx(HKEY key, uint32_t index, char* name, uint32_t* nameSize);
+
+// Groups the changes made while it lives into one transaction of the hive
+// that `key` belongs to; committed when it goes out of scope.
+class CRegTransaction {
+public:
+    explicit CRegTransaction(HKEY key);
+    ~CRegTransaction();
+    CRegTransaction(const CRegTransaction&) = delete;
+    CRegTransaction& operator=(const CRegTransaction&) = delete;
+
+private:
+    void* m_pHive;
+};
+
+// Where the two hives are. The default is the installed machine hive and
+// $XDG_CONFIG_HOME/ShotLinker/user.hive; tests point both at files of their
+// own. A missing hive file is created; one that is not a readable database
+// is moved aside (to <name>.broken-<time>) with a message on stderr, and an
+// empty hive takes its place.
+struct RegistryLocation {
+    std::string strMachineHive;
+    std::string strUserHive;
+    bool bMachineWritable = false;  // only tools and tests write the machine hive
+};
+RegistryLocation DefaultRegistryLocation();
+// Closes the open hives and uses these from now on.
+void SetRegistryLocation(const RegistryLocation& location);
+
+// Sets a location for the lifetime of the object, restoring the old one after.
+class CScopedRegistry {
+public:
+    explicit CScopedRegistry(const RegistryLocation& location);
+    ~CScopedRegistry();
+
+private:
+    RegistryLocation m_previous;
+};
+
+// Reads a text file of keys and values (see data/machine-hive.txt) into the
+// hive root `root`. Returns false with a message in `error` on a syntax error.
+bool ImportHiveText(HKEY root, const std::string& text, std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// Control command codes of the driver and the data sizes each takes.
+#pragma once
+
+#include "psdkinc/psTypes.h"
+
+namespace psCommand {
+constexpr uint32_t kEnterReleaseMode = 0;    // no data
+constexpr uint32_t kLeaveReleaseMode = 1;    // no data
+constexpr uint32_t kRelease = 4;             // no data
+constexpr uint32_t kSetReleaseParams = 7;    // in: 48 bytes
+constexpr uint32_t kSetTransferMode = 9;     // in: 4 bytes
+constexpr uint32_t kGetReleaseParams = 10;   // out: 48 bytes
+constexpr uint32_t kGetZoomPosition = 11;    // out: 4 bytes
+constexpr uint32_t kSetZoomPosition = 12;    // in: 4 bytes
+constexpr uint32_t kReadValue = 13;          // out: 4 bytes
+constexpr uint32_t kExchangeRecord = 15;     // in and out: 10 bytes, same buffer
+constexpr uint32_t kGetDataItemSize = 16;    // out: 4 bytes; camera mode byte must be 0x20
+constexpr uint32_t kGetDataItem = 18;        // in: 4 bytes (size asked); out: that many
+
+constexpr uint32_t kReleaseParamsSize = 48;
+constexpr uint32_t kTransferModeSize = 4;
+constexpr uint32_t kZoomSize = 4;
+constexpr uint32_t kValueSize = 4;
+constexpr uint32_t kExchangeRecordSize = 10;
+constexpr uint8_t kDataItemCameraMode = 0x20;
+}  // namespace psCommand
+
+// The zoom word of commands 11 and 12: bits 0-15 the position, bits 16-31 the
+// camera's largest position.
+namespace psZoom {
+constexpr uint32_t Position(uint32_t word) { return word & 0xFFFF; }
+constexpr uint32_t Maximum(uint32_t word) { return word >> 16; }
+constexpr uint32_t Make(uint32_t maximum, uint32_t position) {
+    return (maximum << 16) | (position & 0xFFFF);
+}
+}  // namespace psZoom
