@@ -6,17 +6,18 @@ function(shotlinker_warnings target)
   endif()
 endfunction()
 
-# One library per folder under src/, named shotlinker_<folder>.
+# One library per folder under src/, named shotlinker_<folder>. A folder
+# without sources yet still gives a (static, empty) library to link.
 function(shotlinker_library folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    add_library(shotlinker_${folder} STATIC ${sources})
-    target_include_directories(shotlinker_${folder} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    shotlinker_warnings(shotlinker_${folder})
-  else()
-    add_library(shotlinker_${folder} INTERFACE)
-    target_include_directories(shotlinker_${folder} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  if(NOT sources)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${folder}_empty.cpp)
+    file(WRITE ${stub} "// ${folder} has no sources yet\n")
+    set(sources ${stub})
   endif()
+  add_library(shotlinker_${folder} STATIC ${sources})
+  target_include_directories(shotlinker_${folder} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  shotlinker_warnings(shotlinker_${folder})
 endfunction()
 
 # A GoogleTest executable per test folder, run through CTest.

@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   libimage-exiftool-perl
-  xvfb xauth
+  libxkbcommon-dev xvfb xauth
 )
 
 as_root() {
