@@ -1,0 +1,33 @@
+// A window handle whose posted work waits in a queue until the owning thread
+// pumps it. The command-line front end and the tests own their "window
+// thread" this way; the Qt program posts to its event loop instead.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "psdkinc/psTypes.h"
+
+class psCQueuedWindowHandle : public psWindowHandle {
+public:
+    void Post(std::function<void()> fn) override;
+
+    // Runs everything queued now and everything it queues in turn, without
+    // waiting. Returns the number of functions run.
+    int Pump();
+    // Runs queued work until `done` returns true or `timeout` passes with
+    // nothing to run. Returns `done()`.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool Empty() const;
+
+private:
+    bool RunOne(std::unique_lock<std::mutex>& lock);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::deque<std::function<void()>> m_queue;
+};
