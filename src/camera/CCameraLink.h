@@ -1,0 +1,58 @@
+// The program's object for one connected camera: connects and identifies the
+// model, takes pictures, reacts to the camera's events, and fetches, saves
+// and shows every picture of a shot.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "camera/CTransferQueue.h"
+#include "camera/ICameraLinkOwner.h"
+#include "psdk/psCCamera.h"
+#include "psdk/psCReleaseControl.h"
+
+class CCameraLink : public psCCamera {
+public:
+    enum Model { kOtherModel = 0, kG1 = 1, kG2 = 2, kPro90IS = 3 };
+
+    // Connects (psCCamera), starts release mode, identifies the model.
+    // Throws on any failure, leaving nothing connected.
+    CCameraLink(ICameraLinkOwner* owner, uint16_t portKind);
+    // Ends release mode if Shutdown has not, swallowing failures.
+    ~CCameraLink() override;
+
+    // Leaves release mode and drops the release control. Throws the failure
+    // of leaving release mode after the rest has been done.
+    void Shutdown();
+
+    void TakePicture(const std::string& stem, bool save);
+
+    void GetReleaseParams(psReleaseParams* block);
+    void SetReleaseParams(const psReleaseParams* block);
+    uint32_t GetZoomPosition();
+    void SetZoomPosition(uint32_t word);
+
+    void SetPreview(bool preview) { m_bPreview = preview; }
+    bool IsPreview() const { return m_bPreview; }
+    int GetModelIndex() const { return m_nModel; }
+    // The model name the camera reports, for the status line.
+    std::string ModelName() const;
+
+    // Runs the transfer of every ready announcement (called on release complete).
+    void ProcessTransfers();
+
+protected:
+    void OnEvent(uint32_t eventCode, const void* eventData, uint32_t dataSize) override;
+
+private:
+    psReleaseParams m_lastReleaseParams{};
+    bool m_bSaveImage = false;
+    bool m_bPreview = false;
+    ICameraLinkOwner* m_pMainDlg;
+    std::unique_ptr<psCReleaseControl> m_pReleaseControl;
+    std::string m_strImageStem;
+    int m_nModel = kOtherModel;
+    // Announcements of this connection only: a new connection starts empty.
+    CTransferQueue m_pending;
+    CTransferQueue m_ready;
+};

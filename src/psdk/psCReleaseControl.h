@@ -1,0 +1,33 @@
+// Remote-release control of a connected camera: enter and leave release
+// mode, read and write the 48-byte settings block, release, zoom, and fetch
+// each announced picture into a stream.
+#pragma once
+
+#include <cstdint>
+
+#include "psdk/psCStream.h"
+#include "psdkinc/psEvents.h"
+#include "psdkinc/psReleaseParams.h"
+
+class psCCamera;
+
+class psCReleaseControl {
+public:
+    // Starts release mode; NOT_SUPPORTED when the camera lacks the capability.
+    explicit psCReleaseControl(psCCamera& camera);
+
+    void EndReleaseMode();
+    void GetReleaseParams(psReleaseParams* block);
+    void SetReleaseParams(const psReleaseParams* block);
+    void Release();
+    uint32_t GetZoomPosition();
+    void SetZoomPosition(uint32_t word);
+    void SetTransferMode(const psTransferMode* record);
+    void GetReleasedData(const psEventData& eventData, psCStream& sink, uint32_t dataKind);
+
+private:
+    psResult Control(uint32_t command, uint32_t inSize, const void* inData, uint32_t outSize,
+                     void* outData);
+
+    psCCamera& m_camera;
+};
