@@ -8,9 +8,10 @@
 #include "imaging/CDisplayImage.h"
 #include "imaging/CHistogram.h"
 #include "platform/MessageBox.h"
+#include "psdk/psIProgressReceiver.h"
 #include "psdkinc/psTypes.h"
 
-class ICameraLinkOwner {
+class ICameraLinkOwner : public psIProgressReceiver {
 public:
     virtual ~ICameraLinkOwner() = default;
 
@@ -26,7 +27,8 @@ public:
     virtual void ShowPicture(std::unique_ptr<CDisplayImage> picture,
                              const CHistogram& histogram) = 0;
     virtual void SetLastSavedFile(const std::string& path) = 0;
-    virtual void SetTransferProgress(int percent) = 0;
+    // Moves the transfer progress display (psIProgressReceiver).
+    void SetTransferProgress(int percent) override = 0;
 
     // The boxes the link shows itself ("Exception Error"), owned by this window.
     virtual platform::IMessageBox& MessageBox() = 0;
