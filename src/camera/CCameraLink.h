@@ -45,6 +45,8 @@ protected:
     void OnEvent(uint32_t eventCode, const void* eventData, uint32_t dataSize) override;
 
 private:
+    void Fetch(const psEventData& record, psCStream& sink, uint32_t kind);
+
     psReleaseParams m_lastReleaseParams{};
     bool m_bSaveImage = false;
     bool m_bPreview = false;
