@@ -1,0 +1,35 @@
+// The settings store: one key of the user hive holding the values of
+// CStoredSettings, read once at start and written once at exit. Failures
+// are silent: a store that cannot be opened leaves every default in force.
+#pragma once
+
+#include "app/CStoredSettings.h"
+#include "platform/Registry.h"
+
+class CSettingsStore {
+public:
+    static constexpr const char* kKeyPath = "SOFTWARE\\OrvalentSystems\\ShotLinker\\100";
+    // The largest text read back, terminating zero included.
+    static constexpr uint32_t kMaxTextBytes = 512;
+
+    CSettingsStore() = default;
+    ~CSettingsStore() { Close(); }
+    CSettingsStore(const CSettingsStore&) = delete;
+    CSettingsStore& operator=(const CSettingsStore&) = delete;
+
+    // Opens the key with full access, creating it when missing.
+    bool Open();
+    void Close();
+    bool IsOpen() const { return m_hKey != nullptr; }
+
+    // Reads every value on its own; one that is missing or larger than its
+    // buffer (4 bytes for numbers, 512 for texts) leaves the member as it is.
+    // The stored type is not checked.
+    void Read(CStoredSettings& settings) const;
+    // Writes all values unconditionally, as one transaction of the hive, so
+    // a program killed while writing leaves the previous store whole.
+    void Write(const CStoredSettings& settings) const;
+
+private:
+    platform::HKEY m_hKey = nullptr;
+};
