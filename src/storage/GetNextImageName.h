@@ -1,0 +1,19 @@
+// The name of the next picture: the target folder for today, IMG_, one more
+// than the highest number in that folder, a dot and the extension.
+#pragma once
+
+#include <string>
+
+#include "platform/Clock.h"
+#include "storage/CNamingSettings.h"
+
+// The base folder with a final backslash, then "yyyy\", "mm\" and "dd\" as
+// the flags ask.
+std::string ImageFolder(const CNamingSettings& settings, const platform::LocalDate& date);
+
+// Full path of the next image, e.g. "C:\V1Azudar\2001\01\IMG_0001.jpg"; with
+// an empty extension, the stem "...\IMG_0001.". Reads the clock once and lists
+// the folder; creates nothing. Numbers past 9999 take as many digits as they
+// need (IMG_10000) and are read back from such names, so numbering goes on
+// after them. The stem never names an existing .jpg, .crw or .thm file.
+std::string GetNextImageName(const CNamingSettings& settings, const std::string& extension);

@@ -1,0 +1,121 @@
+#include <regex>
+
+#include "StorageFixture.h"
+#include "platform/FileSystem.h"
+#include "storage/UpdateDiskSpaceText.h"
+
+namespace {
+
+// Answers the two queries as a system might, and records the roots asked.
+class CScriptedQuery : public IDiskSpaceQuery {
+public:
+    bool bExOk = true;
+    uint64_t nFreeBytes = 0;
+    uint32_t nExError = 0;
+    bool bOlderOk = true;
+    uint32_t nSectorsPerCluster = 8, nBytesPerSector = 512, nFreeClusters = 0;
+    mutable std::string strRootAsked;
+
+    bool FreeBytesForUser(const std::string& root, uint64_t* freeBytes,
+                          uint32_t* error) const override {
+        strRootAsked = root;
+        if (!bExOk)
+            *error = nExError;
+        else
+            *freeBytes = nFreeBytes;
+        return bExOk;
+    }
+    bool FreeClusters(const std::string&, uint32_t* sectorsPerCluster, uint32_t* bytesPerSector,
+                      uint32_t* freeClusters) const override {
+        *sectorsPerCluster = nSectorsPerCluster;
+        *bytesPerSector = nBytesPerSector;
+        *freeClusters = nFreeClusters;
+        return bOlderOk;
+    }
+};
+
+CScriptedQuery Succeeding(uint64_t freeBytes) {
+    CScriptedQuery query;
+    query.nFreeBytes = freeBytes;
+    return query;
+}
+
+CScriptedQuery Failing(uint32_t error, bool olderOk = false, uint32_t freeClusters = 0) {
+    CScriptedQuery query;
+    query.bExOk = false;
+    query.nExError = error;
+    query.bOlderOk = olderOk;
+    query.nFreeClusters = freeClusters;
+    return query;
+}
+
+struct TextCase {
+    const char* name;
+    CScriptedQuery query;
+    const char* want;
+};
+
+const uint64_t kGB = uint64_t{1} << 30;
+
+const TextCase kTextCases[] = {
+    {"KiloBytes", Succeeding(512 * 1024), "512KB free"},
+    {"MegaBytes", Succeeding(uint64_t{1234} << 20), "1,234MB free"},
+    {"PartKiloBytesDropped", Succeeding(1023), "0KB free"},
+    {"Past2TBStillRight", Succeeding(5 * 1024 * kGB), "5120GB free"},
+    {"OlderQueryStandsIn", Failing(120, true, 25600), "100MB free"},  // 8 * 512 * 25600
+    {"OlderQueryPast4GBDoesNotWrap", Failing(120, true, 2'000'000), "7,812MB free"},
+    {"OlderQueryFailsToo", Failing(120, false), "Disk full?"},
+    {"InvalidDrive", Failing(15), "Invalid drive"},
+    {"InvalidName", Failing(123), "Invalid drive"},
+    {"UnreachableShare", Failing(53), "Invalid drive"},
+    {"OtherCode", Failing(5), "Error: 5"},
+    {"PathNotFound", Failing(3), "Error: 3"},
+};
+
+class DiskSpaceText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DiskSpaceText, FromTheQueriesAnswers) {
+    EXPECT_EQ(UpdateDiskSpaceText("C:\\Images\\2001", GetParam().query), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DiskSpaceText, testing::ValuesIn(kTextCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(DiskSpaceRoot, DrivePartOrShare) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Images\\2001", "C:"},
+        {"d:\\", "d:"},
+        {"C:", "C:"},
+        {"\\Images", ""},
+        {"", ""},
+        {"\\\\server\\share\\Images", "\\\\server\\share\\"},
+        {"\\\\server\\share", "\\\\server\\share\\"},
+        {"\\\\server", "\\\\server\\"},
+    };
+    for (const auto& [base, want] : cases) {
+        CScriptedQuery query = Succeeding(0);
+        UpdateDiskSpaceText(base, query);
+        EXPECT_EQ(query.strRootAsked, want) << base;
+    }
+}
+
+// The same texts through the platform's own queries.
+class PlatformDiskSpaceText : public StorageFixture {};
+
+TEST_F(PlatformDiskSpaceText, RealDrives) {
+    const std::regex freeText(R"(\d+(,\d{3})?(\.\d)?(KB|MB|GB) free)");
+    for (const char* base : {"C:\\V1Azudar", "D:\\Shots\\2001", "", "\\Images"})
+        EXPECT_TRUE(std::regex_match(UpdateDiskSpaceText(base), freeText)) << base;
+    EXPECT_EQ(UpdateDiskSpaceText("Q:\\Shots"), "Invalid drive");
+    EXPECT_EQ(UpdateDiskSpaceText("1:\\Shots"), "Invalid drive");
+    EXPECT_EQ(UpdateDiskSpaceText("\\\\server\\share\\Shots"), "Invalid drive");
+}
+
+TEST_F(PlatformDiskSpaceText, DriveFolderMissing) {
+    platform::CDriveTable drives = platform::Drives();
+    drives.Map('M', (m_root / "gone").string());
+    platform::SetDrives(drives);
+    EXPECT_EQ(UpdateDiskSpaceText("M:\\Shots"), "Error: 3");
+}
+
+}  // namespace
