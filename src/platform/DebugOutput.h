@@ -11,8 +11,11 @@ void OutputDebugString(const char* text);
 using DebugSink = std::function<void(const char*)>;
 // Replaces the sink; an empty function restores stderr.
 void SetDebugSink(DebugSink sink);
+// Replaces the sink and returns the one it replaced.
+DebugSink ExchangeDebugSink(DebugSink sink);
 
-// Collects everything written while it lives.
+// Collects everything written while it lives; the sink it replaced is
+// restored when it goes.
 class CDebugCapture {
 public:
     CDebugCapture();
@@ -20,8 +23,12 @@ public:
     const std::string& Text() const { return m_text; }
     void Clear() { m_text.clear(); }
 
+    CDebugCapture(const CDebugCapture&) = delete;
+    CDebugCapture& operator=(const CDebugCapture&) = delete;
+
 private:
     std::string m_text;
+    DebugSink m_previous;
 };
 
 }  // namespace platform

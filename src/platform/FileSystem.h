@@ -14,25 +14,41 @@ namespace platform {
 constexpr uint32_t kErrorSuccess = 0;
 constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorTooManyOpenFiles = 4;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorInvalidDrive = 15;
 constexpr uint32_t kErrorWriteProtect = 19;
+constexpr uint32_t kErrorGenFailure = 31;
+constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorBadNetPath = 53;
+constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kErrorDiskFull = 112;
 constexpr uint32_t kErrorCallNotImplemented = 120;
 constexpr uint32_t kErrorInvalidName = 123;
+constexpr uint32_t kErrorDirNotEmpty = 145;
 constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorBadNetPath = 53;
+constexpr uint32_t kErrorFilenameTooLong = 206;
+constexpr uint32_t kErrorIoDevice = 1117;
 
+// The last error is kept per thread, as on Windows.
 uint32_t GetLastError();
 void SetLastError(uint32_t code);
-// The last-error code for a host errno value.
+// The last-error code for a host errno value: ENOENT 2, ENOTDIR 3, EACCES
+// and EPERM 5, EROFS 19, ENOSPC and EDQUOT 112, EEXIST 183, ...; an errno
+// with no closer match gives 31.
 uint32_t ErrorFromErrno(int err);
 
 // The host path of a Windows-style path, or "" with the last error set
-// (15 for a drive letter that maps nowhere, 123 for a malformed path).
-// A path without a drive ("\Images") is on drive C:; a network path
-// ("\\server\share") has no host path.
+// (15 for a drive letter that maps nowhere, 123 for a malformed path:
+// a colon after the drive, one of < > " | ? * or a control character; 3 for
+// an empty path). Backslashes and slashes both separate; "." and ".." are
+// resolved and never climb above the drive's folder; letter case is kept,
+// as the host's names are case-sensitive. A path without a drive
+// ("\Images", or a relative "Images") is on drive C:; a network path
+// ("\\server\share") has no host path and gives 53, the error of a
+// network path that cannot be reached.
 std::string ToHostPath(const std::string& path);
 // The Windows-style path of a host path: the drive whose folder is the
 // longest prefix of it (Z: = / always matches). Backslashes throughout.
@@ -42,12 +58,15 @@ std::string FromHostPath(const std::string& hostPath);
 constexpr int kOpenRead = 1;
 constexpr int kOpenWrite = 2;
 constexpr int kOpenReadWrite = 3;
-constexpr int kOpenCreate = 4;    // create when missing (mode 0644)
+constexpr int kOpenCreate = 4;  // create when missing (mode 0644)
 constexpr int kOpenTruncate = 8;
 
-// A file descriptor or -1 with the last error set. Always binary.
+// A file descriptor or -1 with the last error set. Always binary; a created
+// file gets mode 0644; a folder cannot be opened (5).
 int FileOpen(const std::string& path, int flags);
-// Bytes read or written, or -1 with the last error set. A write may be short.
+// Bytes read or written, or -1 with the last error set. A read returns less
+// than asked only at the end of the file; a write returns less than asked
+// only when the disk filled (last error 112) or another error struck.
 long FileRead(int fd, void* buffer, unsigned long size);
 long FileWrite(int fd, const void* buffer, unsigned long size);
 // origin: 0 start, 1 current, 2 end (as lseek). New position or -1.
@@ -65,17 +84,22 @@ bool DeleteFile(const std::string& path);
 
 // Names (not paths) of the entries of `folder` that match `pattern`, where
 // '?' stands for one character and '*' for any run; letter case is ignored,
-// as Windows does. A missing folder gives an empty list.
+// as Windows does. Folders are listed too. Sorted by byte value, so the order
+// is the same on every host. A missing folder gives an empty list (and sets
+// the last error).
 std::vector<std::string> ListMatching(const std::string& folder, const std::string& pattern);
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
-// Free space available to the user on the drive of `root` ("C:" or "C:\").
+// Free space available to the user on the drive of `root` ("C:" or "C:\",
+// or any folder on it; "" is drive C:), from statvfs.
 bool GetDiskFreeSpaceEx(const std::string& root, uint64_t* freeBytesForUser);
-// The older, cluster-based query.
+// The older, cluster-based query: 512-byte sectors, as many per cluster as
+// the host's fragment holds; cluster counts saturate at 0xFFFFFFFF.
 bool GetDiskFreeSpace(const std::string& root, uint32_t* sectorsPerCluster,
                       uint32_t* bytesPerSector, uint32_t* freeClusters, uint32_t* totalClusters);
 
-// Splits a path into drive ("C:" or ""), folder, name and extension (".jpg").
+// Splits a path into drive ("C:" or ""), folder ("\Images\" with its final
+// separator), name and extension (".jpg", from the last dot of the name).
 struct PathParts {
     std::string strDrive, strDir, strName, strExt;
 };

@@ -46,6 +46,15 @@ constexpr long ERROR_WRITE_FAULT = 29;
 constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_MORE_DATA = 234;
 constexpr long ERROR_NO_MORE_ITEMS = 259;
+constexpr long ERROR_KEY_DELETED = 1018;
+
+// Rights: a handle reads values only with KEY_QUERY_VALUE, lists subkeys only
+// with KEY_ENUMERATE_SUB_KEYS, sets and deletes values (and deletes trees)
+// only with KEY_SET_VALUE, and creates missing subkeys only with
+// KEY_CREATE_SUB_KEY; the roots have every right. Every write to the machine
+// hive is ERROR_ACCESS_DENIED unless RegistryLocation::bMachineWritable. A
+// handle whose key was deleted gives ERROR_KEY_DELETED; one opened before the
+// last SetRegistryLocation gives ERROR_INVALID_HANDLE.
 
 // Opens an existing key below `parent` ("" or nullptr opens `parent` itself
 // again). Path elements are separated by backslashes.
@@ -60,9 +69,15 @@ long RegCloseKey(HKEY key);
 // a buffer too small gives ERROR_MORE_DATA with the needed size. `data` may
 // be null to ask the size only. REG_SZ data includes its terminating zero.
 long RegQueryValueEx(HKEY key, const char* name, uint32_t* type, void* data, uint32_t* size);
+// Writes a value, replacing one of the same name (its place in the
+// enumeration and the case of its name stay). REG_SZ data is stored with a
+// terminating zero, added when the caller's data lacks it; REG_DWORD data
+// must be 4 bytes (else ERROR_INVALID_PARAMETER); other types are stored as
+// given. A null or empty name is the key's default value.
 long RegSetValueEx(HKEY key, const char* name, uint32_t type, const void* data, uint32_t size);
 long RegDeleteValue(HKEY key, const char* name);
-// Deletes a key and everything below it.
+// Deletes a key and everything below it; with a null or empty `subKey`, the
+// values and subkeys of `parent`, which itself stays.
 long RegDeleteTree(HKEY parent, const char* subKey);
 
 // Value `index` of the key in creation order. `nameSize` holds the name
@@ -75,23 +90,37 @@ long RegEnumValue(HKEY key, uint32_t index, char* name, uint32_t* nameSize, uint
 long RegEnumKeyEx(HKEY key, uint32_t index, char* name, uint32_t* nameSize);
 
 // Groups the changes made while it lives into one transaction of the hive
-// that `key` belongs to; committed when it goes out of scope.
+// that `key` belongs to; committed when it goes out of scope. Single calls
+// inside report success for their part; a commit that fails undoes the whole
+// group. It holds the registry's lock while it lives, so other threads wait.
 class CRegTransaction {
 public:
     explicit CRegTransaction(HKEY key);
-    ~CRegTransaction();
+    ~CRegTransaction();  // commits unless Commit came first; a failure goes to stderr
     CRegTransaction(const CRegTransaction&) = delete;
     CRegTransaction& operator=(const CRegTransaction&) = delete;
 
+    // Commits now and returns the result (ERROR_WRITE_FAULT when the hive
+    // could not be written, ERROR_ACCESS_DENIED for a read-only hive).
+    long Commit();
+    // Undoes every change of the group instead.
+    void Rollback();
+
 private:
     void* m_pHive;
+    uint64_t m_nGeneration = 0;
+    long m_nBeginResult = ERROR_SUCCESS;
 };
 
 // Where the two hives are. The default is the installed machine hive and
 // $XDG_CONFIG_HOME/ShotLinker/user.hive; tests point both at files of their
-// own. A missing hive file is created; one that is not a readable database
-// is moved aside (to <name>.broken-<time>) with a message on stderr, and an
-// empty hive takes its place.
+// own. A missing hive file is created with its folders (the machine hive
+// only when it is writable: a missing read-only machine hive reads as
+// empty); one that is not a readable database is moved aside (to
+// <name>.broken-<unix time>, never deleted) with a line on stderr, and an
+// empty hive takes its place (a broken read-only machine hive is left where
+// it is and reads as empty). An empty path is a hive in memory, gone when the
+// location changes.
 struct RegistryLocation {
     std::string strMachineHive;
     std::string strUserHive;
@@ -112,7 +141,8 @@ private:
 };
 
 // Reads a text file of keys and values (see data/machine-hive.txt) into the
-// hive root `root`. Returns false with a message in `error` on a syntax error.
+// hive root `root`, all or nothing. Returns false with a message in `error`
+// ("line 12: ...") on a syntax error, or when the hive cannot be written.
 bool ImportHiveText(HKEY root, const std::string& text, std::string* error);
 
 }  // namespace platform
