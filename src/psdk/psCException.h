@@ -19,16 +19,18 @@ public:
     int32_t Line() const { return m_nLine; }
 
 private:
+    // The two 32-bit fields first, so the record packs into 16 bytes on a
+    // 64-bit host too.
     psResult m_code;
-    const char* m_pszUnit;
     int32_t m_nLine;
+    const char* m_pszUnit;
 };
 static_assert(sizeof(psCException) <= 16);
 
-#define PS_DECLARE_EXCEPTION(Name, Base)                                                 \
-    class Name : public Base {                                                           \
-    public:                                                                              \
-        Name(psResult code, const char* unit, int32_t line) : Base(code, unit, line) {}  \
+#define PS_DECLARE_EXCEPTION(Name, Base)                                                \
+    class Name : public Base {                                                          \
+    public:                                                                             \
+        Name(psResult code, const char* unit, int32_t line) : Base(code, unit, line) {} \
     }
 
 PS_DECLARE_EXCEPTION(psCSpecificException, psCException);

@@ -1,0 +1,25 @@
+#include "psdk/psCException.h"
+
+#include <cstdio>
+
+#include "psdk/psTrace.h"
+
+psCException::psCException(psResult code, const char* unit, int32_t line)
+    : m_code(code), m_nLine(line), m_pszUnit(unit ? unit : "") {
+    if (unit != nullptr && line != 0) psWriteTrace(code, unit, line);
+}
+
+std::string psTransferErrorText(psResult code) {
+    switch (psErr::NumberOf(code)) {
+        case psErr::STREAM_OPEN_ERROR:
+            return "Error: unable to write image to disk\n";
+        case psErr::STREAM_WRITE_ERROR:
+        case psErr::FILE_DISK_FULL_ERROR:
+            return "Error: disk full\n";
+        default: {
+            char text[64];
+            std::snprintf(text, sizeof text, "PowerShot SDK Exception (0x%08x)", code);
+            return text;
+        }
+    }
+}
