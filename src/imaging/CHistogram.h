@@ -3,10 +3,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class CHistogram {
 public:
+    using Bins = std::array<int32_t, 256>;
+
     CHistogram() { Reset(); }
 
     void Reset() {
@@ -24,6 +27,17 @@ public:
         Bump(m_intensity[(r + g + b) / 3]);
     }
 
+    // Adds whole tables at once, so a decoder can count into plain local
+    // tables in its hot loop and hand them over when the picture is done.
+    void AddCounts(const Bins& red, const Bins& green, const Bins& blue, const Bins& intensity) {
+        for (size_t i = 0; i < 256; ++i) {
+            Bump(m_red[i], red[i]);
+            Bump(m_green[i], green[i]);
+            Bump(m_blue[i], blue[i]);
+            Bump(m_intensity[i], intensity[i]);
+        }
+    }
+
     // Count of bin i over the common maximum: 0.0 .. 1.0; 0.0 outside 0..255
     // or while nothing has been counted.
     double GetRed(int i) const { return Normalised(m_red, i); }
@@ -38,10 +52,12 @@ public:
     int32_t Max() const { return m_max; }
 
 private:
-    using Bins = std::array<int32_t, 256>;
-
     void Bump(int32_t& bin) {
         if (++bin > m_max) m_max = bin;
+    }
+    void Bump(int32_t& bin, int32_t count) {
+        bin += count;
+        if (bin > m_max) m_max = bin;
     }
     double Normalised(const Bins& bins, int i) const {
         if (i < 0 || i > 255 || m_max == 0) return 0.0;

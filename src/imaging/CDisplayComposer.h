@@ -1,0 +1,60 @@
+// Forms the 640 x 480 display image in place over the decoder's working
+// buffer, row by row while the decoded rows are still in cache, and counts
+// exactly the shown pixels into a histogram.
+//
+// The working buffer holds the decoded picture as width x height RGB pixels,
+// row r at r * width * 3, and is at least CDisplayImage::kBytes long. The
+// display image (B, G, R, 1920 bytes per row) grows from the buffer's start.
+// Writing never overtakes reading: output row i lies at or before decoded row
+// i, and every later decoded row lies past every output row written so far.
+//
+// Along an axis longer than the display the picture is sampled by
+// SampleIndices; along an axis shorter than the display it is shown whole,
+// pixel for pixel, centred, and the margin around it is white. Margin pixels
+// are not counted: the histogram describes the picture as shown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/CHistogram.h"
+
+class CDisplayComposer {
+public:
+    // The working buffer size for a decode of width x height pixels:
+    // width * height * 3, but never less than the display image.
+    static size_t BufferSize(uint32_t width, uint32_t height);
+
+    CDisplayComposer(uint8_t* buffer, uint32_t width, uint32_t height);
+
+    // Takes decoded row `row` (rows arrive in order 0 .. height - 1) into the
+    // display image if it is one of the shown rows.
+    void AddRow(uint32_t row);
+
+    // Centres a picture narrower or lower than the display, paints the margin
+    // white and adds the counts to `histogram`. Call once, after the last row.
+    void Finish(CHistogram& histogram);
+
+    uint32_t ShownWidth() const { return m_nShownWidth; }
+    uint32_t ShownHeight() const { return m_nShownHeight; }
+
+private:
+    void ComposeContiguous(const uint8_t* source, uint8_t* destination);
+    void ComposeSampled(const uint8_t* source, uint8_t* destination);
+    void CentreInDisplay();
+
+    uint8_t* m_pBuffer;
+    uint32_t m_nWidth;
+    uint32_t m_nShownWidth;
+    uint32_t m_nShownHeight;
+    // Byte offset within a decoded row of each shown column (reduced rows only).
+    std::vector<uint32_t> m_columnOffsets;
+    // Decoded row of each shown row, strictly increasing.
+    std::vector<uint32_t> m_rows;
+    uint32_t m_nNextShownRow = 0;
+    CHistogram::Bins m_red{};
+    CHistogram::Bins m_green{};
+    CHistogram::Bins m_blue{};
+    CHistogram::Bins m_intensity{};
+};

@@ -1,0 +1,217 @@
+#include "imaging/DecodeJpegToBitmap.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+#include <optional>
+
+#include "imaging/CDisplayComposer.h"
+#include "imaging/JpegMemorySource.h"
+#include "imaging/Libjpeg.h"
+
+namespace {
+
+// Pictures wider than this are decoded at half size by libjpeg itself.
+constexpr uint32_t kFullSizeMaxWidth = 1800;
+
+// The standard error manager with its exits redirected: a fatal error jumps
+// back to the one setjmp in RunLibjpeg, and no message is ever printed.
+struct DecodeErrors {
+    jpeg_error_mgr pub;  // first, so libjpeg's pointer is ours too
+    std::jmp_buf jump;
+    char error[JMSG_LENGTH_MAX];
+    char warning[JMSG_LENGTH_MAX];
+};
+
+// Progressive pictures may repeat scans without end; cap them.
+struct ScanGuard {
+    jpeg_progress_mgr pub;  // first, as above
+    int maxScans;
+};
+
+DecodeErrors* ErrorsOf(j_common_ptr decoder) {
+    return reinterpret_cast<DecodeErrors*>(decoder->err);
+}
+
+[[noreturn]] void AbandonDecode(j_common_ptr decoder) {
+    DecodeErrors* errors = ErrorsOf(decoder);
+    (*errors->pub.format_message)(decoder, errors->error);
+    std::longjmp(errors->jump, 1);
+}
+
+// Keeps the first warning's text; trace messages are dropped.
+void KeepWarning(j_common_ptr decoder, int level) {
+    if (level >= 0) return;
+    DecodeErrors* errors = ErrorsOf(decoder);
+    if (errors->pub.num_warnings == 0) (*errors->pub.format_message)(decoder, errors->warning);
+    ++errors->pub.num_warnings;
+}
+
+void PrintNothing(j_common_ptr) {}
+
+void CheckScanCount(j_common_ptr decoder) {
+    const auto* guard = reinterpret_cast<const ScanGuard*>(decoder->progress);
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(decoder);
+    if (decompress->input_scan_number <= guard->maxScans) return;
+    DecodeErrors* errors = ErrorsOf(decoder);
+    std::snprintf(errors->error, sizeof(errors->error), "Too many progressive scans (more than %d)",
+                  guard->maxScans);
+    std::longjmp(errors->jump, 1);
+}
+
+// Adobe writes CMYK inverted (0 = full ink); everyone else plainly.
+void CmykToRgb(const JSAMPLE* cmyk, uint8_t* rgb, uint32_t width, bool inverted) {
+    for (uint32_t x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned ink = inverted ? cmyk[c] : 255u - cmyk[c];
+            rgb[c] = static_cast<uint8_t>(ink * k / 255u);
+        }
+    }
+}
+
+// Everything one decode needs that must outlive the jump back from an error.
+struct DecodeJob {
+    const uint8_t* data;
+    uint32_t length;
+    JpegDecodeLimits limits;
+    std::unique_ptr<uint8_t[]> buffer;
+    std::optional<CDisplayComposer> composer;
+    uint32_t pictureWidth = 0;
+    uint32_t pictureHeight = 0;
+    uint32_t decodedWidth = 0;
+    uint32_t decodedHeight = 0;
+    int scaleDenominator = 1;
+    bool allRowsRead = false;
+    char error[JMSG_LENGTH_MAX] = "";
+    char warning[JMSG_LENGTH_MAX] = "";
+
+    bool DeclaredSizeAcceptable() {
+        const uint64_t pixels = uint64_t{pictureWidth} * pictureHeight;
+        if (pictureWidth <= limits.maxSide && pictureHeight <= limits.maxSide &&
+            pixels <= limits.maxPixels)
+            return true;
+        std::snprintf(error, sizeof(error), "Picture too large (%u x %u pixels)", pictureWidth,
+                      pictureHeight);
+        return false;
+    }
+
+    // The one working buffer: it becomes the display image.
+    bool Prepare() noexcept {
+        buffer.reset(new (std::nothrow)
+                         uint8_t[CDisplayComposer::BufferSize(decodedWidth, decodedHeight)]);
+        if (buffer) {
+            try {
+                composer.emplace(buffer.get(), decodedWidth, decodedHeight);
+                return true;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        std::snprintf(error, sizeof(error), "Not enough memory for %u x %u pixels", decodedWidth,
+                      decodedHeight);
+        return false;
+    }
+};
+
+void KeepMessages(const DecodeErrors& errors, DecodeJob& job) {
+    std::snprintf(job.warning, sizeof(job.warning), "%s", errors.warning);
+}
+
+// The only place that talks to libjpeg, and the only setjmp: a fatal error
+// anywhere in the library comes back here as `false` with job.error set.
+// Nothing in this frame needs destroying, so the jump skips no destructor.
+// A fatal error after every row has been read (in the trailer) leaves a
+// complete picture, which is kept: the result is then `true` and job.error
+// holds the message.
+bool RunLibjpeg(DecodeJob& job) {
+    jpeg_decompress_struct decoder;
+    DecodeErrors errors{};
+    ScanGuard scans{};
+    decoder.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = AbandonDecode;
+    errors.pub.emit_message = KeepWarning;
+    errors.pub.output_message = PrintNothing;
+    scans.pub.progress_monitor = CheckScanCount;
+    scans.maxScans = job.limits.maxScans;
+
+    if (setjmp(errors.jump)) {
+        std::snprintf(job.error, sizeof(job.error), "%s", errors.error);
+        KeepMessages(errors, job);
+        jpeg_destroy_decompress(&decoder);
+        return job.allRowsRead;
+    }
+
+    jpeg_create_decompress(&decoder);
+    decoder.progress = &scans.pub;
+    SetMemorySource(&decoder, job.data, job.length);
+    jpeg_read_header(&decoder, TRUE);
+    job.pictureWidth = decoder.image_width;
+    job.pictureHeight = decoder.image_height;
+    if (!job.DeclaredSizeAcceptable()) {
+        jpeg_destroy_decompress(&decoder);
+        return false;
+    }
+    job.scaleDenominator = decoder.image_width > kFullSizeMaxWidth ? 2 : 1;
+    decoder.scale_num = 1;
+    decoder.scale_denom = static_cast<unsigned>(job.scaleDenominator);
+    const bool cmyk = decoder.jpeg_color_space == JCS_CMYK || decoder.jpeg_color_space == JCS_YCCK;
+    decoder.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+
+    jpeg_start_decompress(&decoder);
+    job.decodedWidth = decoder.output_width;
+    job.decodedHeight = decoder.output_height;
+    if (!job.Prepare()) {
+        jpeg_destroy_decompress(&decoder);
+        return false;
+    }
+    JSAMPARRAY cmykLine =
+        cmyk ? (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+                                            decoder.output_width * 4, 1)
+             : nullptr;
+    const size_t rowBytes = static_cast<size_t>(job.decodedWidth) * 3;
+    while (decoder.output_scanline < decoder.output_height) {
+        const JDIMENSION row = decoder.output_scanline;
+        uint8_t* target = job.buffer.get() + row * rowBytes;
+        JSAMPROW line = cmyk ? cmykLine[0] : target;
+        if (jpeg_read_scanlines(&decoder, &line, 1) != 1) ERREXIT(&decoder, JERR_BAD_STATE);
+        if (cmyk) CmykToRgb(line, target, job.decodedWidth, decoder.saw_Adobe_marker);
+        job.composer->AddRow(row);
+    }
+    job.allRowsRead = true;
+    jpeg_finish_decompress(&decoder);
+    KeepMessages(errors, job);
+    jpeg_destroy_decompress(&decoder);
+    return true;
+}
+
+}  // namespace
+
+JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                            const JpegDecodeLimits& limits) {
+    histogram.Reset();
+    JpegDecodeResult result;
+    if (data == nullptr || length == 0) {
+        result.error = "No picture data";
+        return result;
+    }
+    DecodeJob job{data, length, limits};
+    const bool decoded = RunLibjpeg(job);
+    result.pictureWidth = job.pictureWidth;
+    result.pictureHeight = job.pictureHeight;
+    result.decodedWidth = job.decodedWidth;
+    result.decodedHeight = job.decodedHeight;
+    result.scaleDenominator = job.scaleDenominator;
+    if (!decoded) {
+        result.error = job.error;
+        return result;
+    }
+    job.composer->Finish(histogram);
+    result.image = std::make_unique<CDisplayImage>(std::move(job.buffer));
+    result.warning = job.warning[0] != '\0' ? job.warning : job.error;
+    return result;
+}
+
+std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,
+                                                  CHistogram& histogram) {
+    return DecodeJpeg(data, length, histogram).image;
+}

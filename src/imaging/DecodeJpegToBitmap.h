@@ -1,0 +1,44 @@
+// Decodes a received JPEG into the 640 x 480 display image and counts the
+// shown pixels into a histogram.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "imaging/CDisplayImage.h"
+#include "imaging/CHistogram.h"
+
+// What a picture may claim before any memory is set aside for it.
+struct JpegDecodeLimits {
+    uint32_t maxSide = 16384;                // pixels per side, as declared
+    uint64_t maxPixels = uint64_t{1} << 26;  // 64 Mpixel, as declared
+    int maxScans = 500;                      // progressive scans; more is abuse
+};
+
+struct JpegDecodeResult {
+    std::unique_ptr<CDisplayImage> image;  // null when the picture could not be decoded
+    std::string error;                     // why it could not, for "could not decode"
+    // Set when the picture decoded but the data was damaged: a truncated
+    // stream is shown with its missing part grey, and this says so.
+    std::string warning;
+    uint32_t pictureWidth = 0;  // as the picture declares it
+    uint32_t pictureHeight = 0;
+    uint32_t decodedWidth = 0;  // after the decoder's own scaling
+    uint32_t decodedHeight = 0;
+    int scaleDenominator = 1;
+};
+
+// Resets `histogram`, then decodes (data, length): pictures wider than 1800
+// pixels at half size, the rest at full size, always as RGB (grey and CMYK
+// pictures are converted). The decoded picture is reduced to 640 x 480 by
+// nearest-pixel stepping, or shown whole and centred on white along an axis
+// that is shorter than the display. The histogram then holds exactly the
+// pixels of the picture that are shown. On failure the image is null, the
+// histogram stays empty and `error` says why; nothing is left allocated.
+JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                            const JpegDecodeLimits& limits = {});
+
+// The same, for callers that need only the picture: null on failure.
+std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,
+                                                  CHistogram& histogram);
