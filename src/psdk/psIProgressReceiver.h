@@ -1,8 +1,10 @@
-// Receives the progress of a transfer into a memory stream, 0 to 100.
+// Whoever shows the progress of a picture's transfer (the main window's
+// progress bar).
 #pragma once
 
 class psIProgressReceiver {
 public:
     virtual ~psIProgressReceiver() = default;
+    // 0..100 while a copy runs; -1 after a failed copy.
     virtual void SetTransferProgress(int percent) = 0;
 };

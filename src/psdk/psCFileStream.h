@@ -1,0 +1,44 @@
+// A stream over a file named by a Windows-style path, through the platform
+// file layer. Closed at construction; Open opens it once (a second Open does
+// nothing); Close stamps the file with the stream's timestamp, if any.
+#pragma once
+
+#include <string>
+
+#include "psdk/psCStream.h"
+
+class psCFileStream : public psCStream {
+public:
+    explicit psCFileStream(const std::string& fileName, bool asynchronous = false,
+                           uint16_t progressMode = 1);
+    // Closes a file still open (without stamping it), so no descriptor leaks.
+    ~psCFileStream() override;
+    psCFileStream(const psCFileStream&) = delete;
+    psCFileStream& operator=(const psCFileStream&) = delete;
+
+    // Mode 1 read; 2 read and write, created when missing; 3 write, created
+    // when missing, truncated. STREAM_OPEN_ERROR when the file cannot be
+    // opened, INVALID_PARAMETER for another mode.
+    void Open(uint32_t mode) override;
+    // STREAM_CLOSE_ERROR when closing fails (after the rest is done).
+    void Close() override;
+    // FILE_READ_ERROR when reading fails.
+    void Read(void* buffer, uint32_t* size) override;
+    // STREAM_WRITE_ERROR (psCStreamException) when fewer bytes than asked
+    // were written, as on a full disk.
+    void Write(const void* buffer, uint32_t size) override;
+    // STREAM_SEEK_ERROR when seeking fails, INVALID_PARAMETER for an origin
+    // other than 1, 2, 3.
+    void Seek(uint32_t origin, int32_t offset) override;
+    // STREAM_TELL_ERROR when it fails.
+    uint32_t Tell() override;
+
+    const std::string& FileName() const { return m_strFileName; }
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    void RequireOpen(int32_t line) const;
+
+    std::string m_strFileName;
+    int m_fd = -1;  // the open file's descriptor, -1 while closed
+};
