@@ -1,0 +1,130 @@
+#include "app/CTimeLapseDlg.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <charconv>
+
+#include "app/CDialogTemplate.h"
+#include "platform/Clock.h"
+
+namespace {
+
+const CDialogResource& Resource() {
+    static const CDialogResource resource{
+        "Time Lapse",
+        186,
+        122,
+        {
+            {kNoId, CtlKind::Label, "Number of shots in the sequence:", {}, 7, 9, 106, 8},
+            {CTimeLapseDlg::kIdShots, CtlKind::Edit, "1", {}, 115, 8, 40, 14, kCtlBorder},
+            {kNoId, CtlKind::Label, "Interval between shots (secs):", {}, 7, 31, 106, 8},
+            {CTimeLapseDlg::kIdInterval, CtlKind::Edit, "10", {}, 115, 29, 40, 14, kCtlBorder},
+            {CTimeLapseDlg::kIdDisconnect,
+             CtlKind::CheckBox,
+             "Disconnect between shots (when interval",
+             {},
+             20,
+             50,
+             146,
+             10},
+            {kNoId, CtlKind::Label, "between shots is more than 120 secs)", {}, 32, 60, 134, 8},
+            {CTimeLapseDlg::kIdStatus, CtlKind::ReadOnlyEdit, "", {}, 7, 79, 172, 14, kCtlBorder},
+            {CTimeLapseDlg::kIdStart, CtlKind::DefPushButton, "Start", {}, 7, 101, 50, 14},
+            {CTimeLapseDlg::kIdCancel, CtlKind::PushButton, "Cancel", {}, 129, 101, 50, 14},
+        }};
+    return resource;
+}
+
+// A whole number in the range of a signed 32-bit value, with optional white
+// space around it, as the integer fields of a dialog accept it.
+bool ParseInteger(const QString& text, int* value) {
+    const std::string digits = text.trimmed().toStdString();
+    const char* first = digits.c_str();
+    const char* last = first + digits.size();
+    if (first != last && *first == '+') ++first;
+    const auto [end, error] = std::from_chars(first, last, *value);
+    return first != last && error == std::errc() && end == last;
+}
+
+std::function<std::time_t()> OrPlatformClock(std::function<std::time_t()> clock) {
+    if (clock) return clock;
+    return [] { return platform::Clock().Now(); };
+}
+
+}  // namespace
+
+CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messageBox,
+                             QWidget* parent, std::function<std::time_t()> clock)
+    : QDialog(parent),
+      m_ownBox(this),
+      m_messageBox(messageBox),
+      m_sequencer(host, *this, OrPlatformClock(std::move(clock))),
+      m_timer(this) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    CDialogTemplate::Apply(*this, Resource());
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &CTimeLapseDlg::OnTimer);
+    connect(Control<QPushButton>(*this, kIdStart), &QPushButton::clicked, this,
+            &CTimeLapseDlg::OnStart);
+    connect(Control<QPushButton>(*this, kIdCancel), &QPushButton::clicked, this,
+            &CTimeLapseDlg::reject);
+}
+
+CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent)
+    : CTimeLapseDlg(host, m_ownBox, parent) {}
+
+void CTimeLapseDlg::OnStart() {
+    if (!m_sequencer.IsRunning()) {
+        // A field that is not an integer keeps the value last accepted.
+        ReadInteger(kIdShots, &m_nShots);
+        ReadInteger(kIdInterval, &m_nInterval);
+    }
+    m_sequencer.OnStart(m_nShots, m_nInterval);
+}
+
+bool CTimeLapseDlg::ReadInteger(int id, int* value) {
+    QLineEdit* edit = Control<QLineEdit>(*this, id);
+    int parsed = 0;
+    if (ParseInteger(edit->text(), &parsed)) {
+        *value = parsed;
+        return true;
+    }
+    m_messageBox.Show("Please enter an integer.", "ShotLinker", platform::MbIcon::Exclamation,
+                      platform::MbButtons::Ok);
+    edit->setText(QString::number(*value));
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+void CTimeLapseDlg::OnTimer() {
+    m_sequencer.OnTimer(Control<QCheckBox>(*this, kIdDisconnect)->isChecked());
+}
+
+void CTimeLapseDlg::AbandonOnError(const std::string& text) {
+    m_sequencer.AbandonOnError(text);
+}
+
+void CTimeLapseDlg::reject() {
+    m_sequencer.OnCancel();
+    QDialog::reject();
+}
+
+void CTimeLapseDlg::SetStatusText(const std::string& text) {
+    Control<QLineEdit>(*this, kIdStatus)->setText(QString::fromStdString(text));
+}
+
+void CTimeLapseDlg::SetRunning(bool running) {
+    if (running) {
+        m_timer.start();
+    } else {
+        m_timer.stop();
+    }
+    Control<QPushButton>(*this, kIdStart)->setText(running ? "Stop" : "Start");
+}
+
+void CTimeLapseDlg::ShowError(const std::string& text, const std::string& caption) {
+    m_messageBox.Show(text, caption, platform::MbIcon::Stop, platform::MbButtons::Ok);
+}

@@ -1,0 +1,67 @@
+// The Time Lapse dialog: the number of shots, the interval, whether to
+// disconnect between distant shots, a status line and Start/Stop. Binds its
+// controls to CTimeLapseSequencer, which decides everything; a one-second
+// timer drives it while a sequence runs.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "app/CQtMessageBox.h"
+#include "platform/MessageBox.h"
+#include "timelapse/CTimeLapseSequencer.h"
+#include "timelapse/ITimeLapseHost.h"
+#include "timelapse/ITimeLapseView.h"
+
+class QLineEdit;
+
+class CTimeLapseDlg : public QDialog, private ITimeLapseView {
+    Q_OBJECT
+public:
+    static constexpr int kIdStart = 1073;
+    static constexpr int kIdInterval = 1074;
+    static constexpr int kIdShots = 1075;
+    static constexpr int kIdStatus = 1076;
+    static constexpr int kIdDisconnect = 1078;
+    static constexpr int kIdCancel = 2;
+
+    // Message boxes go to `messageBox`; `clock` gives the wall time in
+    // seconds (the platform clock when empty).
+    CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messageBox, QWidget* parent,
+                  std::function<std::time_t()> clock = {});
+    // Message boxes are owned by this dialog.
+    CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent);
+
+    // A camera error reported while the dialog is open (the main window's
+    // ReportError hands it here): abandons the sequence and shows the text.
+    void AbandonOnError(const std::string& text);
+
+    bool IsRunning() const { return m_sequencer.IsRunning(); }
+    int Shots() const { return m_nShots; }
+    int Interval() const { return m_nInterval; }
+
+public slots:
+    void OnStart();
+    void OnTimer();
+    // Cancel, Escape and the close box: stops a sequence, reconnects, closes.
+    void reject() override;
+
+private:
+    void SetStatusText(const std::string& text) override;
+    void SetRunning(bool running) override;
+    void ShowError(const std::string& text, const std::string& caption) override;
+
+    // Reads an integer edit into `value`; text that is not an integer is
+    // refused with a message and the edit shows `value` again.
+    bool ReadInteger(int id, int* value);
+
+    CQtMessageBox m_ownBox;
+    platform::IMessageBox& m_messageBox;
+    CTimeLapseSequencer m_sequencer;
+    QTimer m_timer;
+    int m_nShots = 1;
+    int m_nInterval = 10;
+};

@@ -1,0 +1,80 @@
+// What the window tests share: one QApplication on the offscreen platform,
+// a message box that records instead of blocking, and a private HOME and
+// XDG folders for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/MessageBox.h"
+
+inline QApplication& TestApp() {
+    static int argc = 1;
+    static char name[] = "appextras_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+struct CRecordedBox {
+    std::string strText, strCaption;
+    platform::MbIcon icon;
+    platform::MbButtons buttons;
+};
+
+class CRecordingMessageBox : public platform::IMessageBox {
+public:
+    platform::MbAnswer Show(const std::string& text, const std::string& caption,
+                            platform::MbIcon icon, platform::MbButtons buttons) override {
+        boxes.push_back({text, caption, icon, buttons});
+        return buttons == platform::MbButtons::YesNo ? answer : platform::MbAnswer::Ok;
+    }
+    std::vector<CRecordedBox> boxes;
+    platform::MbAnswer answer = platform::MbAnswer::Yes;
+};
+
+// A temporary folder that is HOME, XDG_CONFIG_HOME and XDG_DATA_HOME while
+// it lives, so no test touches the real home folder.
+class CTempHome {
+public:
+    CTempHome() {
+        char pattern[] = "/tmp/appextras-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) std::abort();
+        m_root = pattern;
+        std::filesystem::create_directories(m_root / "home");
+        Set("HOME", m_root / "home");
+        Set("XDG_CONFIG_HOME", m_root / "config");
+        Set("XDG_DATA_HOME", m_root / "data");
+    }
+    ~CTempHome() {
+        for (auto& [name, value] : m_saved) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    const std::filesystem::path& Root() const { return m_root; }
+
+private:
+    void Set(const std::string& name, const std::filesystem::path& value) {
+        const char* old = std::getenv(name.c_str());
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::filesystem::path m_root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};

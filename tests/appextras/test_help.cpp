@@ -1,0 +1,84 @@
+// ShowHelp: beside the executable first, then the data folder, else a box
+// naming the path tried.
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "app/CHelp.h"
+
+namespace {
+
+struct RecordingOpener : IDocumentOpener {
+    bool Open(const std::string& hostPath) override {
+        opened.push_back(hostPath);
+        return succeed;
+    }
+    std::vector<std::string> opened;
+    bool succeed = true;
+};
+
+class Help : public ::testing::Test {
+protected:
+    Help() {
+        std::filesystem::create_directories(Bin());
+        std::filesystem::create_directories(Data());
+        help.SetFolders(Bin().string(), Data().string());
+    }
+    std::filesystem::path Bin() const { return home.Root() / "bin"; }
+    std::filesystem::path Data() const { return home.Root() / "share" / "shotlinker"; }
+    static void Touch(const std::filesystem::path& path) { std::ofstream(path) << "<html></html>"; }
+
+    CTempHome home;
+    CRecordingMessageBox box;
+    RecordingOpener opener;
+    CHelp help{box, opener};
+};
+
+TEST_F(Help, OpensTheFileBesideTheExecutableFirst) {
+    Touch(Bin() / "ShotLinker.htm");
+    Touch(Data() / "ShotLinker.htm");
+    help.ShowHelp();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{(Bin() / "ShotLinker.htm").string()});
+    EXPECT_TRUE(box.boxes.empty());
+}
+
+TEST_F(Help, FallsBackToTheDataFolder) {
+    Touch(Data() / "ShotLinker.htm");
+    help.ShowHelp();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{(Data() / "ShotLinker.htm").string()});
+}
+
+TEST_F(Help, MissingFileNamesTheFullPath) {
+    std::filesystem::create_directories(Bin() / "ShotLinker.htm");  // a folder is no help file
+    help.ShowHelp();
+    EXPECT_TRUE(opener.opened.empty());
+    ASSERT_EQ(box.boxes.size(), 1u);
+    EXPECT_EQ(box.boxes[0].strText,
+              "Unable to find HTML help file:\n" + (Bin() / "ShotLinker.htm").string());
+    EXPECT_EQ(box.boxes[0].strCaption, "ShotLinker");
+    EXPECT_EQ(box.boxes[0].icon, platform::MbIcon::Stop);
+}
+
+TEST_F(Help, NoProgramToOpenItIsSaid) {
+    Touch(Bin() / "ShotLinker.htm");
+    opener.succeed = false;
+    help.ShowHelp();
+    ASSERT_EQ(box.boxes.size(), 1u);
+    EXPECT_EQ(box.boxes[0].strText,
+              "Unable to open HTML help file:\n" + (Bin() / "ShotLinker.htm").string());
+}
+
+TEST(HelpFile, IsBuiltBesideTheProgramsAndIsAUserGuide) {
+    // The build copies the guide next to the executables, where ShowHelp looks.
+    const std::filesystem::path path =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ShotLinker.htm";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    for (const char* topic : {"<title>", "Release", "Preview", "V1Azudar", "dosdevices",
+                              "Histogram", "Time Lapse", "More Settings", "Register for camera"}) {
+        EXPECT_NE(text.find(topic), std::string::npos) << topic;
+    }
+}
+
+}  // namespace
