@@ -7,6 +7,7 @@
 
 #include "psdk/psCStream.h"
 #include "psdkinc/psEvents.h"
+#include "psdkinc/psRecords.h"
 #include "psdkinc/psReleaseParams.h"
 
 class psCCamera;

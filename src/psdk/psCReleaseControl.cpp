@@ -1,0 +1,106 @@
+#include "psdk/psCReleaseControl.h"
+
+#include "psdk/psCCamera.h"
+#include "psdk/psCException.h"
+#include "psdk/psCStreamAdapter.h"
+#include "psdk/psDriverCall.h"
+#include "psdkinc/psControl.h"
+
+namespace {
+constexpr const char* kUnit = "psRels";
+constexpr int32_t kAccessKind = 6;
+}  // namespace
+
+psCReleaseControl::psCReleaseControl(psCCamera& camera) : m_camera(camera) {
+    if ((m_camera.Capabilities() & psCapability::kRemoteRelease) == 0)
+        psCheck(psErr::Hlsdk(psErr::NOT_SUPPORTED), kUnit, __LINE__);
+
+    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
+    psResult kept = 0;
+    try {
+        psCheck(psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                             psCommand::kEnterReleaseMode, uint32_t{0},
+                             static_cast<const void*>(nullptr), uint32_t{0},
+                             static_cast<void*>(nullptr)),
+                kUnit, __LINE__);
+        // Thumbnail and full view announced after each release; a camera that
+        // refuses the mode still releases, so the result is not looked at.
+        psTransferMode mode{3, 0, 0};
+        psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                     psCommand::kSetTransferMode, psCommand::kTransferModeSize,
+                     static_cast<const void*>(&mode), uint32_t{0}, static_cast<void*>(nullptr));
+    } catch (const psCException& e) {
+        kept = e.Code();
+    }
+    m_camera.Unlock();
+    psCheck(kept, kUnit, __LINE__);
+}
+
+psResult psCReleaseControl::Control(uint32_t command, uint32_t inSize, const void* inData,
+                                    uint32_t outSize, void* outData) {
+    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
+    psResult result = psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                                   command, inSize, inData, outSize, outData);
+    m_camera.Unlock();
+    return result;
+}
+
+void psCReleaseControl::EndReleaseMode() {
+    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
+    psResult result = 0;
+    // A camera that reported a shutdown-class event is gone: nothing to send.
+    if (m_camera.IsAlive())
+        result = psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                              psCommand::kLeaveReleaseMode, uint32_t{0},
+                              static_cast<const void*>(nullptr), uint32_t{0},
+                              static_cast<void*>(nullptr));
+    m_camera.Unlock();
+    psCheck(result, kUnit, __LINE__);
+}
+
+void psCReleaseControl::GetReleaseParams(psReleaseParams* block) {
+    if (block == nullptr) return;
+    psCheck(Control(psCommand::kGetReleaseParams, 0, nullptr, psCommand::kReleaseParamsSize, block),
+            kUnit, __LINE__);
+}
+
+void psCReleaseControl::SetReleaseParams(const psReleaseParams* block) {
+    if (block == nullptr) return;
+    psCheck(Control(psCommand::kSetReleaseParams, psCommand::kReleaseParamsSize, block, 0, nullptr),
+            kUnit, __LINE__);
+}
+
+void psCReleaseControl::Release() {
+    psCheck(Control(psCommand::kRelease, 0, nullptr, 0, nullptr), kUnit, __LINE__);
+}
+
+uint32_t psCReleaseControl::GetZoomPosition() {
+    uint32_t word = 0;
+    psCheck(Control(psCommand::kGetZoomPosition, 0, nullptr, psCommand::kZoomSize, &word), kUnit,
+            __LINE__);
+    return word;
+}
+
+void psCReleaseControl::SetZoomPosition(uint32_t word) {
+    psCheck(Control(psCommand::kSetZoomPosition, psCommand::kZoomSize, &word, 0, nullptr), kUnit,
+            __LINE__);
+}
+
+void psCReleaseControl::SetTransferMode(const psTransferMode* record) {
+    if (record == nullptr) return;
+    psCheck(Control(psCommand::kSetTransferMode, psCommand::kTransferModeSize, record, 0, nullptr),
+            kUnit, __LINE__);
+}
+
+void psCReleaseControl::GetReleasedData(const psEventData& eventData, psCStream& sink,
+                                        uint32_t dataKind) {
+    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
+    psResult result;
+    {
+        psCStreamAdapter adapter(sink);
+        result = psCallDriver(m_camera.Driver(), &pslDriverOps::GetReleaseData, m_camera.Handle(),
+                              dataKind, eventData.dw[0], adapter.Stream());
+    }
+    m_camera.Unlock();
+    psCheck(result, kUnit, __LINE__);
+}
