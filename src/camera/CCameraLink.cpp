@@ -1,0 +1,144 @@
+#include "camera/CCameraLink.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/DebugOutput.h"
+#include "psdk/psCException.h"
+#include "storage/CreateImageFolders.h"
+
+namespace {
+
+int ModelIndexOf(const std::string& name) {
+    static const char* const kModels[] = {"PowerShot G1", "PowerShot G2", "PowerShot Pro90 IS"};
+    for (int i = 0; i < 3; ++i)
+        if (strcasecmp(name.c_str(), kModels[i]) == 0) return i + 1;
+    return CCameraLink::kOtherModel;
+}
+
+// The text of a shutdown-class event, or "" for numbers that say nothing.
+const char* ShutdownText(uint32_t number) {
+    switch (number) {
+        case psEvent::kModeDialChanged:
+            return "Camera mode dial has changed\nConnection to camera lost.";
+        case psEvent::kCompactFlashDoorOpened:
+            return "CompactFlash door has been opened\nConnection to camera lost.";
+        case psEvent::kBatteryDoorOpened:
+            return "Battery door has been opened\nConnection to camera lost.";
+        case psEvent::kCameraShutDown:
+            return "Connection lost, camera has shutdown";
+        case psEvent::kUsbLost:
+            return "USB connection to camera lost.";
+        default:
+            return "";
+    }
+}
+
+psEventData EventDataOf(const void* data, uint32_t size) {
+    psEventData record{};
+    if (data != nullptr) std::memcpy(&record, data, std::min<size_t>(size, sizeof(record)));
+    return record;
+}
+
+}  // namespace
+
+CCameraLink::CCameraLink(ICameraLinkOwner* owner, uint16_t portKind)
+    : psCCamera(portKind, owner->WindowHandle()), m_pMainDlg(owner) {
+    m_pReleaseControl = std::make_unique<psCReleaseControl>(*this);
+    m_bPreview = false;
+    m_nModel = ModelIndexOf(GetModel().Name());
+}
+
+CCameraLink::~CCameraLink() {
+    try {
+        Shutdown();
+    } catch (...) {
+        // The connection closes regardless; nobody is left to tell.
+    }
+}
+
+void CCameraLink::Shutdown() {
+    if (!m_pReleaseControl) return;
+    std::unique_ptr<psCReleaseControl> control = std::move(m_pReleaseControl);
+    control->EndReleaseMode();  // a failure reaches the caller after the control is gone
+}
+
+std::string CCameraLink::ModelName() const { return ReportedModelName(); }
+
+void CCameraLink::TakePicture(const std::string& stem, bool save) {
+    m_strImageStem = stem;
+    m_bSaveImage = save;
+    std::string error;
+    if (!m_bPreview) error = CreateImageFolders(stem);
+    if (!m_pReleaseControl) error = "Camera not connected";
+    if (!error.empty()) {
+        // The shot ends here; the next one must not inherit a preview flag.
+        m_bPreview = false;
+        m_pMainDlg->ReportError(error);
+        m_pMainDlg->OnShotFinished("", "", error);
+        return;
+    }
+    try {
+        m_pReleaseControl->Release();
+    } catch (...) {
+        m_bPreview = false;
+        throw;
+    }
+}
+
+void CCameraLink::GetReleaseParams(psReleaseParams* block) {
+    if (m_pReleaseControl) m_pReleaseControl->GetReleaseParams(block);
+}
+
+void CCameraLink::SetReleaseParams(const psReleaseParams* block) {
+    if (block != nullptr) m_lastReleaseParams = *block;
+    if (m_pReleaseControl) m_pReleaseControl->SetReleaseParams(block);
+}
+
+uint32_t CCameraLink::GetZoomPosition() {
+    return m_pReleaseControl ? m_pReleaseControl->GetZoomPosition() : 0;
+}
+
+void CCameraLink::SetZoomPosition(uint32_t word) {
+    if (m_pReleaseControl) m_pReleaseControl->SetZoomPosition(word);
+}
+
+void CCameraLink::OnEvent(uint32_t eventCode, const void* eventData, uint32_t dataSize) {
+    const uint32_t severity = psEvent::SeverityOf(eventCode);
+    const uint32_t number = psEvent::NumberOf(eventCode);
+    const psEventData record = EventDataOf(eventData, dataSize);
+
+    if (severity == psEvent::kSeverityNormal) {
+        switch (number) {
+            case psEvent::kThumbnailOnRelease:
+                platform::OutputDebugString("psEVENT_THUMBNAIL_ON_RELEASE\n");
+                m_pending.Append(psEvent::kDataThumbnail, record);
+                break;
+            case psEvent::kFullViewOnRelease:
+                platform::OutputDebugString("psEVENT_FULLVIEW_ON_RELEASE\n");
+                m_pending.Append(psEvent::kDataFullView, record);
+                break;
+            case psEvent::kReleaseProgress:
+                if (record.dw[0] == psEvent::kReleaseStarting) {
+                    m_pMainDlg->SetStatusText("Releasing shutter...");
+                } else if (record.dw[0] == psEvent::kReleaseComplete) {
+                    m_ready.AppendAll(m_pending);
+                    m_pending.Clear();
+                    ProcessTransfers();
+                }
+                break;
+            default:
+                break;
+        }
+    } else if (severity == psEvent::kSeverityWarning && number == psEvent::kAboutToShutDown) {
+        platform::OutputDebugString("Camera is about to shutdown\n");
+        // Answered to the driver as 140: the camera stays awake.
+        throw psCException(psErr::DEVICE_STAY_AWAKE, nullptr, 0);
+    } else if (severity == psEvent::kSeverityShutdown) {
+        platform::OutputDebugString("psEVENT_SEVERITY_SHUTDOWN\n");
+        const std::string text = ShutdownText(number);
+        if (!text.empty()) m_pMainDlg->ReportError(text);
+    }
+}
