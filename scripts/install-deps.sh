@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libsqlite3-dev libexiv2-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
-  libimage-exiftool-perl
+  libimage-exiftool-perl libgphoto2-dev
   libxkbcommon-dev xvfb xauth
 )
 

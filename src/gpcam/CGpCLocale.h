@@ -1,0 +1,23 @@
+// Runs the current thread in the "C" locale while it lives. libgphoto2
+// translates the labels of its configuration choices through gettext, which
+// follows the thread's locale; in "C" the labels stay the untranslated ones
+// the settings mapping matches against, whatever language the desktop uses.
+#pragma once
+
+#include <locale.h>
+
+namespace gpcam {
+
+class CGpCLocale {
+public:
+    CGpCLocale();
+    ~CGpCLocale();
+    CGpCLocale(const CGpCLocale&) = delete;
+    CGpCLocale& operator=(const CGpCLocale&) = delete;
+
+private:
+    locale_t m_cLocale;
+    locale_t m_previous;
+};
+
+}  // namespace gpcam

@@ -1,0 +1,547 @@
+#include "gpcam/CGpDriver.h"
+
+#include <gphoto2/gphoto2-result.h>
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "gpcam/CGpPortTable.h"
+#include "gpcam/CGpSession.h"
+#include "gpcam/GpLastError.h"
+#include "gpcam/GpNotices.h"
+#include "gpcam/GpReleaseParamsMap.h"
+#include "gpcam/GpResult.h"
+#include "gpcam/GpSinkWriter.h"
+#include "gpcam/GpWidgets.h"
+#include "gpcam/GpZoom.h"
+#include "psdkinc/psControl.h"
+
+namespace gpcam {
+
+namespace {
+
+// Idle polling: a short wait for a camera event, at most ten times a second.
+constexpr std::chrono::milliseconds kPollInterval(100);
+constexpr int kEventTimeoutMs = 10;
+
+constexpr psResult kInvalidPointer = psErr::Llsdk(98);   // INVALID_POINTER
+constexpr psResult kFileNotFound = psErr::Llsdk(34);     // FILE_NOT_FOUND
+constexpr psResult kFileDataCorrupt = psErr::Llsdk(45);  // FILE_DATA_CORRUPT
+
+std::mutex& LiveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::set<pslBASE_API*>& LiveDrivers() {
+    static std::set<pslBASE_API*> live;
+    return live;
+}
+
+CGpDriver* DriverOf(pslBASE_API* self) {
+    return CGpDriver::FromBase(self);
+}
+
+psResult OpIdentify(pslBASE_API* self, psHandle h, psIdentity* identity) {
+    CGpDriver* d = DriverOf(self);
+    return d ? d->Identify(h, identity) : kInvalidHandle;
+}
+psResult OpOpen(pslBASE_API* self, const psPortDescrip* port, psEventCallback callback,
+                void* context, psHandle* phCamera) {
+    CGpDriver* d = DriverOf(self);
+    return d ? d->Open(port, callback, context, phCamera) : kInvalidHandle;
+}
+psResult OpSettingsDialog(pslBASE_API* self, psHandle h, psWindowHandle*) {
+    CGpDriver* d = DriverOf(self);
+    return d ? d->SettingsDialog(h) : kInvalidHandle;
+}
+psResult OpClose(pslBASE_API* self, psHandle h) {
+    CGpDriver* d = DriverOf(self);
+    return d ? d->Close(h) : kInvalidHandle;
+}
+psResult OpQuery(pslBASE_API* self, psHandle h, uint32_t item, uint32_t* value) {
+    CGpDriver* d = DriverOf(self);
+    return d ? d->Query(h, item, value) : kInvalidHandle;
+}
+psResult OpControl(pslBASE_API* self, psHandle h, uint32_t command, uint32_t inSize,
+                   const void* inData, uint32_t outSize, void* outData) {
+    CGpDriver* d = DriverOf(self);
+    return d ? d->Control(h, command, inSize, inData, outSize, outData) : kInvalidHandle;
+}
+psResult OpGetReleaseData(pslBASE_API* self, psHandle h, uint32_t kind, uint32_t word,
+                          pslStream* sink) {
+    CGpDriver* d = DriverOf(self);
+    return d ? d->GetReleaseData(h, kind, word, sink) : kInvalidHandle;
+}
+psResult OpUnused(pslBASE_API*) {
+    return kNotSupported;
+}
+
+pslDriverOps MakeOps() {
+    pslDriverOps ops{};
+    ops.Identify = OpIdentify;
+    ops.unused1 = OpUnused;
+    ops.Open = OpOpen;
+    ops.SettingsDialog = OpSettingsDialog;
+    for (pslUnusedOp& op : ops.unused4_9) op = OpUnused;
+    ops.Close = OpClose;
+    for (pslUnusedOp& op : ops.unused11_18) op = OpUnused;
+    ops.Query = OpQuery;
+    for (pslUnusedOp& op : ops.unused20_22) op = OpUnused;
+    ops.Control = OpControl;
+    ops.unused24 = OpUnused;
+    ops.GetReleaseData = OpGetReleaseData;
+    return ops;
+}
+
+const pslDriverOps kOps = MakeOps();
+
+// What the block holds before the camera is first read: the fields no
+// widget holds start at the program's neutral values.
+psReleaseParams InitialBlock() {
+    psReleaseParams block{};
+    block.nJpegQuality = psQuality::kFine;
+    block.nImageFormat = psImageFormat::kJpeg;
+    block.nImageSize = psImageSize::kLarge;
+    block.nShootingMode = block.nShootingMode2 = psShootingMode::kProgram;
+    block.nMacro = psMacro::kOff;
+    block.nWhiteBalance = psWhiteBalance::kAuto;
+    block.nIso = kIsoCodes[1];
+    block.nAv = kAvCodes[7];
+    block.nTv = kTvCodes[28];
+    block.nExposureComp = block.nFlashComp = kCompensationCodes[6];
+    block.nFocalDenom = 1;
+    return block;
+}
+
+// Offsets 40 and 46: the focal length in tenths of a millimetre, from the
+// zoom position and the model's lens; 0 for a lens the backend does not know.
+void SetFocalLength(psReleaseParams* block, const GpKnownModel* model,
+                    std::optional<GpZoomState> zoom) {
+    block->nFocalDenom = 10;
+    block->nFocalNum = 0;
+    if (model == nullptr) return;
+    uint32_t position = zoom ? zoom->nPosition : 0;
+    block->nFocalNum = uint16_t(std::lround(FocalLengthAt(*model, position) * 10.0));
+}
+
+bool IsRawName(const std::string& name) {
+    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".CRW") == 0;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+}  // namespace
+
+CGpDriver::CGpDriver() : m_object{{&kOps}, this} {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    LiveDrivers().insert(Base());
+}
+
+CGpDriver::~CGpDriver() {
+    Shutdown();
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    LiveDrivers().erase(Base());
+}
+
+CGpDriver* CGpDriver::FromBase(pslBASE_API* base) {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    if (LiveDrivers().count(base) == 0) return nullptr;
+    return reinterpret_cast<GpDriverObject*>(base)->pDriver;
+}
+
+// ---- connection ----------------------------------------------------------
+
+psResult CGpDriver::Open(const psPortDescrip* port, psEventCallback callback, void* context,
+                         psHandle* phCamera) {
+    if (port == nullptr || callback == nullptr || phCamera == nullptr) return kInvalidParameter;
+    if (m_worker) return psErr::Llsdk(psErr::DEVICE_BUSY);
+    std::optional<GpPortEntry> entry = CGpPortTable::Instance().Find(*port);
+    if (!entry) return kInvalidParameter;
+    if (entry->pOwner == nullptr) return kInvalidHandle;
+
+    m_pOwner = entry->pOwner;
+    m_callback = callback;
+    m_pContext = context;
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_bLost = false;
+    m_bEventsSupported = true;
+    m_strModel = entry->strModel;
+    m_pKnown = FindKnownModel(ModelWithoutMaker(m_strModel));
+    m_bReleaseMode = false;
+    m_block = InitialBlock();
+    m_reported.clear();
+    m_session = std::make_unique<CGpSession>(entry->strModel, entry->strPort);
+    m_worker = std::make_unique<CGpWorker>([this] { PollOnce(); }, kPollInterval);
+
+    std::string detail;
+    int result = OnCamera(
+        [this](const CGpWorker::ProgressFn&) {
+            int r = m_session->Init();
+            if (r >= GP_OK) m_dwOperations = m_session->Abilities().operations;
+            return r;
+        },
+        &detail);
+    if (result < GP_OK) {
+        psResult code = ResultFromGp(result);
+        SetLastErrorText(TextFromGp(result, detail));
+        Shutdown();
+        return code;
+    }
+    *phCamera = kHandle;
+    ClearLastErrorText();
+    return 0;
+}
+
+psResult CGpDriver::Close(psHandle hCamera) {
+    if (!IsOpen(hCamera)) return kInvalidHandle;
+    Shutdown();
+    return 0;
+}
+
+void CGpDriver::Shutdown() {
+    if (m_cancelled) m_cancelled->store(true);
+    if (m_worker) {
+        // The Camera is closed and freed on the thread that used it.
+        m_worker->Stop([this] { m_session.reset(); });
+        m_worker.reset();
+    }
+    m_session.reset();
+    m_bReleaseMode = false;
+}
+
+int CGpDriver::OnCamera(const std::function<int(const CGpWorker::ProgressFn&)>& work,
+                        std::string* detail, const std::function<void(int)>& onProgress) {
+    return m_worker->Call(
+        [&](const CGpWorker::ProgressFn& report) {
+            int result = work(report);
+            *detail = m_session->TakeDetail();
+            return result;
+        },
+        onProgress);
+}
+
+psResult CGpDriver::Finish(int gpResult, const std::string& detail) {
+    if (gpResult >= GP_OK) return 0;
+    SetLastErrorText(TextFromGp(gpResult, detail));
+    if (IsConnectionLost(gpResult)) MarkLost();
+    return ResultFromGp(gpResult);
+}
+
+// The camera has gone: tell the program once, as the camera's own
+// "USB connection lost" event does, and refuse further camera calls.
+void CGpDriver::MarkLost() {
+    if (m_bLost.exchange(true)) return;
+    PostEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost, psEventData{});
+}
+
+void CGpDriver::PostEvent(uint32_t code, const psEventData& data) {
+    std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    psEventCallback callback = m_callback;
+    void* context = m_pContext;
+    m_pOwner->Post([cancelled, callback, context, code, data] {
+        if (cancelled->load()) return;
+        callback(code, &data, sizeof data, context);
+    });
+}
+
+void CGpDriver::PollOnce() {
+    if (!m_session || !m_session->IsOpen() || m_bLost || !m_bEventsSupported) return;
+    int result = m_session->PollEvent(kEventTimeoutMs);
+    m_session->TakeDetail();
+    if (result == GP_ERROR_NOT_SUPPORTED)
+        m_bEventsSupported = false;
+    else if (IsConnectionLost(result))
+        MarkLost();
+}
+
+// ---- identity and capabilities -------------------------------------------
+
+psResult CGpDriver::Identify(psHandle hCamera, psIdentity* identity) {
+    if (!IsOpen(hCamera)) return kInvalidHandle;
+    if (identity == nullptr) return kInvalidParameter;
+    *identity = psIdentity{};
+    std::string name = ModelWithoutMaker(m_strModel);
+    identity->dwModelId = ModelIdFor(name);
+    std::strncpy(identity->szModelName, name.c_str(), sizeof identity->szModelName - 1);
+    if (m_bLost) return kConnectionLost;
+
+    std::string owner, firmware, detail;
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn&) {
+            if (!m_session->IsOpen()) return GP_OK;
+            GpWidgetTree tree;
+            int r = m_session->GetConfig(&tree);
+            if (r < GP_OK) return r;
+            owner = WidgetText(FindWidget(tree.get(), {"ownername", "artist"})).value_or("");
+            firmware = WidgetText(FindWidget(tree.get(), {"firmwareversion"})).value_or("");
+            return GP_OK;
+        },
+        &detail);
+    // Owner and firmware are extras: only a camera that has gone fails this.
+    if (IsConnectionLost(result)) return Finish(result, detail);
+    std::strncpy(identity->szOwner, owner.c_str(), sizeof identity->szOwner - 1);
+    std::strncpy(identity->szFirmware, firmware.c_str(), sizeof identity->szFirmware - 1);
+    return 0;
+}
+
+psResult CGpDriver::Query(psHandle hCamera, uint32_t item, uint32_t* value) {
+    if (!IsOpen(hCamera)) return kInvalidHandle;
+    if (value == nullptr) return kInvalidParameter;
+    if (item != psCapability::kQueryCapabilities) return kNotSupported;
+    *value = (m_dwOperations & GP_OPERATION_CAPTURE_IMAGE) != 0 ? psCapability::kRemoteRelease : 0;
+    return 0;
+}
+
+psResult CGpDriver::SettingsDialog(psHandle hCamera) {
+    if (!IsOpen(hCamera)) return kInvalidHandle;
+    SetLastErrorText("libgphoto2 offers no settings window of the camera's own.");
+    return kNotSupported;
+}
+
+// ---- control commands ----------------------------------------------------
+
+psResult CGpDriver::Control(psHandle hCamera, uint32_t command, uint32_t inSize, const void* inData,
+                            uint32_t outSize, void* outData) {
+    if (!IsOpen(hCamera)) return kInvalidHandle;
+    switch (command) {
+        case psCommand::kEnterReleaseMode:
+            return EnterReleaseMode();
+        case psCommand::kLeaveReleaseMode:
+            return LeaveReleaseMode();
+        case psCommand::kSetTransferMode:
+            // Every release announces a thumbnail (when the camera has one)
+            // and the full view, which is what mode 3 asks for.
+            if (inSize < psCommand::kTransferModeSize || inData == nullptr) return kInvalidLength;
+            return 0;
+        case psCommand::kRelease:
+        case psCommand::kSetReleaseParams:
+        case psCommand::kGetReleaseParams:
+        case psCommand::kGetZoomPosition:
+        case psCommand::kSetZoomPosition:
+            break;
+        default:
+            return kNotSupported;
+    }
+    if (!m_bReleaseMode) return kNotInReleaseMode;
+    if (m_bLost) return kConnectionLost;
+    switch (command) {
+        case psCommand::kRelease:
+            return Release();
+        case psCommand::kSetReleaseParams:
+            return SetReleaseParams(inSize, inData);
+        case psCommand::kGetReleaseParams:
+            return GetReleaseParams(outSize, outData);
+        case psCommand::kGetZoomPosition:
+            return GetZoom(outSize, outData);
+        default:
+            return SetZoom(inSize, inData);
+    }
+}
+
+psResult CGpDriver::EnterReleaseMode() {
+    if ((m_dwOperations & GP_OPERATION_CAPTURE_IMAGE) == 0) return kNotSupported;
+    if (m_bLost) return kConnectionLost;
+    std::string detail;
+    // Reopens a camera that left release mode; the canon library enters its
+    // remote-capture mode with the first capture.
+    int result =
+        OnCamera([this](const CGpWorker::ProgressFn&) { return m_session->Init(); }, &detail);
+    if (result < GP_OK) return Finish(result, detail);
+    m_bReleaseMode = true;
+    return 0;
+}
+
+psResult CGpDriver::LeaveReleaseMode() {
+    if (!m_bReleaseMode) return 0;
+    m_bReleaseMode = false;
+    if (m_bLost) return 0;
+    std::string detail;
+    // Closing the camera is how the canon library leaves remote-capture mode.
+    int result =
+        OnCamera([this](const CGpWorker::ProgressFn&) { return m_session->Exit(); }, &detail);
+    return Finish(result, detail);
+}
+
+psResult CGpDriver::Release() {
+    std::string detail;
+    int result = OnCamera(
+        [this](const CGpWorker::ProgressFn&) {
+            CameraFilePath path{};
+            int r = m_session->Capture(&path);
+            if (r >= GP_OK) {
+                std::string folder = path.folder, name = path.name;
+                m_worker->Queue([this, folder, name] { AfterCapture(folder, name); });
+            }
+            return r;
+        },
+        &detail);
+    return Finish(result, detail);
+}
+
+// On the worker, right after a capture: the thumbnail is fetched now, so
+// that a camera that has none announces none (a failed thumbnail must not
+// cost the shot its picture); then the shot's events go out in the order
+// the program expects them.
+void CGpDriver::AfterCapture(const std::string& folder, const std::string& name) {
+    GpShot shot;
+    shot.strFolder = folder;
+    shot.strName = name;
+    shot.bRaw = IsRawName(name);
+    std::vector<uint8_t> thumbnail;
+    int result = m_session->GetFile(folder, name, GP_FILE_TYPE_PREVIEW, &thumbnail, {});
+    m_session->TakeDetail();
+    if (IsConnectionLost(result)) MarkLost();
+    if (result >= GP_OK) shot.thumbnail = std::move(thumbnail);
+    bool hasThumbnail = !shot.thumbnail.empty();
+    uint32_t number = m_shots.Add(std::move(shot));
+
+    psEventData announced{{number, IsRawName(name) ? psEvent::kFullViewRaw : 1u, 0, 0}};
+    PostEvent(psEvent::kReleaseProgress, psEventData{{psEvent::kReleaseStarting, 0, 0, 0}});
+    if (hasThumbnail) PostEvent(psEvent::kThumbnailOnRelease, announced);
+    PostEvent(psEvent::kFullViewOnRelease, announced);
+    PostEvent(psEvent::kReleaseProgress, psEventData{{psEvent::kReleaseComplete, 0, 0, 0}});
+}
+
+psResult CGpDriver::GetReleaseParams(uint32_t outSize, void* outData) {
+    if (outSize < psCommand::kReleaseParamsSize) return kInvalidLength;
+    if (outData == nullptr) return kInvalidParameter;
+    psReleaseParams block = m_block;
+    std::string detail;
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn&) {
+            GpWidgetTree tree;
+            int r = m_session->GetConfig(&tree);
+            if (r < GP_OK) return r;
+            ReadReleaseParams(tree.get(), &block);
+            SetFocalLength(&block, m_pKnown, ReadZoom(tree.get(), ModelZoomMaximum()));
+            return GP_OK;
+        },
+        &detail);
+    if (result < GP_OK) return Finish(result, detail);
+    m_block = block;
+    std::memcpy(outData, &block, sizeof block);
+    return 0;
+}
+
+psResult CGpDriver::SetReleaseParams(uint32_t inSize, const void* inData) {
+    if (inSize != psCommand::kReleaseParamsSize) return kInvalidLength;
+    if (inData == nullptr) return kInvalidParameter;
+    psReleaseParams wanted;
+    std::memcpy(&wanted, inData, sizeof wanted);
+    psReleaseParams current = m_block;
+    GpApplyResult applied;
+    std::string detail;
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn&) {
+            GpWidgetTree tree;
+            int r = m_session->GetConfig(&tree);
+            if (r < GP_OK) return r;
+            ReadReleaseParams(tree.get(), &current);
+            applied = ApplyReleaseParams(tree.get(), wanted, current);
+            return applied.nChanged > 0 ? m_session->SetConfig(tree.get()) : GP_OK;
+        },
+        &detail);
+    if (result < GP_OK) return Finish(result, detail);
+    m_block = wanted;
+    ReportNotApplied(applied.notApplied);
+    return 0;
+}
+
+// Each setting the camera cannot take is reported once per connection.
+void CGpDriver::ReportNotApplied(const std::vector<std::string>& names) {
+    std::vector<std::string> fresh;
+    for (const std::string& name : names)
+        if (m_reported.insert(name).second) fresh.push_back(name);
+    if (!fresh.empty()) Notify("Not applied to this camera: " + Join(fresh));
+}
+
+psResult CGpDriver::GetZoom(uint32_t outSize, void* outData) {
+    if (outSize < psCommand::kZoomSize) return kInvalidLength;
+    if (outData == nullptr) return kInvalidParameter;
+    GpZoomState zoom{};
+    std::string detail;
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn&) {
+            GpWidgetTree tree;
+            int r = m_session->GetConfig(&tree);
+            if (r < GP_OK) return r;
+            std::optional<GpZoomState> read = ReadZoom(tree.get(), ModelZoomMaximum());
+            if (!read) return int(GP_ERROR_NOT_SUPPORTED);
+            zoom = *read;
+            return GP_OK;
+        },
+        &detail);
+    if (result < GP_OK) return Finish(result, detail);
+    uint32_t word = psZoom::Make(zoom.nMaximum, zoom.nPosition);
+    std::memcpy(outData, &word, sizeof word);
+    return 0;
+}
+
+psResult CGpDriver::SetZoom(uint32_t inSize, const void* inData) {
+    if (inSize < psCommand::kZoomSize) return kInvalidLength;
+    if (inData == nullptr) return kInvalidParameter;
+    uint32_t word = 0;
+    std::memcpy(&word, inData, sizeof word);
+    std::string detail;
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn&) {
+            GpWidgetTree tree;
+            int r = m_session->GetConfig(&tree);
+            if (r < GP_OK) return r;
+            bool changed = false;
+            if (!WriteZoom(tree.get(), psZoom::Position(word), ModelZoomMaximum(), &changed))
+                return int(GP_ERROR_NOT_SUPPORTED);
+            return changed ? m_session->SetConfig(tree.get()) : GP_OK;
+        },
+        &detail);
+    return Finish(result, detail);
+}
+
+// ---- pictures ------------------------------------------------------------
+
+psResult CGpDriver::GetReleaseData(psHandle hCamera, uint32_t dataKind, uint32_t dataWord,
+                                   pslStream* sink) {
+    if (!IsOpen(hCamera)) return kInvalidHandle;
+    if (!IsWritableSink(sink)) return kInvalidPointer;
+    std::optional<GpShot> shot = m_shots.Find(dataWord);
+    if (!shot) return kInvalidParameter;
+    if (dataKind == psEvent::kDataThumbnail) {
+        if (shot->thumbnail.empty()) return kFileNotFound;
+        psResult result = WriteToSink(sink, shot->thumbnail);
+        if (result == 0) m_shots.MarkTaken(dataWord, false);
+        return result;
+    }
+    if (dataKind != psEvent::kDataFullView) return kInvalidParameter;
+    psResult result = FetchFullView(*shot, sink);
+    if (result == 0) m_shots.MarkTaken(dataWord, true);
+    return result;
+}
+
+psResult CGpDriver::FetchFullView(const GpShot& shot, pslStream* sink) {
+    if (m_bLost) return kConnectionLost;
+    ReportProgress(sink, 0);
+    std::vector<uint8_t> bytes;
+    std::string detail;
+    // Download progress fills the bar up to 99; writing into the sink is
+    // quick and ends with the final 100.
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn& report) {
+            return m_session->GetFile(shot.strFolder, shot.strName, GP_FILE_TYPE_NORMAL, &bytes,
+                                      report);
+        },
+        &detail, [sink](int percent) { ReportProgress(sink, std::min(percent, 99)); });
+    if (result < GP_OK) return Finish(result, detail);
+    if (bytes.empty()) {
+        SetLastErrorText("The camera sent an empty picture file (" + shot.strName + ").");
+        return kFileDataCorrupt;
+    }
+    return WriteToSink(sink, bytes);
+}
+
+}  // namespace gpcam

@@ -1,0 +1,166 @@
+#include "gpcam/CGpSession.h"
+
+#include <gphoto2/gphoto2-abilities-list.h>
+#include <gphoto2/gphoto2-file.h>
+#include <gphoto2/gphoto2-port-info-list.h>
+#include <gphoto2/gphoto2-result.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "gpcam/GpLibraryLock.h"
+
+namespace gpcam {
+
+namespace {
+
+struct FileFree {
+    void operator()(CameraFile* file) const { gp_file_unref(file); }
+};
+
+int LookUp(const std::string& model, const std::string& port, GPContext* context,
+           CameraAbilities* abilities, GPPortInfo* info, GPPortInfoList** ports) {
+    CameraAbilitiesList* list = nullptr;
+    int result = gp_abilities_list_new(&list);
+    if (result < GP_OK) return result;
+    result = gp_abilities_list_load(list, context);
+    int index = result < GP_OK ? result : gp_abilities_list_lookup_model(list, model.c_str());
+    if (index >= GP_OK) result = gp_abilities_list_get_abilities(list, index, abilities);
+    gp_abilities_list_free(list);
+    if (index < GP_OK) return GP_ERROR_MODEL_NOT_FOUND;
+    if (result < GP_OK) return result;
+
+    result = gp_port_info_list_new(ports);
+    if (result < GP_OK) return result;
+    result = gp_port_info_list_load(*ports);
+    index = result < GP_OK ? result : gp_port_info_list_lookup_path(*ports, port.c_str());
+    if (index < GP_OK) return GP_ERROR_UNKNOWN_PORT;
+    return gp_port_info_list_get_info(*ports, index, info);
+}
+
+}  // namespace
+
+CGpSession::CGpSession(std::string model, std::string port)
+    : m_strModel(std::move(model)), m_strPort(std::move(port)), m_pContext(gp_context_new()) {
+    gp_context_set_error_func(m_pContext, OnError, this);
+    gp_context_set_progress_funcs(m_pContext, OnProgressStart, OnProgressUpdate, OnProgressStop,
+                                  this);
+}
+
+CGpSession::~CGpSession() {
+    Exit();
+    if (m_pCamera != nullptr) {
+        std::lock_guard<std::mutex> lock(GpLibraryMutex());
+        gp_camera_free(m_pCamera);
+    }
+    gp_context_unref(m_pContext);
+}
+
+int CGpSession::Init() {
+    if (m_bOpen) return GP_OK;
+    std::lock_guard<std::mutex> lock(GpLibraryMutex());
+    if (m_pCamera == nullptr) {
+        GPPortInfoList* ports = nullptr;
+        GPPortInfo info;
+        int result = LookUp(m_strModel, m_strPort, m_pContext, &m_abilities, &info, &ports);
+        if (result >= GP_OK) result = gp_camera_new(&m_pCamera);
+        if (result >= GP_OK) result = gp_camera_set_abilities(m_pCamera, m_abilities);
+        if (result >= GP_OK) result = gp_camera_set_port_info(m_pCamera, info);
+        if (ports != nullptr) gp_port_info_list_free(ports);
+        if (result < GP_OK) {
+            if (m_pCamera != nullptr) gp_camera_free(m_pCamera);
+            m_pCamera = nullptr;
+            return result;
+        }
+    }
+    int result = gp_camera_init(m_pCamera, m_pContext);
+    m_bOpen = result >= GP_OK;
+    return result;
+}
+
+int CGpSession::Exit() {
+    if (!m_bOpen) return GP_OK;
+    m_bOpen = false;
+    std::lock_guard<std::mutex> lock(GpLibraryMutex());
+    return gp_camera_exit(m_pCamera, m_pContext);
+}
+
+int CGpSession::GetConfig(GpWidgetTree* tree) {
+    CameraWidget* root = nullptr;
+    int result = gp_camera_get_config(m_pCamera, &root, m_pContext);
+    if (result >= GP_OK) tree->reset(root);
+    return result;
+}
+
+int CGpSession::SetConfig(CameraWidget* root) {
+    return gp_camera_set_config(m_pCamera, root, m_pContext);
+}
+
+int CGpSession::Capture(CameraFilePath* path) {
+    return gp_camera_capture(m_pCamera, GP_CAPTURE_IMAGE, path, m_pContext);
+}
+
+int CGpSession::GetFile(const std::string& folder, const std::string& name, CameraFileType type,
+                        std::vector<uint8_t>* bytes, const std::function<void(int)>& progress) {
+    CameraFile* raw = nullptr;
+    int result = gp_file_new(&raw);
+    if (result < GP_OK) return result;
+    std::unique_ptr<CameraFile, FileFree> file(raw);
+    m_progress = progress;
+    result =
+        gp_camera_file_get(m_pCamera, folder.c_str(), name.c_str(), type, file.get(), m_pContext);
+    m_progress = nullptr;
+    if (result < GP_OK) return result;
+    const char* data = nullptr;
+    unsigned long size = 0;
+    result = gp_file_get_data_and_size(file.get(), &data, &size);
+    if (result < GP_OK) return result;
+    bytes->assign(reinterpret_cast<const uint8_t*>(data),
+                  reinterpret_cast<const uint8_t*>(data) + size);
+    return GP_OK;
+}
+
+int CGpSession::PollEvent(int timeoutMs) {
+    CameraEventType type = GP_EVENT_UNKNOWN;
+    void* data = nullptr;
+    int result = gp_camera_wait_for_event(m_pCamera, timeoutMs, &type, &data, m_pContext);
+    // Every event's data but CAPTURE_COMPLETE's and TIMEOUT's is the
+    // caller's to free (a text or a CameraFilePath).
+    std::free(data);
+    return result;
+}
+
+std::string CGpSession::TakeDetail() {
+    std::string detail;
+    detail.swap(m_strDetail);
+    return detail;
+}
+
+void CGpSession::OnError(GPContext*, const char* text, void* data) {
+    auto* self = static_cast<CGpSession*>(data);
+    if (text != nullptr) self->m_strDetail = text;
+}
+
+unsigned int CGpSession::OnProgressStart(GPContext*, float target, const char*, void* data) {
+    auto* self = static_cast<CGpSession*>(data);
+    self->m_progressTarget = target;
+    if (self->m_progress) self->m_progress(0);
+    return 1;
+}
+
+void CGpSession::OnProgressUpdate(GPContext*, unsigned int, float current, void* data) {
+    auto* self = static_cast<CGpSession*>(data);
+    if (!self->m_progress || self->m_progressTarget <= 0) return;
+    float share = std::clamp(current / self->m_progressTarget, 0.0f, 1.0f);
+    self->m_progress(int(std::lround(share * 100.0f)));
+}
+
+void CGpSession::OnProgressStop(GPContext*, unsigned int, void* data) {
+    auto* self = static_cast<CGpSession*>(data);
+    if (self->m_progress) self->m_progress(100);
+}
+
+}  // namespace gpcam

@@ -1,0 +1,153 @@
+#include "gpcam/GpCameraDetect.h"
+
+#include <gphoto2/gphoto2-abilities-list.h>
+#include <gphoto2/gphoto2-context.h>
+#include <gphoto2/gphoto2-port-info-list.h>
+#include <gphoto2/gphoto2-result.h>
+
+#include <memory>
+#include <mutex>
+
+#include "gpcam/CGpCLocale.h"
+#include "gpcam/GpLibraryLock.h"
+#include "gpcam/GpModels.h"
+#include "gpcam/GpResult.h"
+
+namespace gpcam {
+
+namespace {
+
+struct Override {
+    std::mutex mutex;
+    std::string strModel;
+    std::string strPort;
+};
+
+Override& TheOverride() {
+    static Override instance;
+    return instance;
+}
+
+struct AbilitiesFree {
+    void operator()(CameraAbilitiesList* list) const { gp_abilities_list_free(list); }
+};
+struct PortsFree {
+    void operator()(GPPortInfoList* list) const { gp_port_info_list_free(list); }
+};
+struct ListFree {
+    void operator()(CameraList* list) const { gp_list_free(list); }
+};
+struct ContextFree {
+    void operator()(GPContext* context) const { gp_context_unref(context); }
+};
+
+bool CanCapture(CameraAbilitiesList* abilities, const std::string& model) {
+    int index = gp_abilities_list_lookup_model(abilities, model.c_str());
+    CameraAbilities a;
+    if (index < 0 || gp_abilities_list_get_abilities(abilities, index, &a) != GP_OK) return false;
+    return (a.operations & GP_OPERATION_CAPTURE_IMAGE) != 0;
+}
+
+// Every camera libgphoto2 sees on the bus, or the overriding one alone.
+int ListCameras(std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
+    std::unique_ptr<GPContext, ContextFree> context(gp_context_new());
+    CameraAbilitiesList* rawAbilities = nullptr;
+    GPPortInfoList* rawPorts = nullptr;
+    CameraList* rawList = nullptr;
+    gp_abilities_list_new(&rawAbilities);
+    gp_port_info_list_new(&rawPorts);
+    gp_list_new(&rawList);
+    std::unique_ptr<CameraAbilitiesList, AbilitiesFree> abilities(rawAbilities);
+    std::unique_ptr<GPPortInfoList, PortsFree> ports(rawPorts);
+    std::unique_ptr<CameraList, ListFree> list(rawList);
+    if (!abilities || !ports || !list) return GP_ERROR_NO_MEMORY;
+
+    int result = gp_abilities_list_load(abilities.get(), context.get());
+    if (result < GP_OK) return result;
+    result = gp_port_info_list_load(ports.get());
+    if (result < GP_OK) return result;
+
+    std::string model, port;
+    {
+        Override& o = TheOverride();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        model = o.strModel;
+        port = o.strPort;
+    }
+    if (!model.empty()) {
+        if (gp_abilities_list_lookup_model(abilities.get(), model.c_str()) < 0) {
+            *whyNot = "libgphoto2 does not know the camera model \"" + model + "\".";
+            return GP_ERROR_MODEL_NOT_FOUND;
+        }
+        if (gp_port_info_list_lookup_path(ports.get(), port.c_str()) < 0) {
+            *whyNot = "libgphoto2 does not know the port \"" + port + "\".";
+            return GP_ERROR_UNKNOWN_PORT;
+        }
+        cameras->push_back({model, port, CanCapture(abilities.get(), model)});
+        return GP_OK;
+    }
+
+    result = gp_abilities_list_detect(abilities.get(), ports.get(), list.get(), context.get());
+    if (result < GP_OK) return result;
+    for (int i = 0; i < gp_list_count(list.get()); ++i) {
+        const char* name = nullptr;
+        const char* path = nullptr;
+        gp_list_get_name(list.get(), i, &name);
+        gp_list_get_value(list.get(), i, &path);
+        if (name == nullptr || path == nullptr) continue;
+        cameras->push_back({name, path, CanCapture(abilities.get(), name)});
+    }
+    return GP_OK;
+}
+
+std::string NotFoundText(const std::vector<GpDetectedCamera>& cameras) {
+    for (const GpDetectedCamera& camera : cameras)
+        if (IsCanonModel(camera.strModel))
+            return "libgphoto2 cannot release the " + camera.strModel + " on " + camera.strPort +
+                   " by remote control.";
+    return "No camera found on USB. Connect a Canon PowerShot G1, G2 or Pro90 IS, switch it on "
+           "in playback mode and connect again.";
+}
+
+}  // namespace
+
+int PickCamera(const std::vector<GpDetectedCamera>& cameras) {
+    int first = -1;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        const GpDetectedCamera& camera = cameras[i];
+        if (!camera.bCanCapture || !IsCanonModel(camera.strModel)) continue;
+        if (FindKnownModel(ModelWithoutMaker(camera.strModel)) != nullptr) return int(i);
+        if (first < 0) first = int(i);
+    }
+    return first;
+}
+
+void SetPortOverride(const std::string& model, const std::string& port) {
+    Override& o = TheOverride();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.strModel = model;
+    o.strPort = port;
+}
+
+psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot) {
+    std::vector<GpDetectedCamera> cameras;
+    int result = GP_OK;
+    {
+        CGpCLocale cLocale;
+        std::lock_guard<std::mutex> lock(GpLibraryMutex());
+        result = ListCameras(&cameras, whyNot);
+    }
+    if (result < GP_OK) {
+        if (whyNot->empty()) *whyNot = TextFromGp(result, {});
+        return ResultFromGp(result);
+    }
+    int picked = PickCamera(cameras);
+    if (picked < 0) {
+        *whyNot = NotFoundText(cameras);
+        return kCameraNotFound;
+    }
+    *chosen = cameras[size_t(picked)];
+    return 0;
+}
+
+}  // namespace gpcam

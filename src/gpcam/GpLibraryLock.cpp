@@ -1,0 +1,10 @@
+#include "gpcam/GpLibraryLock.h"
+
+namespace gpcam {
+
+std::mutex& GpLibraryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace gpcam

@@ -1,0 +1,360 @@
+#include "gpcam/GpSettingTable.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace gpcam {
+
+namespace {
+
+// Size, quality and format as one code: format << 16 | quality << 8 | size.
+constexpr uint32_t ImageCode(uint8_t size, uint8_t quality, uint8_t format) {
+    return uint32_t(format) << 16 | uint32_t(quality) << 8 | size;
+}
+constexpr uint32_t kRawCode = ImageCode(psImageSize::kLarge, psQuality::kRaw, psImageFormat::kRaw);
+
+uint32_t GetImage(const psReleaseParams& b) {
+    if (b.nImageFormat == psImageFormat::kRaw) return kRawCode;
+    return ImageCode(b.nImageSize, b.nJpegQuality, b.nImageFormat);
+}
+void SetImage(psReleaseParams& b, uint32_t code) {
+    b.nImageSize = uint8_t(code);
+    b.nJpegQuality = uint8_t(code >> 8);
+    b.nImageFormat = uint8_t(code >> 16);
+}
+// The canon library offers no Superfine: Fine of the same size is nearest.
+uint32_t SuperfineToFine(uint32_t code) {
+    if (uint8_t(code >> 8) != psQuality::kSuperfine) return 0;
+    return (code & ~0xFF00u) | uint32_t(psQuality::kFine) << 8;
+}
+
+std::vector<GpChoice> ImageChoices() {
+    std::vector<GpChoice> choices = {{kRawCode, {"RAW"}, std::nullopt}};
+    const char* sizes[] = {"Large", "Medium", "Small"};
+    struct Quality {
+        uint8_t code;
+        const char* name;
+    };
+    const Quality qualities[] = {{psQuality::kFine, "Fine"},
+                                 {psQuality::kNormal, "Normal"},
+                                 {psQuality::kSuperfine, "Superfine"}};
+    for (uint8_t size = 0; size < 3; ++size)
+        for (const Quality& quality : qualities)
+            choices.push_back({ImageCode(size, quality.code, psImageFormat::kJpeg),
+                               {std::string(sizes[size]) + " " + quality.name + " JPEG"},
+                               std::nullopt});
+    return choices;
+}
+
+uint32_t GetMode(const psReleaseParams& b) {
+    return b.nShootingMode;
+}
+void SetMode(psReleaseParams& b, uint32_t code) {
+    b.nShootingMode = uint8_t(code);
+    b.nShootingMode2 = uint8_t(code);
+}
+
+uint32_t GetFlash(const psReleaseParams& b) {
+    return b.nFlash;
+}
+void SetFlash(psReleaseParams& b, uint32_t code) {
+    b.nFlash = uint8_t(code);
+}
+uint32_t GetBeep(const psReleaseParams& b) {
+    return b.nZero7;
+}
+void SetBeep(psReleaseParams& b, uint32_t code) {
+    b.nZero7 = uint8_t(code);
+}
+uint32_t GetIso(const psReleaseParams& b) {
+    return b.nIso;
+}
+void SetIso(psReleaseParams& b, uint32_t code) {
+    b.nIso = uint16_t(code);
+}
+uint32_t GetAv(const psReleaseParams& b) {
+    return b.nAv;
+}
+void SetAv(psReleaseParams& b, uint32_t code) {
+    b.nAv = uint16_t(code);
+}
+uint32_t GetTv(const psReleaseParams& b) {
+    return b.nTv;
+}
+void SetTv(psReleaseParams& b, uint32_t code) {
+    b.nTv = uint16_t(code);
+}
+uint32_t GetComp(const psReleaseParams& b) {
+    return b.nExposureComp;
+}
+void SetComp(psReleaseParams& b, uint32_t code) {
+    b.nExposureComp = uint8_t(code);
+}
+uint32_t GetFlashComp(const psReleaseParams& b) {
+    return b.nFlashComp;
+}
+void SetFlashComp(psReleaseParams& b, uint32_t code) {
+    b.nFlashComp = uint8_t(code);
+}
+uint32_t GetWb(const psReleaseParams& b) {
+    return b.nWhiteBalance;
+}
+void SetWb(psReleaseParams& b, uint32_t code) {
+    b.nWhiteBalance = uint8_t(code);
+}
+uint32_t GetMacro(const psReleaseParams& b) {
+    return b.nMacro;
+}
+void SetMacro(psReleaseParams& b, uint32_t code) {
+    b.nMacro = uint8_t(code);
+}
+uint32_t GetContrast(const psReleaseParams& b) {
+    return uint8_t(b.nContrast);
+}
+void SetContrast(psReleaseParams& b, uint32_t code) {
+    b.nContrast = int8_t(uint8_t(code));
+}
+uint32_t GetSaturation(const psReleaseParams& b) {
+    return uint8_t(b.nSaturation);
+}
+void SetSaturation(psReleaseParams& b, uint32_t code) {
+    b.nSaturation = int8_t(uint8_t(code));
+}
+uint32_t GetSharpness(const psReleaseParams& b) {
+    return uint8_t(b.nSharpness);
+}
+void SetSharpness(psReleaseParams& b, uint32_t code) {
+    b.nSharpness = int8_t(uint8_t(code));
+}
+
+std::string FNumberLabel(double fNumber) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", fNumber);
+    return text;
+}
+
+// "8", "3.2", "0.3" for whole and tenths of seconds, "1/125" below.
+std::string ExposureLabel(double seconds) {
+    char text[16];
+    if (seconds >= 0.3)
+        std::snprintf(text, sizeof text, "%g", seconds);
+    else
+        std::snprintf(text, sizeof text, "1/%d", int(std::lround(1.0 / seconds)));
+    return text;
+}
+
+std::vector<GpChoice> IsoChoices() {
+    std::vector<GpChoice> choices;
+    for (size_t i = 0; i < kIsoCodes.size(); ++i)
+        choices.push_back({kIsoCodes[i], {std::to_string(kIsoSpeeds[i])}, kIsoSpeeds[i]});
+    return choices;
+}
+
+std::vector<GpChoice> AvChoices() {
+    std::vector<GpChoice> choices;
+    for (size_t i = 1; i < kAvCodes.size(); ++i)
+        choices.push_back({kAvCodes[i], {FNumberLabel(kAvFNumbers[i])}, kAvFNumbers[i]});
+    return choices;
+}
+
+std::vector<GpChoice> TvChoices() {
+    std::vector<GpChoice> choices;
+    for (size_t i = 1; i < kTvCodes.size(); ++i)
+        choices.push_back({kTvCodes[i], {ExposureLabel(kTvSeconds[i])}, kTvSeconds[i]});
+    return choices;
+}
+
+// "-2", "-1 2/3", ..., "0", "+1/3", ..., "+2", as the canon library writes them.
+std::string CompensationLabel(int thirds) {
+    if (thirds == 0) return "0";
+    std::string label = thirds < 0 ? "-" : "+";
+    int whole = std::abs(thirds) / 3;
+    int rest = std::abs(thirds) % 3;
+    if (whole != 0) label += std::to_string(whole);
+    if (whole != 0 && rest != 0) label += " ";
+    if (rest != 0) label += std::to_string(rest) + "/3";
+    return label;
+}
+
+std::vector<GpChoice> CompensationChoices() {
+    std::vector<GpChoice> choices;
+    for (size_t i = 0; i < kCompensationCodes.size(); ++i)
+        choices.push_back({kCompensationCodes[i],
+                           {CompensationLabel(kCompensationThirds[i])},
+                           kCompensationThirds[i] / 3.0});
+    return choices;
+}
+
+std::vector<GpChoice> ToneChoices(uint32_t low, uint32_t high) {
+    return {{low, {"Low"}, std::nullopt},
+            {0, {"Normal"}, std::nullopt},
+            {high, {"High"}, std::nullopt}};
+}
+
+std::vector<GpSetting> BuildTable() {
+    const uint32_t toneLow = uint8_t(psTone::kLow), toneHigh = uint8_t(psTone::kHigh);
+    const uint32_t sharpLow = uint8_t(psTone::kSharpnessLow);
+    const uint32_t sharpHigh = uint8_t(psTone::kSharpnessHigh);
+    return {
+        {"shooting mode",
+         {"shootingmode", "autoexposuremode", "expprogram"},
+         GetMode,
+         SetMode,
+         {{psShootingMode::kAuto, {"AUTO", "Auto"}, std::nullopt},
+          {psShootingMode::kProgram, {"P", "Program"}, std::nullopt},
+          {psShootingMode::kTv, {"Tv", "Shutter Priority"}, std::nullopt},
+          {psShootingMode::kAv, {"Av", "Aperture Priority"}, std::nullopt},
+          {psShootingMode::kManual, {"M", "Manual"}, std::nullopt}},
+         0,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"size and quality",
+         {"imageformat", "imagequality"},
+         GetImage,
+         SetImage,
+         ImageChoices(),
+         0,
+         false,
+         false,
+         SuperfineToFine,
+         "Superfine quality (Fine used)"},
+        {"flash",
+         {"flashmode"},
+         GetFlash,
+         SetFlash,
+         {{psFlash::kOff, {"Flash off", "Off"}, std::nullopt},
+          {psFlash::kOn, {"Flash on", "On", "Fill flash"}, std::nullopt}},
+         0,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"beep",
+         {"beep"},
+         GetBeep,
+         SetBeep,
+         {{0, {"Beep off", "Off"}, std::nullopt}, {1, {"Beep on", "On"}, std::nullopt}},
+         0,
+         false,
+         true,
+         nullptr,
+         nullptr},
+        {"ISO speed",
+         {"iso", "isospeed"},
+         GetIso,
+         SetIso,
+         IsoChoices(),
+         0.01,
+         true,
+         false,
+         nullptr,
+         nullptr},
+        {"aperture",
+         {"aperture", "f-number"},
+         GetAv,
+         SetAv,
+         AvChoices(),
+         0.03,
+         true,
+         false,
+         nullptr,
+         nullptr},
+        {"shutter speed",
+         {"shutterspeed", "shutterspeed2"},
+         GetTv,
+         SetTv,
+         TvChoices(),
+         0.06,
+         true,
+         false,
+         nullptr,
+         nullptr},
+        {"exposure compensation",
+         {"exposurecompensation", "exposurebiascompensation"},
+         GetComp,
+         SetComp,
+         CompensationChoices(),
+         0.1,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"white balance",
+         {"whitebalance"},
+         GetWb,
+         SetWb,
+         {{psWhiteBalance::kAuto, {"Auto"}, std::nullopt},
+          {psWhiteBalance::kDaylight, {"Daylight"}, std::nullopt},
+          {psWhiteBalance::kCloudy, {"Cloudy"}, std::nullopt},
+          {psWhiteBalance::kTungsten, {"Tungsten"}, std::nullopt},
+          {psWhiteBalance::kFluorescent, {"Fluorescent"}, std::nullopt},
+          {psWhiteBalance::kFlash, {"Flash"}, std::nullopt}},
+         0,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"flash compensation",
+         {"flashcompensation", "flashexposurecompensation"},
+         GetFlashComp,
+         SetFlashComp,
+         CompensationChoices(),
+         0.1,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"macro",
+         {"macro", "macromode"},
+         GetMacro,
+         SetMacro,
+         {{psMacro::kOff, {"Off", "0"}, std::nullopt}, {psMacro::kOn, {"On", "1"}, std::nullopt}},
+         0,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"contrast",
+         {"contrast"},
+         GetContrast,
+         SetContrast,
+         ToneChoices(toneLow, toneHigh),
+         0,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"saturation",
+         {"saturation"},
+         GetSaturation,
+         SetSaturation,
+         ToneChoices(toneLow, toneHigh),
+         0,
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"sharpness",
+         {"sharpness"},
+         GetSharpness,
+         SetSharpness,
+         ToneChoices(sharpLow, sharpHigh),
+         0,
+         false,
+         false,
+         nullptr,
+         nullptr},
+    };
+}
+
+}  // namespace
+
+const std::vector<GpSetting>& SettingTable() {
+    static const std::vector<GpSetting> table = BuildTable();
+    return table;
+}
+
+}  // namespace gpcam

@@ -1,0 +1,54 @@
+#include "gpcam/GpZoom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "gpcam/GpLabelNumber.h"
+#include "gpcam/GpWidgets.h"
+
+namespace gpcam {
+
+namespace {
+
+CameraWidget* ZoomWidget(CameraWidget* root) {
+    return FindWidget(root, {"zoom"});
+}
+
+uint32_t MaximumOf(CameraWidget* widget, uint32_t modelMaximum) {
+    float minimum = 0, maximum = 0;
+    if (WidgetRange(widget, &minimum, &maximum) && maximum >= 0)
+        return uint32_t(std::lround(maximum));
+    return modelMaximum;
+}
+
+}  // namespace
+
+std::optional<GpZoomState> ReadZoom(CameraWidget* root, uint32_t modelMaximum) {
+    CameraWidget* widget = ZoomWidget(root);
+    std::optional<std::string> text = WidgetText(widget);
+    if (!text) return std::nullopt;
+    std::optional<double> position = ParseLabelNumber(*text);
+    if (!position || *position < 0) return std::nullopt;
+    return GpZoomState{uint32_t(std::lround(*position)), MaximumOf(widget, modelMaximum)};
+}
+
+bool WriteZoom(CameraWidget* root, uint32_t position, uint32_t modelMaximum, bool* changed) {
+    *changed = false;
+    CameraWidget* widget = ZoomWidget(root);
+    if (widget == nullptr) return false;
+    uint32_t maximum = MaximumOf(widget, modelMaximum);
+    if (maximum > 0) position = std::min(position, maximum);
+    std::vector<std::string> offered = WidgetChoices(widget);
+    std::string value = std::to_string(position);
+    if (!offered.empty()) {
+        int nearest = NearestLabel(offered, double(position), 0.5, false);
+        if (nearest < 0) return false;
+        value = offered[size_t(nearest)];
+    }
+    if (!WidgetAccepts(widget, value)) return false;
+    *changed = SetWidgetText(widget, value);
+    return true;
+}
+
+}  // namespace gpcam
