@@ -1,0 +1,8 @@
+// The subcommands of shotlinker-cli, one file each; main.cpp lists them.
+#pragma once
+
+#include "cli/CliCommand.h"
+
+CliRun DefineInfoCommand(CLI::App& command);
+CliRun DefineHistogramCommand(CLI::App& command);
+CliRun DefineExtractCommand(CLI::App& command);

@@ -1,0 +1,64 @@
+// shotlinker-cli info FILE...: the attribute text of each picture as the
+// Image Attributes dialog shows it, then its summary line.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommands.h"
+#include "cli/CliFiles.h"
+#include "imaging/CExifAttributes.h"
+
+namespace {
+
+std::string WithNewlines(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        lines += text[i];
+    }
+    return lines;
+}
+
+// The block for one file, or false with `error` set.
+bool DescribeFile(const std::string& path, std::string& block, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    try {
+        const CExifAttributes attributes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        block = WithNewlines(attributes.GetAttributeText()) +
+                "\nSummary: " + attributes.GetSummaryText() + "\n";
+        return true;
+    } catch (const ExifException&) {
+        error = "damaged Exif data: it runs past the end of the picture";
+        return false;
+    }
+}
+
+int RunInfo(const std::vector<std::string>& files, CliStreams& streams) {
+    int status = 0;
+    bool first = true;
+    for (const std::string& path : files) {
+        std::string block;
+        std::string error;
+        if (!DescribeFile(path, block, error)) {
+            streams.err << kCliProgram << ": " << path << ": " << error << "\n";
+            status = 1;
+            continue;
+        }
+        if (files.size() > 1) {
+            streams.out << (first ? "" : "\n") << "==> " << path << " <==\n";
+        }
+        streams.out << block;
+        first = false;
+    }
+    return status;
+}
+
+}  // namespace
+
+CliRun DefineInfoCommand(CLI::App& command) {
+    auto files = std::make_shared<std::vector<std::string>>();
+    command.add_option("FILE", *files, "JPEG or THM files")->required();
+    return [files](CliStreams& streams) { return RunInfo(*files, streams); };
+}

@@ -1,0 +1,48 @@
+// shotlinker-cli: headless tools over the program's own layers. Each
+// subcommand lives in its own file; adding one means one line in kCommands.
+#include <exception>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "cli/CliCommands.h"
+
+namespace {
+
+const CliCommand kCommands[] = {
+    {"info", "Print the shooting attributes of JPEG or THM files", DefineInfoCommand},
+    {"histogram", "Print the histogram of a JPEG as it is displayed (640 x 480)",
+     DefineHistogramCommand},
+    {"extract", "Write the JPEG picture that a CCD raw (.crw) file carries", DefineExtractCommand},
+};
+
+// Usage errors exit with 2, as command-line tools customarily do.
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tools for ShotLinker pictures: attributes, histograms, raw files.", kCliProgram};
+    app.require_subcommand(1, 1);
+    std::vector<std::pair<CLI::App*, CliRun>> commands;
+    for (const CliCommand& command : kCommands) {
+        CLI::App* parser = app.add_subcommand(command.name, command.description);
+        commands.emplace_back(parser, command.define(*parser));
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? 0 : kUsageError;
+    }
+    CliStreams streams{std::cout, std::cerr};
+    try {
+        for (auto& [parser, run] : commands) {
+            if (parser->parsed()) return run(streams);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << kCliProgram << ": " << error.what() << "\n";
+        return 1;
+    }
+    return kUsageError;
+}

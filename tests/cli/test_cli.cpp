@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CiffBuilder.h"
+#include "ExifBuilder.h"
+#include "JpegFixtures.h"
+#include "TempDir.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::ExifIfd;
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string Text(const std::filesystem::path& path) {
+    const Bytes bytes = fixtures::ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class CliTest : public testing::Test {
+protected:
+    Outcome Run(const std::vector<std::string>& arguments) {
+        std::string command = Quoted(SHOTLINKER_CLI);
+        for (const std::string& argument : arguments) command += " " + Quoted(argument);
+        const std::filesystem::path out = m_dir.Path() / "stdout.txt";
+        const std::filesystem::path err = m_dir.Path() / "stderr.txt";
+        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(out), Text(err)};
+    }
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        return m_dir.Write(name, bytes).string();
+    }
+    std::string PathOf(const std::string& name) const { return (m_dir.Path() / name).string(); }
+
+    fixtures::TempDir m_dir;
+};
+
+Bytes G1Picture() {
+    fixtures::ExifBuilder exif(false);
+    exif.Ascii(ExifIfd::kIfd0, 272, "Canon PowerShot G1")
+        .Rational(ExifIfd::kExif, 33434, 1, 60)
+        .Rational(ExifIfd::kExif, 33437, 28, 10);
+    fixtures::JpegOptions options;
+    options.app1.push_back(exif.App1Payload());
+    return fixtures::EncodeJpeg(fixtures::NoisePixels(32, 24), 32, 24, options);
+}
+
+const char* const kG1Block =
+    "Camera Model: Canon PowerShot G1\nFirmware: \nDate/Time: \nShutter speed: 1/60 sec\n"
+    "Aperture: 2.8\nExposure mode: \nExposure compensation: 0\nFlash: \n"
+    "Flash exposure compensation: 0\nMetering mode: \nShooting mode: \nISO: \n"
+    "Focal length: 0.0 mm\nSubject distance: 0 m\nMacro focus: Off\nAF mode: \n"
+    "Image size: 0 x 0\nImage quality: \nWhite balance: \nSaturation: \nSharpness: \n"
+    "Contrast: \nSummary: 1/60 sec, f/2.8\n";
+
+TEST_F(CliTest, HelpListsTheSubcommands) {
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* name : {"info", "histogram", "extract"}) {
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+        const Outcome own = Run({name, "--help"});
+        EXPECT_EQ(own.exitCode, 0) << name;
+        EXPECT_NE(own.out.find("FILE"), std::string::npos) << name;
+    }
+    EXPECT_EQ(Run({}).exitCode, 2);
+    EXPECT_EQ(Run({"bogus"}).exitCode, 2);
+    EXPECT_EQ(Run({"extract", "only-one"}).exitCode, 2);
+}
+
+TEST_F(CliTest, InfoPrintsTheAttributeTextAndSummary) {
+    const std::string file = Write("IMG_0001.jpg", G1Picture());
+    const Outcome outcome = Run({"info", file});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, kG1Block);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CliTest, InfoGoesOnAfterAFailingFile) {
+    const std::string good = Write("IMG_0001.thm", G1Picture());
+    Bytes damaged =
+        fixtures::PictureWithSegments({fixtures::ExifBuilder(true)
+                                           .Ascii(ExifIfd::kIfd0, 272, "Canon PowerShot G2")
+                                           .App1Segment()});
+    damaged[12 + 4] = 0xF0;  // IFD0 offset far outside the block
+    const std::string bad = Write("bad.jpg", damaged);
+    const std::string missing = PathOf("missing.jpg");
+
+    const Outcome outcome = Run({"info", good, bad, missing, good});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out,
+              "==> " + good + " <==\n" + kG1Block + "\n==> " + good + " <==\n" + kG1Block);
+    EXPECT_EQ(outcome.err, "shotlinker-cli: " + bad +
+                               ": damaged Exif data: it runs past the end of the picture\n"
+                               "shotlinker-cli: " +
+                               missing + ": No such file or directory\n");
+}
+
+TEST_F(CliTest, HistogramCountsTheDisplayedPixels) {
+    const Bytes picture = fixtures::EncodeJpeg(fixtures::UniformPixels(1024, 768, 200, 100, 50),
+                                               1024, 768, {.quality = 100, .fullChroma = true});
+    const Outcome outcome = Run({"histogram", Write("grey.jpg", picture)});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    std::istringstream lines(outcome.out);
+    int64_t totals[4] = {};
+    for (int i = 0; i < 256; ++i) {
+        int index = -1;
+        int64_t counts[4];
+        lines >> index >> counts[0] >> counts[1] >> counts[2] >> counts[3];
+        ASSERT_EQ(index, i);
+        for (int c = 0; c < 4; ++c) totals[c] += counts[c];
+    }
+    for (const int64_t total : totals) EXPECT_EQ(total, 307200);
+    std::string word;
+    int64_t max = 0;
+    lines >> word >> max;
+    EXPECT_EQ(word, "max");
+    EXPECT_EQ(max, 307200);  // one colour: every pixel in one bin
+    EXPECT_NE(outcome.out.find("\n200 307200 0 0 0\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("\n116 0 0 0 307200\n"), std::string::npos);  // (200 + 100 + 50) / 3
+}
+
+TEST_F(CliTest, HistogramOfSomethingThatIsNotAJpegFails) {
+    const std::string file = Write("notes.txt", {'h', 'e', 'l', 'l', 'o'});
+    const Outcome outcome = Run({"histogram", file});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("shotlinker-cli: " + file + ": could not decode: ", 0), 0u)
+        << outcome.err;
+}
+
+TEST_F(CliTest, ExtractWritesTheFirstJpegOfARawFile) {
+    const Bytes first = fixtures::NoiseJpeg(48, 32, 1);
+    const Bytes second = fixtures::NoiseJpeg(16, 16, 2);
+    const std::string raw = Write("IMG_0002.crw", fixtures::CiffBuilder()
+                                                      .Add(0x0032, {1, 2, 3})
+                                                      .AddRaw(0x2007, 100, 0xFFFFFF00u)
+                                                      .Add(0x2007, first)
+                                                      .Add(0x2007, second)
+                                                      .Build());
+    const std::string out = PathOf("shown.jpg");
+    const Outcome outcome = Run({"extract", raw, out});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(fixtures::ReadFile(out), first);
+    // Running it again replaces the file whole.
+    EXPECT_EQ(Run({"extract", raw, out}).exitCode, 0);
+    EXPECT_EQ(fixtures::ReadFile(out), first);
+}
+
+TEST_F(CliTest, ExtractFailuresWriteNothing) {
+    const std::string noJpeg =
+        Write("IMG_0003.crw", fixtures::CiffBuilder().Add(0x0032, {1, 2, 3}).Build());
+    const std::string raw = Write(
+        "IMG_0004.crw", fixtures::CiffBuilder().Add(0x2007, fixtures::NoiseJpeg(8, 8)).Build());
+    const struct {
+        const char* name;
+        std::string input, output, error;
+    } cases[] = {
+        {"no JPEG entry", noJpeg, PathOf("a.jpg"),
+         "shotlinker-cli: " + noJpeg + ": no JPEG picture (heap entry 0x2007) in this raw file\n"},
+        {"missing input", PathOf("none.crw"), PathOf("b.jpg"),
+         "shotlinker-cli: " + PathOf("none.crw") + ": No such file or directory\n"},
+        {"output folder missing", raw, PathOf("no/such/folder/c.jpg"),
+         "shotlinker-cli: " + PathOf("no/such/folder/c.jpg") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Run({"extract", c.input, c.output});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.err, c.error);
+        EXPECT_FALSE(std::filesystem::exists(c.output));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+        EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+    }
+}
+
+}  // namespace
