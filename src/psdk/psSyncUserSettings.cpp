@@ -1,0 +1,217 @@
+#include "psdk/psSyncUserSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <limits>
+
+#include "platform/Registry.h"
+
+using namespace platform;
+
+namespace {
+
+// The working buffers of the synchronisation: a name or data that does not
+// fit ends the enumeration of that key's values.
+constexpr uint32_t kBufferSize = 260;
+constexpr REGSAM kWriteAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;  // 0x2001F
+
+// Closes a key when it goes out of scope.
+class CKey {
+public:
+    CKey() = default;
+    ~CKey() {
+        if (m_hKey) RegCloseKey(m_hKey);
+    }
+    CKey(const CKey&) = delete;
+    CKey& operator=(const CKey&) = delete;
+    HKEY* Out() { return &m_hKey; }
+    HKEY Get() const { return m_hKey; }
+
+private:
+    HKEY m_hKey = nullptr;
+};
+
+long OpenKey(HKEY parent, const char* path, REGSAM access, CKey& key) {
+    return RegOpenKeyEx(parent, path, 0, access, key.Out());
+}
+
+// Reads one part the way the C library's atol does on a 32-bit long, then
+// takes its bits as unsigned.
+uint32_t PartValue(const std::string& part) {
+    size_t i = 0;
+    while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i]))) ++i;
+    bool negative = false;
+    if (i < part.size() && (part[i] == '+' || part[i] == '-')) negative = part[i++] == '-';
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; i < part.size() && std::isdigit(static_cast<unsigned char>(part[i])); ++i)
+        value = std::min(value * 10 + (part[i] - '0'), kLimit);
+    value = negative ? -value : std::min(value, kLimit - 1);
+    return static_cast<uint32_t>(static_cast<int32_t>(value));
+}
+
+std::array<uint32_t, 4> VersionParts(const std::string& text) {
+    std::array<uint32_t, 4> parts{};
+    size_t count = 0;
+    size_t start = 0;
+    while (count < parts.size() && start < text.size()) {
+        const size_t dot = text.find('.', start);
+        const size_t end = dot == std::string::npos ? text.size() : dot;
+        if (end > start) parts[count++] = PartValue(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The "version" value of a key read into the 260-byte buffer, as text.
+bool ReadVersion(HKEY key, std::string* version) {
+    char buffer[kBufferSize + 1] = {};
+    uint32_t size = kBufferSize;
+    uint32_t type = 0;
+    if (RegQueryValueEx(key, "version", &type, buffer, &size) != ERROR_SUCCESS) return false;
+    *version = std::string(buffer, strnlen(buffer, size));
+    return true;
+}
+
+// Enumerates value `index` of `key` into the 260-byte buffers.
+struct CValue {
+    char szName[kBufferSize];
+    uint32_t nType;
+    uint8_t data[kBufferSize];
+    uint32_t nSize;
+};
+bool ReadValue(HKEY key, uint32_t index, CValue* value) {
+    uint32_t nameSize = kBufferSize;
+    value->nSize = kBufferSize;
+    return RegEnumValue(key, index, value->szName, &nameSize, &value->nType, value->data,
+                        &value->nSize) == ERROR_SUCCESS;
+}
+
+bool ReadSubkeyName(HKEY key, uint32_t index, char (&name)[kBufferSize]) {
+    uint32_t nameSize = kBufferSize;
+    return RegEnumKeyEx(key, index, name, &nameSize) == ERROR_SUCCESS;
+}
+
+void WriteValue(HKEY key, const CValue& value) {
+    RegSetValueEx(key, value.szName, value.nType, value.data, value.nSize);
+}
+
+// Whether `key` has a value named exactly `name` (letter case counts here,
+// though not in the registry itself).
+bool HasValueNamedExactly(HKEY key, const char* name) {
+    char candidate[kBufferSize];
+    for (uint32_t i = 0;; ++i) {
+        uint32_t nameSize = kBufferSize;
+        if (RegEnumValue(key, i, candidate, &nameSize, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return false;
+        if (std::strcmp(candidate, name) == 0) return true;
+    }
+}
+
+bool HasSubkeyNamedExactly(HKEY key, const char* name) {
+    char candidate[kBufferSize];
+    for (uint32_t i = 0; ReadSubkeyName(key, i, candidate); ++i)
+        if (std::strcmp(candidate, name) == 0) return true;
+    return false;
+}
+
+// Copies the source tree over the destination: values and subkeys are added
+// or replaced, and whatever exists only in the destination stays.
+long TreeCopy(HKEY sourceParent, const char* sourceName, HKEY destinationParent,
+              const char* destinationName) {
+    CKey source;
+    long status = OpenKey(sourceParent, sourceName, KEY_READ, source);
+    if (status != ERROR_SUCCESS) return status;
+    CKey destination;
+    status = RegCreateKeyEx(destinationParent, destinationName, kWriteAccess, destination.Out());
+    if (status != ERROR_SUCCESS) return status;
+    CValue value;
+    for (uint32_t i = 0; ReadValue(source.Get(), i, &value); ++i)
+        WriteValue(destination.Get(), value);
+    char name[kBufferSize];
+    for (uint32_t i = 0; ReadSubkeyName(source.Get(), i, name); ++i)
+        TreeCopy(source.Get(), name, destination.Get(), name);
+    return ERROR_SUCCESS;
+}
+
+// Adds to the destination what it lacks; nothing it has is changed.
+void TreeMerge(HKEY source, HKEY destination) {
+    CValue value;
+    for (uint32_t i = 0; ReadValue(source, i, &value); ++i)
+        if (!HasValueNamedExactly(destination, value.szName)) WriteValue(destination, value);
+    char name[kBufferSize];
+    for (uint32_t i = 0; ReadSubkeyName(source, i, name); ++i) {
+        if (!HasSubkeyNamedExactly(destination, name)) {
+            TreeCopy(source, name, destination, name);
+            continue;
+        }
+        CKey sourceSub;
+        CKey destinationSub;
+        if (OpenKey(source, name, KEY_READ, sourceSub) == ERROR_SUCCESS &&
+            OpenKey(destination, name, kWriteAccess, destinationSub) == ERROR_SUCCESS)
+            TreeMerge(sourceSub.Get(), destinationSub.Get());
+    }
+}
+
+void OverwriteTree(const char* path) {
+    TreeCopy(HKEY_LOCAL_MACHINE, path, HKEY_CURRENT_USER, path);
+}
+
+void MergeTree(const char* path) {
+    CKey machine;
+    if (OpenKey(HKEY_LOCAL_MACHINE, path, KEY_READ, machine) != ERROR_SUCCESS) return;
+    CKey user;
+    if (OpenKey(HKEY_CURRENT_USER, path, kWriteAccess, user) != ERROR_SUCCESS) {
+        TreeCopy(HKEY_LOCAL_MACHINE, path, HKEY_CURRENT_USER, path);
+        return;
+    }
+    TreeMerge(machine.Get(), user.Get());
+}
+
+}  // namespace
+
+int psCompareVersionTexts(const std::string& machine, const std::string& user) {
+    const std::array<uint32_t, 4> machineParts = VersionParts(machine);
+    const std::array<uint32_t, 4> userParts = VersionParts(user);
+    for (size_t i = 0; i < machineParts.size(); ++i) {
+        if (machineParts[i] > userParts[i]) return 1;
+        if (machineParts[i] < userParts[i]) return -1;
+    }
+    return 0;
+}
+
+int psCompareTreeVersions(const char* path) {
+    CKey machine;
+    if (OpenKey(HKEY_LOCAL_MACHINE, path, KEY_READ, machine) != ERROR_SUCCESS) return -4;
+    CKey user;
+    if (OpenKey(HKEY_CURRENT_USER, path, KEY_READ, user) != ERROR_SUCCESS) return -3;
+    std::string machineVersion;
+    if (!ReadVersion(machine.Get(), &machineVersion)) return -2;
+    std::string userVersion;
+    if (!ReadVersion(user.Get(), &userVersion)) return 2;
+    return psCompareVersionTexts(machineVersion, userVersion);
+}
+
+int psSyncUserSettings() {
+    // One transaction for the whole synchronisation: one commit, and a crash
+    // part-way leaves the user's trees as they were.
+    CRegTransaction transaction(HKEY_CURRENT_USER);
+    const int serial = psCompareTreeVersions(kPsSerialTree);
+    const int usb = psCompareTreeVersions(kPsUsbTree);
+    if (serial > 0)
+        OverwriteTree(kPsSerialTree);
+    else
+        MergeTree(kPsSerialTree);
+    if (usb > 0)
+        OverwriteTree(kPsUsbTree);
+    else
+        MergeTree(kPsUsbTree);
+    // The models tree follows the port trees; its own version is not consulted.
+    if (serial > 0 || usb > 0)
+        OverwriteTree(kPsModelsTree);
+    else
+        MergeTree(kPsModelsTree);
+    return 1;
+}
