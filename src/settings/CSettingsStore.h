@@ -3,7 +3,7 @@
 // are silent: a store that cannot be opened leaves every default in force.
 #pragma once
 
-#include "app/CStoredSettings.h"
+#include "settings/CStoredSettings.h"
 #include "platform/Registry.h"
 
 class CSettingsStore {
