@@ -1,0 +1,76 @@
+#include "simcam/SimFaults.h"
+
+#include "simcam/SimConnection.h"
+
+namespace simcam {
+
+void CSimFaults::FailCommand(uint32_t command, psResult result) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (result == 0)
+        m_commandFailures.erase(command);
+    else
+        m_commandFailures[command] = result;
+}
+
+std::optional<psResult> CSimFaults::CommandFailure(uint32_t command) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_commandFailures.find(command);
+    if (found == m_commandFailures.end()) return std::nullopt;
+    return found->second;
+}
+
+void CSimFaults::CutNextTransfer(uint32_t bytes, psResult result) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_transferCut = SimTransferCut{bytes, result};
+}
+
+std::optional<SimTransferCut> CSimFaults::TakeTransferCut() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::optional<SimTransferCut> cut = m_transferCut;
+    m_transferCut.reset();
+    return cut;
+}
+
+void CSimFaults::SetCorruptJpeg(bool on) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bCorruptJpeg = on;
+}
+
+bool CSimFaults::CorruptJpeg() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bCorruptJpeg;
+}
+
+void CSimFaults::SetExifDamage(SimExifDamage damage) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_exifDamage = damage;
+}
+
+SimExifDamage CSimFaults::ExifDamage() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_exifDamage;
+}
+
+int CSimFaults::RaiseEvent(uint32_t eventCode) {
+    int reached = 0;
+    CSimConnection::ForEachOpen([&](CSimConnection& connection) {
+        connection.RaiseEvent(eventCode);
+        ++reached;
+    });
+    return reached;
+}
+
+void CSimFaults::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commandFailures.clear();
+    m_transferCut.reset();
+    m_bCorruptJpeg = false;
+    m_exifDamage = SimExifDamage::None;
+}
+
+CSimFaults& Faults() {
+    static CSimFaults faults;
+    return faults;
+}
+
+}  // namespace simcam

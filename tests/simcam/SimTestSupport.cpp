@@ -1,0 +1,284 @@
+#include "SimTestSupport.h"
+
+#include <jpeglib.h>
+#include <stdlib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace simtest {
+
+// ---- temporary folder and isolation ----
+
+CTempDir::CTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/simcam-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_strPath = pattern;
+}
+
+CTempDir::~CTempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_strPath, ignored);
+}
+
+namespace {
+
+std::optional<std::string> SaveEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void RestoreEnv(const char* name, const std::optional<std::string>& value) {
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+}  // namespace
+
+CIsolation::CIsolation() : m_home(SaveEnv("HOME")), m_config(SaveEnv("XDG_CONFIG_HOME")) {
+    std::filesystem::create_directories(m_dir.File("home"));
+    std::filesystem::create_directories(m_dir.File("config/ShotLinker"));
+    setenv("HOME", m_dir.File("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
+    platform::RegistryLocation location;
+    location.strMachineHive = m_dir.File("machine.hive");
+    location.strUserHive = m_dir.File("config/ShotLinker/user.hive");
+    location.bMachineWritable = true;
+    m_registry.emplace(location);
+}
+
+CIsolation::~CIsolation() {
+    m_registry.reset();
+    RestoreEnv("HOME", m_home);
+    RestoreEnv("XDG_CONFIG_HOME", m_config);
+}
+
+// ---- memory sink ----
+
+CMemorySink::CMemorySink(uint16_t progressMode) {
+    m_record.pContext = this;
+    m_record.nProgressMode = progressMode;
+    m_record.nPriority = 2;
+    m_record.Open = Open;
+    m_record.Close = Close;
+    m_record.Write = Write;
+    m_record.Progress = Progress;
+}
+
+CMemorySink* CMemorySink::Self(pslStream* record) {
+    return static_cast<CMemorySink*>(record->pContext);
+}
+
+void CMemorySink::Open(pslStream* self, uint32_t mode, psResult* result) {
+    Self(self)->nOpens++;
+    Self(self)->nOpenMode = mode & 0xFFFF;
+    *result = 0;
+}
+
+void CMemorySink::Close(pslStream* self, psResult* result) {
+    Self(self)->nCloses++;
+    *result = 0;
+}
+
+void CMemorySink::Write(pslStream* self, const void* buffer, uint32_t* size, psResult* result) {
+    CMemorySink* sink = Self(self);
+    *result = 0;
+    if (sink->failWriteWith && sink->bytes.size() + *size > sink->failAfterBytes) {
+        *result = sink->failWriteWith;
+        return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    sink->bytes.insert(sink->bytes.end(), bytes, bytes + *size);
+    sink->writeSizes.push_back(*size);
+}
+
+void CMemorySink::Progress(pslStream* self, uint32_t percent, psResult* result) {
+    Self(self)->progress.push_back(percent & 0xFFFF);
+    *result = 0;
+}
+
+// ---- connection fixture ----
+
+void CSimCameraTest::SetUp() {
+    platform::SetClock(&m_clock);
+    simcam::Faults().Reset();
+    simcam::SetSettingsDialogHandler({});
+    simcam::SetConfig(simcam::DefaultConfigFor("PowerShot G2"));
+    simcam::SetTimingForTests();
+    m_setup = simcam::SetupApi();
+}
+
+void CSimCameraTest::TearDown() {
+    Disconnect();
+    m_window.Pump();  // let go of anything still queued
+    simcam::Faults().Reset();
+    platform::SetClock(nullptr);
+}
+
+psResult CSimCameraTest::Callback(uint32_t code, const void* data, uint32_t size, void* context) {
+    auto* test = static_cast<CSimCameraTest*>(context);
+    RecordedEvent event{code, {}};
+    if (data && size >= sizeof event.data) std::memcpy(&event.data, data, sizeof event.data);
+    test->m_events.push_back(event);
+    if (code == (psEvent::kSeverityWarning | psEvent::kAboutToShutDown))
+        return test->m_warningAnswer;
+    return 0;
+}
+
+psResult CSimCameraTest::Connect(uint16_t portKind) {
+    if (psResult r = m_setup->GetDevicePort(portKind, 0, &m_window, &m_port, 0, 1)) return r;
+    if (psResult r = m_setup->LoadDriver(0, &m_driver, psLoadMode::kDefault)) return r;
+    psResult r = m_driver->pOps->Open(m_driver, &m_port, Callback, this, &m_hCamera);
+    if (r) {
+        m_setup->UnloadDriver(0, m_driver, psLoadMode::kDefault);
+        m_driver = nullptr;
+    }
+    return r;
+}
+
+void CSimCameraTest::Disconnect() {
+    if (!m_driver) return;
+    if (m_hCamera) m_driver->pOps->Close(m_driver, m_hCamera);
+    m_setup->UnloadDriver(0, m_driver, psLoadMode::kDefault);
+    m_driver = nullptr;
+    m_hCamera = 0;
+}
+
+void CSimCameraTest::ConnectInReleaseMode() {
+    ASSERT_EQ(Connect(), 0u);
+    ASSERT_EQ(Control(psCommand::kEnterReleaseMode), 0u);
+}
+
+psResult CSimCameraTest::Control(uint32_t command, uint32_t inSize, const void* inData,
+                                 uint32_t outSize, void* outData) {
+    return m_driver->pOps->Control(m_driver, m_hCamera, command, inSize, inData, outSize, outData);
+}
+
+psReleaseParams CSimCameraTest::GetBlock() {
+    psReleaseParams block{};
+    EXPECT_EQ(Control(psCommand::kGetReleaseParams, 0, nullptr, sizeof block, &block), 0u);
+    return block;
+}
+
+void CSimCameraTest::SetBlock(const psReleaseParams& block) {
+    EXPECT_EQ(Control(psCommand::kSetReleaseParams, sizeof block, &block), 0u);
+}
+
+psResult CSimCameraTest::Fetch(uint32_t kind, uint32_t word, CMemorySink& sink) {
+    return m_driver->pOps->GetReleaseData(m_driver, m_hCamera, kind, word, sink.Record());
+}
+
+bool CSimCameraTest::PumpUntilEvent(uint32_t code, std::optional<uint32_t> word0) {
+    auto seen = [&] {
+        for (const RecordedEvent& e : m_events)
+            if (e.nCode == code && (!word0 || e.data.dw[0] == *word0)) return true;
+        return false;
+    };
+    return m_window.PumpUntil(seen);
+}
+
+bool CSimCameraTest::ReleaseAndWait() {
+    if (Control(psCommand::kRelease) != 0) return false;
+    return m_window.PumpUntil([&] {
+        for (const RecordedEvent& e : m_events)
+            if ((e.nCode == psEvent::kReleaseProgress &&
+                 e.data.dw[0] == psEvent::kReleaseComplete) ||
+                psEvent::SeverityOf(e.nCode) == psEvent::kSeverityShutdown)
+                return true;
+        return false;
+    });
+}
+
+const RecordedEvent* CSimCameraTest::FindEvent(uint32_t code) const {
+    for (const RecordedEvent& e : m_events)
+        if (e.nCode == code) return &e;
+    return nullptr;
+}
+
+std::vector<uint32_t> CSimCameraTest::EventCodes() const {
+    std::vector<uint32_t> codes;
+    for (const RecordedEvent& e : m_events) codes.push_back(e.nCode);
+    return codes;
+}
+
+// ---- pictures ----
+
+namespace {
+
+struct TestJpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    bool bWarned;
+};
+
+[[noreturn]] void TestErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<TestJpegError*>(cinfo->err)->jump, 1);
+}
+
+void TestEmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) reinterpret_cast<TestJpegError*>(cinfo->err)->bWarned = true;
+}
+
+}  // namespace
+
+bool DecodeJpeg(const std::vector<uint8_t>& jpeg, DecodedJpeg* out) {
+    *out = {};
+    if (jpeg.empty()) return false;
+    jpeg_decompress_struct cinfo{};
+    TestJpegError error{};
+    cinfo.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = TestErrorExit;
+    error.mgr.emit_message = TestEmitMessage;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    out->nWidth = int(cinfo.output_width);
+    out->nHeight = int(cinfo.output_height);
+    out->rgb.resize(size_t(out->nWidth) * out->nHeight * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out->rgb.data() + size_t(cinfo.output_scanline) * out->nWidth * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    out->bWarnings = error.bWarned;
+    return true;
+}
+
+std::vector<uint8_t> ExifPayload(const std::vector<uint8_t>& jpeg) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (jpeg[at + 1] == 0xE1 && at + 2 + length <= jpeg.size())
+            return std::vector<uint8_t>(jpeg.begin() + long(at + 4),
+                                        jpeg.begin() + long(at + 2 + length));
+        if (jpeg[at + 1] == 0xDA) break;
+        at += 2 + length;
+    }
+    return {};
+}
+
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+    return at + 2 <= b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0;
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 |
+                                    uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24
+                              : 0;
+}
+
+}  // namespace simtest
