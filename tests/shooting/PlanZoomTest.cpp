@@ -48,6 +48,7 @@ struct ShareCase {
 const ShareCase kShareCases[] = {
     {kPro90IS, 5, 128, 192, 5},   // inv 123: 123 * 200 / 128 = 192.19
     {kPro90IS, 10, 128, 184, 4},  // inv 118
+    {kPro90IS, 9, 128, 185, 5},   // inv 119
     {kPro90IS, 3, 128, 195, 5},   // inv 125
     {kPro90IS, 2, 128, 196, 6},   // inv 126
     {kPro90IS, 0, 128, 200, 6},   // tele end

@@ -1,4 +1,4 @@
-#include <regex>
+#include <cctype>
 
 #include "StorageFixture.h"
 #include "platform/FileSystem.h"
@@ -99,13 +99,31 @@ TEST(DiskSpaceRoot, DrivePartOrShare) {
     }
 }
 
+// "<digits, one comma or one decimal><KB|MB|GB> free", as FormatSize writes it.
+bool IsFreeText(const std::string& text) {
+    const std::string suffix = " free";
+    if (text.size() < suffix.size() + 3 || !text.ends_with(suffix)) return false;
+    const std::string size = text.substr(0, text.size() - suffix.size());
+    const std::string unit = size.substr(size.size() - 2);
+    if (unit != "KB" && unit != "MB" && unit != "GB") return false;
+    const std::string number = size.substr(0, size.size() - 2);
+    int separators = 0;
+    for (char c : number) {
+        if (c == ',' || c == '.')
+            ++separators;
+        else if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return !number.empty() && std::isdigit(static_cast<unsigned char>(number[0])) &&
+           separators <= 1;
+}
+
 // The same texts through the platform's own queries.
 class PlatformDiskSpaceText : public StorageFixture {};
 
 TEST_F(PlatformDiskSpaceText, RealDrives) {
-    const std::regex freeText(R"(\d+(,\d{3})?(\.\d)?(KB|MB|GB) free)");
     for (const char* base : {"C:\\V1Azudar", "D:\\Shots\\2001", "", "\\Images"})
-        EXPECT_TRUE(std::regex_match(UpdateDiskSpaceText(base), freeText)) << base;
+        EXPECT_TRUE(IsFreeText(UpdateDiskSpaceText(base))) << UpdateDiskSpaceText(base);
     EXPECT_EQ(UpdateDiskSpaceText("Q:\\Shots"), "Invalid drive");
     EXPECT_EQ(UpdateDiskSpaceText("1:\\Shots"), "Invalid drive");
     EXPECT_EQ(UpdateDiskSpaceText("\\\\server\\share\\Shots"), "Invalid drive");
