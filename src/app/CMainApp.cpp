@@ -1,0 +1,22 @@
+#include "app/CMainApp.h"
+
+#include "app/CAppIcon.h"
+#include "app/CMainDlg.h"
+#include "psdk/psCCamera.h"
+#include "simcam/SimCamera.h"
+
+CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("ShotLinker"));
+    setOrganizationName(QStringLiteral("Orvalent Systems"));
+    setWindowIcon(CAppIcon::Create());
+    // Every window closes before the program ends; the main window's end is
+    // the program's end, not the last window's.
+    setQuitOnLastWindowClosed(false);
+}
+
+bool CMainApp::InitInstance() {
+    psSelectSetupLibrary(simcam::SetupApi());
+    CMainDlg dialog;
+    dialog.exec();
+    return false;
+}

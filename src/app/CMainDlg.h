@@ -1,0 +1,158 @@
+// The program's main window: every shooting control, the picture of the last
+// shot, the zoom slider and the status bar. It connects to the camera, runs
+// the Release and Preview flows, and is the camera link's owner, receiving
+// its status texts, errors, pictures, progress and the end of every shot.
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <memory>
+#include <string>
+
+#include "app/CQtWindowHandle.h"
+#include "camera/ICameraLinkOwner.h"
+#include "settings/CSettingsStore.h"
+#include "shooting/CSavedExposure.h"
+#include "timelapse/ITimeLapseHost.h"
+
+class CCameraLink;
+class CHistogramDlg;
+class CMoreSettingsDlg;
+class CShootingControlsView;
+class CTimeLapseDlg;
+class IFolderPicker;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+
+class CMainDlg : public QDialog, public ICameraLinkOwner, public ITimeLapseHost {
+    Q_OBJECT
+public:
+    // Creates the window and initialises it: defaults, the settings store,
+    // the picture area, the connection to the camera and the free space.
+    // Without a message box or folder picker the desktop's own are used.
+    explicit CMainDlg(platform::IMessageBox* messageBox = nullptr,
+                      IFolderPicker* folderPicker = nullptr, QWidget* parent = nullptr);
+    // Writes the settings store, then releases the picture, the camera link,
+    // the histogram window and the More Settings object, in that order.
+    ~CMainDlg() override;
+
+    // ICameraLinkOwner.
+    void SetStatusText(const std::string& text) override;
+    void ReportError(const std::string& text) override;
+    void OnShotFinished(const std::string& attributes, const std::string& summary,
+                        const std::string& error) override;
+    void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override;
+    void SetLastSavedFile(const std::string& path) override;
+    void SetTransferProgress(int percent) override;
+    platform::IMessageBox& MessageBox() override { return *m_pMessageBox; }
+    psWindowHandle* WindowHandle() override { return &m_windowHandle; }
+
+    // ITimeLapseHost.
+    bool IsBusy() const override { return m_bBusy; }
+    bool IsConnected() const override { return m_pCamera != nullptr; }
+    void DoRelease() override { OnRelease(); }
+    void ConnectIfNeeded() override;
+    void DisconnectIfConnected() override;
+
+    // Unticks the Histogram check box (the histogram window calls it when the
+    // user closes that window).
+    void ClearHistogramCheck();
+    // Shows the histogram window in front of all others when the Histogram
+    // check box is ticked, hides it otherwise.
+    void OnHistogram();
+
+    // For the system menu, the time-lapse dialog and tests.
+    CCameraLink* Camera() const { return m_pCamera.get(); }
+    CHistogramDlg& HistogramDlg() const { return *m_pHistogramDlg; }
+    CMoreSettingsDlg& MoreSettings() const { return *m_pMoreSettingsDlg; }
+    const std::string& LastSavedFile() const { return m_strLastSavedFile; }
+    const std::string& LastAttributes() const { return m_strLastAttributes; }
+    const CSavedExposure& SavedExposure() const { return m_saved; }
+    // The picture shown in control 1019; null while the area is empty.
+    const QPixmap* Picture() const { return m_pPictureBitmap.get(); }
+
+    // The handlers, public so the system menu and tests reach them as the
+    // buttons do.
+    void OnRelease();
+    void OnPreview();
+    void OnConnect();
+    void OnSelchangeMode();
+    void OnSelchangeTv();
+    void OnSelchangeAv();
+    void OnFlash();
+    void OnMoreSettings();
+    void OnAttributes();
+    void OnTimeLapse();
+    void OnDelete();
+    void UpdateZoom();
+    void UpdateControlStates();
+    void UpdateDiskSpace();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void SetDefaults();
+    void ReadSettingsStore();
+    void WriteSettingsStore();
+    void PrepareSettingsFromDefaults(CStoredSettings* settings) const;
+    void ApplyStoredSettings(const CStoredSettings& settings);
+
+    void Connect();
+    void Disconnect();
+    void ApplyModel();
+    void RunReleaseFlow();
+    void FailShot(const std::string& text);
+    void EndAbandonedShot();
+    void RunMouseAction(const std::string& action);
+    void ShowExceptionError(const std::string& text);
+    void ShowBlankPicture();
+    void ClearPicture();
+    int ModelForLimits() const;
+
+    platform::IMessageBox* m_pMessageBox;
+    std::unique_ptr<platform::IMessageBox> m_pOwnMessageBox;
+    std::unique_ptr<IFolderPicker> m_pOwnFolderPicker;
+
+    CSavedExposure m_saved;  // m_nSavedTv 31, m_nSavedAv 4
+    std::string m_strLastSavedFile;
+    CTimeLapseDlg* m_pTimeLapseDlg = nullptr;
+    CSettingsStore m_settingsStore;  // m_hSettingsKey
+    std::unique_ptr<CHistogramDlg> m_pHistogramDlg;
+    std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;
+    int m_nIsoIndex = 0;
+    std::unique_ptr<QPixmap> m_pPictureBitmap;
+    // Declared before the camera link: the link goes first, so no camera
+    // work is posted to a handle that no longer exists.
+    CQtWindowHandle m_windowHandle;
+    std::unique_ptr<CCameraLink> m_pCamera;
+    bool m_bBusy = false;
+    std::string m_strLastAttributes;
+    // The model of the last camera connected; the Tv/Av limits follow it
+    // while no camera is connected (any other model before the first).
+    int m_nLastModel = 0;
+
+    std::unique_ptr<CShootingControlsView> m_pControls;
+    QPushButton* m_pRelease = nullptr;
+    QPushButton* m_pConnect = nullptr;
+    QPushButton* m_pAttributes = nullptr;
+    QPushButton* m_pDelete = nullptr;
+    QCheckBox* m_pMacro = nullptr;
+    QCheckBox* m_pHistogram = nullptr;
+    QSlider* m_pZoom = nullptr;
+    QLineEdit* m_pStatus = nullptr;
+    QLineEdit* m_pFreeSpace = nullptr;
+    QLineEdit* m_pSummary = nullptr;
+    QLineEdit* m_pFocalLength = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QLabel* m_pPictureArea = nullptr;
+};

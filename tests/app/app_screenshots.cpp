@@ -1,0 +1,80 @@
+// Renders the main window after a shot and the histogram window into PNG
+// files, for the documentation:
+//   app_screenshots <output folder>
+// Runs against the simulated camera in a home folder of its own, on
+// whatever platform Qt is given (offscreen works).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CRecordingMessageBox.h"
+#include "CScriptedFolderPicker.h"
+#include "app/CDialogTemplate.h"
+#include "app/CHistogramDlg.h"
+#include "app/CMainDlg.h"
+#include "app/MainDlgIds.h"
+#include "platform/DriveTable.h"
+#include "platform/Registry.h"
+#include "psdk/psCCamera.h"
+#include "simcam/SimCamera.h"
+#include "simcam/SimConfig.h"
+
+namespace {
+
+bool Save(QWidget& widget, const std::string& path) {
+    if (widget.grab().save(QString::fromStdString(path), "PNG")) return true;
+    std::fprintf(stderr, "app_screenshots: cannot write %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: app_screenshots <output folder>\n");
+        return 2;
+    }
+    const std::string output = std::filesystem::absolute(argv[1]).string();
+    char pattern[] = "/tmp/shotlinker-shots-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const std::string root = pattern;
+    std::filesystem::create_directories(root + "/home");
+    setenv("HOME", (root + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+
+    QApplication app(argc, argv);
+    platform::RegistryLocation location = platform::DefaultRegistryLocation();
+    location.strUserHive = root + "/config/ShotLinker/user.hive";
+    platform::CScopedRegistry registry(location);
+    platform::SetDrives(platform::CDriveTable::FromEnvironment());
+    simcam::SetConfig(simcam::DefaultConfigFor("PowerShot G2"));
+    simcam::SetTimingForTests();
+    psSelectSetupLibrary(simcam::SetupApi());
+
+    int result = 0;
+    {
+        CRecordingMessageBox messageBox;
+        CScriptedFolderPicker picker;
+        CMainDlg dlg(&messageBox, &picker);
+        dlg.show();
+        dlg.OnRelease();
+        if (!QTest::qWaitFor([&dlg] { return !dlg.IsBusy(); }, 20000)) {
+            std::fprintf(stderr, "app_screenshots: the shot never ended\n");
+            result = 1;
+        }
+        QTest::qWait(100);  // let every paint land
+        if (!Save(dlg, output + "/main-window.png")) result = 1;
+        Control<QCheckBox>(dlg, mainDlg::kIdHistogram)->click();
+        QTest::qWait(100);
+        if (!Save(dlg.HistogramDlg(), output + "/histogram.png")) result = 1;
+        for (const CShownBox& box : messageBox.Shown())
+            std::fprintf(stderr, "box \"%s\": %s\n", box.strCaption.c_str(), box.strText.c_str());
+    }
+    std::filesystem::remove_all(root);
+    return result;
+}

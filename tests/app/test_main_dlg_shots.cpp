@@ -1,0 +1,384 @@
+// Shots from the main window against the simulated camera: JPEG, raw and
+// preview shots, the busy guard, Delete, the mouse actions, and the ways a
+// shot can fail.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "AppFixture.h"
+#include "app/CDialogTemplate.h"
+#include "app/CHistogramDlg.h"
+#include "app/CMainDlg.h"
+#include "app/CMoreSettingsDlg.h"
+#include "app/MainDlgIds.h"
+#include "camera/CCameraLink.h"
+#include "psdkinc/psControl.h"
+#include "psdkinc/psErrorCodes.h"
+#include "psdkinc/psEvents.h"
+#include "simcam/SimFaults.h"
+#include "storage/FormatSize.h"
+
+namespace {
+
+using namespace mainDlg;
+namespace fs = std::filesystem;
+
+constexpr const char* kShotFolder = "V1Azudar/2001/07";
+
+class MainDlgShotTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        StartMainDlg();
+        ASSERT_TRUE(m_pMainDlg->IsConnected());
+    }
+
+    std::string Text(int id) const {
+        return Control<QLineEdit>(*m_pMainDlg, id)->text().toStdString();
+    }
+    void Click(int id) const {
+        QTest::mouseClick(Control<QAbstractButton>(*m_pMainDlg, id), Qt::LeftButton);
+    }
+    std::vector<std::string> ShotFiles() const {
+        std::vector<std::string> names;
+        if (!fs::exists(HomePath(kShotFolder))) return names;
+        for (const auto& entry : fs::directory_iterator(HomePath(kShotFolder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // True when the picture area shows something other than white.
+    bool PictureShown() const {
+        const QPixmap* picture = m_pMainDlg->Picture();
+        if (!picture) return false;
+        QImage image = picture->toImage();
+        for (int y = 0; y < image.height(); y += 16)
+            for (int x = 0; x < image.width(); x += 16)
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+        return false;
+    }
+};
+
+TEST_F(MainDlgShotTest, JpegShotIsSavedShownAndDescribed) {
+    Click(kIdRelease);
+    EXPECT_TRUE(m_pMainDlg->IsBusy());
+    WaitUntilIdle();
+
+    const std::string path = HomePath(std::string(kShotFolder) + "/IMG_0001.jpg");
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+    const std::string windowsPath = "C:\\V1Azudar\\2001\\07\\IMG_0001.jpg";
+    EXPECT_EQ(m_pMainDlg->LastSavedFile(), windowsPath);
+    EXPECT_EQ(Text(kIdStatus), "Saved image " + windowsPath + ", " +
+                                   FormatSize(static_cast<int32_t>(fs::file_size(path) / 1024)));
+    EXPECT_TRUE(PictureShown());
+    EXPECT_GT(m_pMainDlg->HistogramDlg().Histogram().Max(), 0);
+    // Program mode at the simulator's exposure: "1/60 sec, f/2.8" and the like.
+    EXPECT_NE(Text(kIdSummary).find(" sec, f/"), std::string::npos) << Text(kIdSummary);
+    EXPECT_NE(m_pMainDlg->LastAttributes().find("Camera Model: Canon PowerShot G2"),
+              std::string::npos)
+        << m_pMainDlg->LastAttributes();
+    EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdAttributes)->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdDelete)->isEnabled());
+    EXPECT_EQ(Control<QProgressBar>(*m_pMainDlg, kIdProgress)->value(), 0);
+    EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdRelease)->hasFocus());
+    EXPECT_TRUE(m_messageBox.Shown().empty());
+
+    // The next shot takes the next number.
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg"}));
+}
+
+TEST_F(MainDlgShotTest, RawShotSavesTheRawFileAndItsThumbnail) {
+    auto* quality = Control<QComboBox>(*m_pMainDlg, kIdSizeQuality);
+    quality->setCurrentIndex(0);  // CCD Raw
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), (std::vector<std::string>{"IMG_0001.crw", "IMG_0001.thm"}));
+    EXPECT_EQ(m_pMainDlg->LastSavedFile(), "C:\\V1Azudar\\2001\\07\\IMG_0001.crw");
+    EXPECT_TRUE(PictureShown());
+    EXPECT_NE(m_pMainDlg->LastAttributes().find("Image quality: CCD Raw"), std::string::npos)
+        << m_pMainDlg->LastAttributes();
+}
+
+TEST_F(MainDlgShotTest, PreviewIsShownButNotSaved) {
+    Click(kIdPreview);
+    WaitUntilIdle();
+    EXPECT_FALSE(fs::exists(HomePath("V1Azudar")));  // not even a folder
+    EXPECT_TRUE(PictureShown());
+    EXPECT_EQ(Text(kIdStatus), "Release mode.");
+    EXPECT_EQ(m_pMainDlg->LastSavedFile(), "");
+    EXPECT_FALSE(Control<QPushButton>(*m_pMainDlg, kIdDelete)->isEnabled());
+    EXPECT_FALSE(m_pMainDlg->Camera()->IsPreview());
+
+    // The next shot is a normal one again.
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+}
+
+TEST_F(MainDlgShotTest, SecondReleaseWhileBusyIsIgnored) {
+    Click(kIdRelease);
+    ASSERT_TRUE(m_pMainDlg->IsBusy());
+    Click(kIdRelease);
+    Click(kIdPreview);
+    m_pMainDlg->DoRelease();
+    WaitUntilIdle();
+    // Let anything a second release would have started arrive too.
+    QTest::qWait(50);
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+    EXPECT_TRUE(m_messageBox.Shown().empty());
+}
+
+TEST_F(MainDlgShotTest, DeleteAsksFirstAndDeletesOnYes) {
+    Click(kIdRelease);
+    WaitUntilIdle();
+    const std::string path = HomePath(std::string(kShotFolder) + "/IMG_0001.jpg");
+    const std::string windowsPath = "C:\\V1Azudar\\2001\\07\\IMG_0001.jpg";
+    CHistogram histogram = m_pMainDlg->HistogramDlg().Histogram();
+
+    m_messageBox.Answer(platform::MbAnswer::No);
+    Click(kIdDelete);
+    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
+    EXPECT_EQ(m_messageBox.Shown()[0].strText, "Are you sure you wish to delete:\n" + windowsPath);
+    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "ShotLinker");
+    EXPECT_EQ(m_messageBox.Shown()[0].buttons, platform::MbButtons::YesNo);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(PictureShown());
+    EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdDelete)->isEnabled());
+
+    m_messageBox.Answer(platform::MbAnswer::Yes);
+    Click(kIdDelete);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(Text(kIdStatus), "Deleted " + windowsPath);
+    EXPECT_EQ(m_pMainDlg->Picture(), nullptr);
+    EXPECT_EQ(m_pMainDlg->LastSavedFile(), "");
+    EXPECT_FALSE(Control<QPushButton>(*m_pMainDlg, kIdDelete)->isEnabled());
+    // The histogram and the attributes of the deleted picture stay.
+    EXPECT_EQ(m_pMainDlg->HistogramDlg().Histogram().Max(), histogram.Max());
+    EXPECT_FALSE(m_pMainDlg->LastAttributes().empty());
+}
+
+TEST_F(MainDlgShotTest, DeletingARawPictureDeletesItsThumbnail) {
+    Control<QComboBox>(*m_pMainDlg, kIdSizeQuality)->setCurrentIndex(0);
+    Click(kIdRelease);
+    WaitUntilIdle();
+    ASSERT_EQ(ShotFiles().size(), 2u);
+    Click(kIdDelete);
+    EXPECT_TRUE(ShotFiles().empty());
+}
+
+TEST_F(MainDlgShotTest, DisconnectDuringAShotEndsIt) {
+    Click(kIdRelease);
+    ASSERT_TRUE(m_pMainDlg->IsBusy());
+    Click(kIdConnect);
+    EXPECT_FALSE(m_pMainDlg->IsConnected());
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+    EXPECT_EQ(Control<QProgressBar>(*m_pMainDlg, kIdProgress)->value(), 0);
+    EXPECT_EQ(Text(kIdStatus), "Not connected to camera");
+    QTest::qWait(50);  // nothing of the lost shot arrives any more
+    EXPECT_TRUE(ShotFiles().empty());
+    EXPECT_TRUE(m_messageBox.Shown().empty());
+
+    Click(kIdConnect);
+    ASSERT_TRUE(m_pMainDlg->IsConnected());
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+}
+
+TEST_F(MainDlgShotTest, CameraRefusingTheSettingsIsReportedAndReleaseWorksAfter) {
+    const psResult busy = psErr::Llsdk(psErr::DEVICE_BUSY);
+    simcam::Faults().FailCommand(psCommand::kSetReleaseParams, busy);
+    Click(kIdPreview);
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
+    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "Exception Error");
+    EXPECT_EQ(m_messageBox.Shown()[0].strText, "PowerShot SDK Exception (0x02000081)");
+    EXPECT_EQ(m_messageBox.Shown()[0].icon, platform::MbIcon::Stop);
+    EXPECT_EQ(m_pMainDlg->LastAttributes(), "Unknown");
+    EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdAttributes)->isEnabled());
+    EXPECT_FALSE(m_pMainDlg->Camera()->IsPreview());
+
+    simcam::Faults().FailCommand(psCommand::kSetReleaseParams, 0);
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+}
+
+TEST_F(MainDlgShotTest, FolderThatCannotBeCreatedEndsTheShotAtOnce) {
+    // A file where the year folder should be.
+    fs::create_directories(HomePath("V1Azudar"));
+    { std::ofstream(HomePath("V1Azudar/2001")) << "x"; }
+    Click(kIdRelease);
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
+    EXPECT_EQ(m_messageBox.Shown()[0].strText, "Invalid directory for images:\nC:\\V1Azudar\\2001");
+    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "ERROR");
+    EXPECT_EQ(m_pMainDlg->LastAttributes(), "Unknown");
+    EXPECT_EQ(Text(kIdSummary), "");
+}
+
+TEST_F(MainDlgShotTest, LostConnectionIsReported) {
+    simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
+    ASSERT_TRUE(PumpUntil([this] { return !m_messageBox.Shown().empty(); }));
+    EXPECT_EQ(m_messageBox.Shown()[0].strText, "USB connection to camera lost.");
+    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "ERROR");
+    // The link stays until the user disconnects; that works without a camera.
+    EXPECT_TRUE(m_pMainDlg->IsConnected());
+    Click(kIdConnect);
+    EXPECT_FALSE(m_pMainDlg->IsConnected());
+}
+
+TEST_F(MainDlgShotTest, ShotFailingAfterTheReleaseLeavesTheWindowUsable) {
+    simcam::Faults().CutNextTransfer(1000, psErr::Llsdk(psErr::COMM_DISCONNECTED));
+    Click(kIdRelease);
+    WaitUntilIdle();
+    ASSERT_FALSE(m_messageBox.Shown().empty());
+    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "Exception Error");
+    EXPECT_EQ(m_pMainDlg->LastAttributes(), "Unknown");
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_FALSE(ShotFiles().empty());
+}
+
+struct MouseCase {
+    const char* pszName;
+    Qt::MouseButton button;
+    const char* pszMiddle;
+    const char* pszRight;
+    bool bShot;
+};
+
+class MainDlgMouseTest : public MainDlgShotTest, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(MainDlgMouseTest, ButtonOverThePictureRunsItsAction) {
+    const MouseCase& c = GetParam();
+    m_pMainDlg->MoreSettings().m_strMiddleButtonAction = c.pszMiddle;
+    m_pMainDlg->MoreSettings().m_strRightButtonAction = c.pszRight;
+    QTest::mouseClick(Control<QLabel>(*m_pMainDlg, kIdPicture), c.button, {}, QPoint(100, 100));
+    EXPECT_EQ(m_pMainDlg->IsBusy(), c.bShot);
+    WaitUntilIdle();
+    // The actions ask for "Preview": nothing is saved.
+    EXPECT_TRUE(ShotFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, MainDlgMouseTest,
+    ::testing::Values(MouseCase{"RightPreview", Qt::RightButton, "None", "Preview", true},
+                      MouseCase{"RightNone", Qt::RightButton, "Preview", "None", false},
+                      MouseCase{"MiddlePreview", Qt::MiddleButton, "Preview", "None", true},
+                      // The texts are compared exactly, case included.
+                      MouseCase{"RightLowerCase", Qt::RightButton, "None", "preview", false},
+                      MouseCase{"LeftNothing", Qt::LeftButton, "Preview", "Preview", false}),
+    [](const ::testing::TestParamInfo<MouseCase>& info) { return info.param.pszName; });
+
+TEST_F(MainDlgShotTest, MouseButtonOverAControlDoesNothing) {
+    m_pMainDlg->MoreSettings().m_strRightButtonAction = "Release";
+    QTest::mouseClick(Control<QPushButton>(*m_pMainDlg, kIdAttributes), Qt::RightButton);
+    QTest::mouseClick(Control<QSlider>(*m_pMainDlg, kIdZoom), Qt::RightButton);
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+    QTest::mouseClick(m_pMainDlg.get(), Qt::RightButton, {}, QPoint(5, 5));  // the window itself
+    EXPECT_TRUE(m_pMainDlg->IsBusy());
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+}
+
+TEST_F(MainDlgShotTest, WheelZoomsWhenAskedTo) {
+    auto* zoom = Control<QSlider>(*m_pMainDlg, kIdZoom);
+    auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(200, 200), m_pMainDlg->mapToGlobal(QPointF(200, 200)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Sent events do not climb to the parent as the desktop's do: the
+        // window gets the wheel the picture area leaves to it.
+        QApplication::sendEvent(m_pMainDlg.get(), &event);
+    };
+    wheel(240);
+    EXPECT_EQ(zoom->value(), 10);  // the wheel action is "None"
+
+    m_pMainDlg->MoreSettings().m_strMouseWheelAction = "Zoom";
+    wheel(240);  // away from the user: two steps toward Tele
+    EXPECT_EQ(zoom->value(), 8);
+    EXPECT_EQ(Text(kIdFocalLength), "8.3");
+    wheel(100);  // less than a notch
+    EXPECT_EQ(zoom->value(), 8);
+    wheel(-1200);
+    EXPECT_EQ(zoom->value(), 10);  // held at Wide
+    EXPECT_EQ(Text(kIdFocalLength), "7.0");
+}
+
+TEST_F(MainDlgShotTest, HistogramCheckBoxShowsAndHidesTheWindow) {
+    auto* check = Control<QCheckBox>(*m_pMainDlg, kIdHistogram);
+    CHistogramDlg& histogram = m_pMainDlg->HistogramDlg();
+    EXPECT_FALSE(histogram.isVisible());
+    Click(kIdHistogram);
+    EXPECT_TRUE(histogram.isVisible());
+    histogram.close();  // the close box
+    EXPECT_FALSE(histogram.isVisible());
+    EXPECT_FALSE(check->isChecked());
+    Click(kIdHistogram);
+    EXPECT_TRUE(histogram.isVisible());
+    Click(kIdHistogram);
+    EXPECT_FALSE(histogram.isVisible());
+}
+
+TEST_F(MainDlgShotTest, AttributesDialogShowsTheLastPicturesText) {
+    Click(kIdRelease);
+    WaitUntilIdle();
+    std::string shown;
+    OnNextModal([&shown](QWidget* dialog) {
+        shown = Control<QPlainTextEdit>(*dialog, 1063)->toPlainText().toStdString();
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Image Attributes");
+        QTest::mouseClick(Control<QPushButton>(*dialog, 1), Qt::LeftButton);
+    });
+    Click(kIdAttributes);
+    std::string expected = m_pMainDlg->LastAttributes();
+    for (size_t at; (at = expected.find("\r\n")) != std::string::npos;)
+        expected.replace(at, 2, "\n");
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(shown.find("\nAperture: "), std::string::npos);
+}
+
+TEST_F(MainDlgShotTest, CancellingMoreSettingsRestoresTheBaseFolderOnly) {
+    OnNextModal([](QWidget* dialog) {
+        auto* folder = Control<QLineEdit>(*dialog, CMoreSettingsDlg::kIdBaseDirectory);
+        folder->selectAll();
+        QTest::keyClicks(folder, "C:\\Other");
+        QTest::mouseClick(Control<QCheckBox>(*dialog, CMoreSettingsDlg::kIdDaySubDir),
+                          Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*dialog, CMoreSettingsDlg::kIdCancel),
+                          Qt::LeftButton);
+    });
+    Click(kIdMoreSettings);
+    CMoreSettingsDlg& more = m_pMainDlg->MoreSettings();
+    EXPECT_EQ(more.m_naming.m_strBaseDirectory, "C:\\V1Azudar");
+    EXPECT_EQ(more.m_naming.m_bDaySubDir, 1);
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_TRUE(fs::exists(HomePath("V1Azudar/2001/07/15/IMG_0001.jpg")));
+}
+
+TEST_F(MainDlgShotTest, MoreSettingsOkKeepsANewBaseFolder) {
+    OnNextModal([](QWidget* dialog) {
+        auto* folder = Control<QLineEdit>(*dialog, CMoreSettingsDlg::kIdBaseDirectory);
+        folder->setText("C:\\Shots");
+        QTest::mouseClick(Control<QPushButton>(*dialog, CMoreSettingsDlg::kIdOk), Qt::LeftButton);
+    });
+    Click(kIdMoreSettings);
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_TRUE(fs::exists(HomePath("Shots/2001/07/IMG_0001.jpg")));
+}
+
+}  // namespace
