@@ -8,12 +8,17 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/Clock.h"
+#include "platform/DriveTable.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 
 inline QApplication& TestApp() {
     static int argc = 1;
@@ -21,7 +26,9 @@ inline QApplication& TestApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        made->setQuitOnLastWindowClosed(false);
+        return made;
     }();
     return *app;
 }
@@ -77,4 +84,31 @@ private:
     }
     std::filesystem::path m_root;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// A private home and registry, a clock that stands on 15 July 2001 and the
+// simulated camera (a PowerShot G2 with no delays) selected for connecting.
+class CSimulatedCameraTest : public ::testing::Test {
+protected:
+    static constexpr std::time_t kNow = 995198400;  // 15 July 2001, 12:00 UTC
+
+    CSimulatedCameraTest();
+    ~CSimulatedCameraTest() override;
+
+    // The simulated camera that the next connection finds.
+    void UseCamera(const std::string& model);
+    // Runs the event loop until `done` holds; false after 10 s.
+    static bool PumpUntil(const std::function<bool()>& done);
+    // Runs `action` on the next modal dialog once the loop that shows it runs.
+    static void OnNextModal(std::function<void(QWidget*)> action);
+    std::filesystem::path HomePath(const std::string& relative) const {
+        return m_home.Root() / "home" / relative;
+    }
+
+    CTempHome m_home;
+    platform::CManualClock m_clock{kNow};
+    CRecordingMessageBox m_messageBox;
+
+private:
+    std::unique_ptr<platform::CScopedRegistry> m_pRegistry;
 };
