@@ -104,6 +104,27 @@ void CMemorySink::Progress(pslStream* self, uint32_t percent, psResult* result) 
     *result = 0;
 }
 
+// ---- owner window ----
+
+void CCountingWindow::Post(std::function<void()> fn) {
+    psCQueuedWindowHandle::Post(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(m_countMutex);
+        ++m_nPosts;
+    }
+    m_counted.notify_all();
+}
+
+bool CCountingWindow::WaitForPosts(int count) {
+    std::unique_lock<std::mutex> lock(m_countMutex);
+    return m_counted.wait_for(lock, std::chrono::seconds(20), [&] { return m_nPosts >= count; });
+}
+
+int CCountingWindow::Posts() const {
+    std::lock_guard<std::mutex> lock(m_countMutex);
+    return m_nPosts;
+}
+
 // ---- connection fixture ----
 
 void CSimCameraTest::SetUp() {
@@ -124,7 +145,7 @@ void CSimCameraTest::TearDown() {
 
 psResult CSimCameraTest::Callback(uint32_t code, const void* data, uint32_t size, void* context) {
     auto* test = static_cast<CSimCameraTest*>(context);
-    RecordedEvent event{code, {}};
+    RecordedEvent event{code, {}, size};
     if (data && size >= sizeof event.data) std::memcpy(&event.data, data, sizeof event.data);
     test->m_events.push_back(event);
     if (code == (psEvent::kSeverityWarning | psEvent::kAboutToShutDown))

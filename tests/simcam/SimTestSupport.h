@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +79,22 @@ private:
 struct RecordedEvent {
     uint32_t nCode;
     psEventData data;
+    uint32_t nSize;
+};
+
+// The owner window of the tests: work waits until the test pumps it, and
+// the test can wait (bounded) until the camera has posted some.
+class CCountingWindow : public psCQueuedWindowHandle {
+public:
+    void Post(std::function<void()> fn) override;
+    // True once `count` functions have been posted in all.
+    bool WaitForPosts(int count);
+    int Posts() const;
+
+private:
+    mutable std::mutex m_countMutex;
+    std::condition_variable m_counted;
+    int m_nPosts = 0;
 };
 
 class CSimCameraTest : public ::testing::Test {
@@ -107,8 +125,8 @@ protected:
     psResult m_warningAnswer = psErr::DEVICE_STAY_AWAKE;
 
     CIsolation m_isolation;
-    platform::CManualClock m_clock{1011960000};  // 2002-01-26, a Saturday in the G2's day
-    psCQueuedWindowHandle m_window;
+    platform::CManualClock m_clock{1011960000};  // 2002-01-25 12:00 UTC
+    CCountingWindow m_window;
     const psSetupApi* m_setup = nullptr;
     pslBASE_API* m_driver = nullptr;
     psHandle m_hCamera = 0;
