@@ -14,6 +14,16 @@
 #include "gpcam/GpSetupApi.h"
 #include "psdkinc/psEvents.h"
 
+// libgphoto2 2.5's port libraries leak a few bytes each time the port list
+// is loaded. The allocation sits in a library that is unloaded again, so
+// only a full unwind reaches the libgphoto2 call the suppression names.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:gp_port_info_list_load\n";
+}
+
 namespace gptest {
 
 namespace {
