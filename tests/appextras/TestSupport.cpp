@@ -6,6 +6,34 @@
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
 
+namespace {
+
+class CQtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        m_pApp = std::make_unique<QApplication>(m_argc, m_argv);
+        m_pApp->setQuitOnLastWindowClosed(false);
+    }
+    // Destroyed before the program ends, so what the platform holds is freed.
+    void TearDown() override { m_pApp.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "appextras_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_pApp;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CQtEnvironment);
+
+}  // namespace
+
+QApplication& TestApp() {
+    return *qApp;
+}
+
 CSimulatedCameraTest::CSimulatedCameraTest() {
     TestApp();
     platform::RegistryLocation location = platform::DefaultRegistryLocation();

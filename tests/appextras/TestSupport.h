@@ -20,18 +20,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
-inline QApplication& TestApp() {
-    static int argc = 1;
-    static char name[] = "appextras_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* made = new QApplication(argc, argv);
-        made->setQuitOnLastWindowClosed(false);
-        return made;
-    }();
-    return *app;
-}
+// The one QApplication of the test program, on the offscreen platform; it
+// lives from the first test to the last.
+QApplication& TestApp();
 
 struct CRecordedBox {
     std::string strText, strCaption;
