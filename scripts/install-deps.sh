@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   libimage-exiftool-perl libgphoto2-dev
   libxkbcommon-dev xvfb xauth
+  libglib2.0-bin
 )
 
 as_root() {
