@@ -36,56 +36,37 @@ void CDisplayComposer::AddRow(uint32_t row) {
     const uint8_t* source = m_pBuffer + static_cast<size_t>(row) * m_nWidth * 3;
     uint8_t* destination = m_pBuffer + static_cast<size_t>(m_nNextShownRow) * m_nShownWidth * 3;
     if (m_columnOffsets.empty()) {
-        ComposeContiguous(source, destination);
+        ComposeRow([source](uint32_t column) { return source + column * 3; }, destination);
     } else {
-        ComposeSampled(source, destination);
+        const uint32_t* offsets = m_columnOffsets.data();
+        ComposeRow([source, offsets](uint32_t column) { return source + offsets[column]; },
+                   destination);
     }
     ++m_nNextShownRow;
 }
 
 // Source and destination may be the same bytes: each pixel is read whole
 // before it is written, and the destination never runs ahead of the source.
-void CDisplayComposer::ComposeContiguous(const uint8_t* source, uint8_t* destination) {
-    int32_t* red = m_red.data();
-    int32_t* green = m_green.data();
-    int32_t* blue = m_blue.data();
-    int32_t* intensity = m_intensity.data();
-    const uint8_t* end = source + static_cast<size_t>(m_nShownWidth) * 3;
-    while (source != end) {
-        const uint8_t r = source[0];
-        const uint8_t g = source[1];
-        const uint8_t b = source[2];
-        destination[0] = b;
-        destination[1] = g;
-        destination[2] = r;
-        ++red[r];
-        ++green[g];
-        ++blue[b];
-        ++intensity[(r + g + b) / 3];
-        source += 3;
-        destination += 3;
-    }
-}
-
-void CDisplayComposer::ComposeSampled(const uint8_t* source, uint8_t* destination) {
-    int32_t* red = m_red.data();
-    int32_t* green = m_green.data();
-    int32_t* blue = m_blue.data();
-    int32_t* intensity = m_intensity.data();
-    for (const uint32_t offset : m_columnOffsets) {
-        const uint8_t* pixel = source + offset;
+template <typename NextPixel>
+void CDisplayComposer::ComposeRow(NextPixel pixelAt, uint8_t* destination) {
+    const auto compose = [](const uint8_t* pixel, uint8_t* to, int32_t(&counts)[4][256]) {
         const uint8_t r = pixel[0];
         const uint8_t g = pixel[1];
         const uint8_t b = pixel[2];
-        destination[0] = b;
-        destination[1] = g;
-        destination[2] = r;
-        ++red[r];
-        ++green[g];
-        ++blue[b];
-        ++intensity[(r + g + b) / 3];
-        destination += 3;
+        to[0] = b;
+        to[1] = g;
+        to[2] = r;
+        ++counts[0][r];
+        ++counts[1][g];
+        ++counts[2][b];
+        ++counts[3][(r + g + b) / 3];
+    };
+    uint32_t column = 0;
+    for (; column + 1 < m_nShownWidth; column += 2, destination += 6) {
+        compose(pixelAt(column), destination, m_counts[0]);
+        compose(pixelAt(column + 1), destination + 3, m_counts[1]);
     }
+    if (column < m_nShownWidth) compose(pixelAt(column), destination, m_counts[0]);
 }
 
 void CDisplayComposer::Finish(CHistogram& histogram) {
@@ -96,7 +77,11 @@ void CDisplayComposer::Finish(CHistogram& histogram) {
         const size_t done = static_cast<size_t>(m_nNextShownRow) * CDisplayImage::kStride;
         std::memset(m_pBuffer + done, kMarginByte, CDisplayImage::kBytes - done);
     }
-    histogram.AddCounts(m_red, m_green, m_blue, m_intensity);
+    CHistogram::Bins channels[4];
+    for (int c = 0; c < 4; ++c) {
+        for (size_t v = 0; v < 256; ++v) channels[c][v] = m_counts[0][c][v] + m_counts[1][c][v];
+    }
+    histogram.AddCounts(channels[0], channels[1], channels[2], channels[3]);
 }
 
 // The shown rows lie packed at the buffer's start, m_nShownWidth pixels each.

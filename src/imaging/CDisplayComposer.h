@@ -40,8 +40,8 @@ public:
     uint32_t ShownHeight() const { return m_nShownHeight; }
 
 private:
-    void ComposeContiguous(const uint8_t* source, uint8_t* destination);
-    void ComposeSampled(const uint8_t* source, uint8_t* destination);
+    template <typename NextPixel>
+    void ComposeRow(NextPixel next, uint8_t* destination);
     void CentreInDisplay();
 
     uint8_t* m_pBuffer;
@@ -53,8 +53,9 @@ private:
     // Decoded row of each shown row, strictly increasing.
     std::vector<uint32_t> m_rows;
     uint32_t m_nNextShownRow = 0;
-    CHistogram::Bins m_red{};
-    CHistogram::Bins m_green{};
-    CHistogram::Bins m_blue{};
-    CHistogram::Bins m_intensity{};
+    // Counts per lane, channel (red, green, blue, intensity) and value.
+    // Neighbouring pixels mostly share their values; counting them into
+    // alternate lanes keeps each increment from waiting on the one before.
+    static constexpr int kLanes = 2;
+    int32_t m_counts[kLanes][4][256] = {};
 };
