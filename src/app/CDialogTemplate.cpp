@@ -49,6 +49,9 @@ QWidget* CreateList(QWidget& dialog, const CDialogControl& control, const CDialo
     int itemHeight = QFontMetrics(list->font()).height() + 2;
     list->setMaxVisibleItems(std::max(1, (units.Y(control.cy) - lineHeight) / itemHeight));
     rect->setHeight(lineHeight);
+    // The items were measured in the template's font; where this font's
+    // letters come out wider, the list grows just enough to show its longest.
+    if (!editable) rect->setWidth(std::max(rect->width(), list->sizeHint().width()));
     return list;
 }
 
@@ -85,6 +88,9 @@ QWidget* CDialogTemplate::Create(QWidget& dialog, const CDialogControl& control,
         case CtlKind::Label: {
             auto* label = new QLabel(Text(control.strCaption), &dialog);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // Never cut a caption off when this font's letters are wider
+            // than the template's.
+            rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
             widget = label;
             break;
         }

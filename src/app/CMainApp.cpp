@@ -2,6 +2,7 @@
 
 #include "app/CAppIcon.h"
 #include "app/CMainDlg.h"
+#include "app/CSimCameraSettingsDlg.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
 
@@ -15,6 +16,10 @@ CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CMainApp::InitInstance() {
+    // The simulated camera is the one attached unless another backend is
+    // chosen: it starts as it was configured last, with its settings window.
+    simcam::SetConfig(simcam::LoadConfig());
+    InstallSimCameraSettingsDialog();
     psSelectSetupLibrary(simcam::SetupApi());
     CMainDlg dialog;
     dialog.exec();

@@ -20,6 +20,7 @@
 #include "app/CQtFolderPicker.h"
 #include "app/CQtMessageBox.h"
 #include "app/CShootingControlsView.h"
+#include "app/CSystemMenu.h"
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
@@ -74,6 +75,7 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
 
     CreateControls();
     ConnectHandlers();
+    m_pSystemMenu = &InstallSystemMenu(*this);
     setWindowIcon(CAppIcon::Create());
 
     SetDefaults();

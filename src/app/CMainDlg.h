@@ -19,6 +19,7 @@ class CCameraLink;
 class CHistogramDlg;
 class CMoreSettingsDlg;
 class CShootingControlsView;
+class CSystemMenu;
 class CTimeLapseDlg;
 class IFolderPicker;
 class QCheckBox;
@@ -70,6 +71,8 @@ public:
     CCameraLink* Camera() const { return m_pCamera.get(); }
     CHistogramDlg& HistogramDlg() const { return *m_pHistogramDlg; }
     CMoreSettingsDlg& MoreSettings() const { return *m_pMoreSettingsDlg; }
+    // The window's own system menu (Alt+Space, F1, right-click on the status line).
+    CSystemMenu& SystemMenu() const { return *m_pSystemMenu; }
     const std::string& LastSavedFile() const { return m_strLastSavedFile; }
     const std::string& LastAttributes() const { return m_strLastAttributes; }
     const CSavedExposure& SavedExposure() const { return m_saved; }
@@ -142,6 +145,7 @@ private:
     int m_nLastModel = 0;
 
     std::unique_ptr<CShootingControlsView> m_pControls;
+    CSystemMenu* m_pSystemMenu = nullptr;  // a child of the window
     QPushButton* m_pRelease = nullptr;
     QPushButton* m_pConnect = nullptr;
     QPushButton* m_pAttributes = nullptr;

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,21 @@ bool Save(QWidget& widget, const std::string& path) {
     if (widget.grab().save(QString::fromStdString(path), "PNG")) return true;
     std::fprintf(stderr, "app_screenshots: cannot write %s\n", path.c_str());
     return false;
+}
+
+// Saves the next modal dialog once it shows, then closes it.
+void SaveNextModal(const std::string& path, bool* saved) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, path, saved] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *saved = Save(*modal, path);
+        static_cast<QDialog*>(modal)->reject();
+    });
+    timer->start();
 }
 
 }  // namespace
@@ -72,6 +89,13 @@ int main(int argc, char** argv) {
         Control<QCheckBox>(dlg, mainDlg::kIdHistogram)->click();
         QTest::qWait(100);
         if (!Save(dlg.HistogramDlg(), output + "/histogram.png")) result = 1;
+        bool saved = false;
+        SaveNextModal(output + "/more-settings.png", &saved);
+        dlg.OnMoreSettings();
+        if (!saved) result = 1;
+        SaveNextModal(output + "/image-attributes.png", &saved);
+        dlg.OnAttributes();
+        if (!saved) result = 1;
         for (const CShownBox& box : messageBox.Shown())
             std::fprintf(stderr, "box \"%s\": %s\n", box.strCaption.c_str(), box.strText.c_str());
     }

@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The texts are compared exactly, case included.
                       MouseCase{"RightLowerCase", Qt::RightButton, "None", "preview", false},
                       MouseCase{"LeftNothing", Qt::LeftButton, "Preview", "Preview", false}),
-    [](const ::testing::TestParamInfo<MouseCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<MouseCase>& param) { return param.param.pszName; });
 
 TEST_F(MainDlgShotTest, MouseButtonOverAControlDoesNothing) {
     m_pMainDlg->MoreSettings().m_strRightButtonAction = "Release";
@@ -330,6 +330,21 @@ TEST_F(MainDlgShotTest, HistogramCheckBoxShowsAndHidesTheWindow) {
     Click(kIdHistogram);
     EXPECT_TRUE(histogram.isVisible());
     Click(kIdHistogram);
+    EXPECT_FALSE(histogram.isVisible());
+}
+
+TEST_F(MainDlgShotTest, HistogramWindowGoesAwayWhileMinimised) {
+    CHistogramDlg& histogram = m_pMainDlg->HistogramDlg();
+    Click(kIdHistogram);
+    ASSERT_TRUE(histogram.isVisible());
+    m_pMainDlg->showMinimized();
+    EXPECT_FALSE(histogram.isVisible());
+    m_pMainDlg->showNormal();
+    EXPECT_TRUE(histogram.isVisible());
+
+    Click(kIdHistogram);  // unticked: it stays hidden on restore
+    m_pMainDlg->showMinimized();
+    m_pMainDlg->showNormal();
     EXPECT_FALSE(histogram.isVisible());
 }
 
