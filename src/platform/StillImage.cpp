@@ -9,44 +9,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileSystem.h"
+
 namespace platform {
 
 namespace {
-
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorPathNotFound = 3;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorWriteProtect = 19;
-constexpr uint32_t kErrorGenFailure = 31;
-constexpr uint32_t kErrorDiskFull = 112;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorFilenameTooLong = 206;
 
 constexpr const char* kMarkerKey = "X-ShotLinker-Registration=";
 // A registration file is a few hundred bytes; anything far larger is not ours.
 constexpr std::streamsize kMaxEntrySize = 64 * 1024;
 
 long HResultFromErrno(int err) {
-    switch (err) {
-        case ENOENT:
-        case ENOTDIR:
-            return HResultFromWin32(kErrorPathNotFound);
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-            return HResultFromWin32(kErrorAccessDenied);
-        case EROFS:
-            return HResultFromWin32(kErrorWriteProtect);
-        case ENOSPC:
-        case EDQUOT:
-            return HResultFromWin32(kErrorDiskFull);
-        case EEXIST:
-            return HResultFromWin32(kErrorAlreadyExists);
-        case ENAMETOOLONG:
-            return HResultFromWin32(kErrorFilenameTooLong);
-        default:
-            return HResultFromWin32(kErrorGenFailure);
-    }
+    return HResultFromWin32(ErrorFromErrno(err));
 }
 
 std::string EnvironmentValue(const char* name) {
