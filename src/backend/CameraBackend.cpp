@@ -1,0 +1,86 @@
+#include "backend/CameraBackend.h"
+
+#include <string.h>
+#include <strings.h>
+
+#include <vector>
+
+#include "gpcam/GpSetupApi.h"
+#include "platform/Registry.h"
+#include "psdk/psCCamera.h"
+#include "simcam/SimCamera.h"
+
+const char* const kCameraBackendKeyPath = "SOFTWARE\\OrvalentSystems\\ShotLinker\\Camera";
+const char* const kCameraBackendValueName = "Backend";
+
+namespace {
+
+constexpr const char* kAuto = "auto";
+constexpr const char* kSimulatedText = "simulated camera";
+
+bool Is(const std::string& setting, const char* name) {
+    return strcasecmp(setting.c_str(), name) == 0;
+}
+
+void Describe(std::string* description, const std::string& text) {
+    if (description != nullptr) *description = text;
+}
+
+}  // namespace
+
+const psSetupApi* ChooseCameraBackend(const std::string& setting, std::string* description) {
+    if (Is(setting, "simulated")) {
+        Describe(description, kSimulatedText);
+        return simcam::SetupApi();
+    }
+    if (Is(setting, "gphoto2") || Is(setting, "libgphoto2")) {
+        Describe(description, gpcam::SetupApi()->pszName);
+        return gpcam::SetupApi();
+    }
+    std::string model;
+    if (gpcam::IsSupportedCameraAttached(&model)) {
+        Describe(description, std::string(gpcam::SetupApi()->pszName) + " (" + model + ")");
+        return gpcam::SetupApi();
+    }
+    Describe(description, std::string(kSimulatedText) + " (no camera on USB)");
+    return simcam::SetupApi();
+}
+
+std::string ReadCameraBackendSetting() {
+    using namespace platform;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kCameraBackendKeyPath, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return kAuto;
+    uint32_t type = REG_NONE;
+    uint32_t size = 0;
+    std::string setting = kAuto;
+    if (RegQueryValueEx(key, kCameraBackendValueName, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ && size > 1) {
+        std::vector<char> text(size);
+        if (RegQueryValueEx(key, kCameraBackendValueName, &type, text.data(), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ)
+            setting.assign(text.data(), strnlen(text.data(), text.size()));
+    }
+    RegCloseKey(key);
+    return setting;
+}
+
+bool WriteCameraBackendSetting(const std::string& setting) {
+    using namespace platform;
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kCameraBackendKeyPath, KEY_SET_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    bool stored = RegSetValueEx(key, kCameraBackendValueName, REG_SZ, setting.c_str(),
+                                uint32_t(setting.size() + 1)) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return stored;
+}
+
+const psSetupApi* SelectCameraBackend(std::string* description) {
+    const psSetupApi* setup = ChooseCameraBackend(ReadCameraBackendSetting(), description);
+    psSelectSetupLibrary(setup);
+    return setup;
+}

@@ -1,0 +1,67 @@
+// Choosing the camera backend from the user's setting.
+#include <gtest/gtest.h>
+
+#include "GpTestSupport.h"
+#include "backend/CameraBackend.h"
+#include "gpcam/GpSetupApi.h"
+#include "psdk/psCCamera.h"
+#include "simcam/SimCamera.h"
+#include "support/CTestEnvironment.h"
+
+namespace {
+
+class CameraBackendTest : public ::testing::Test {
+protected:
+    CTestEnvironment env;
+};
+
+TEST_F(CameraBackendTest, TheSettingForcesOrDetects) {
+    struct Case {
+        const char* setting;
+        bool cameraOnUsb;
+        const psSetupApi* expected;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"simulated", true, simcam::SetupApi(), "simulated camera"},
+        {"Simulated", false, simcam::SetupApi(), "simulated camera"},
+        {"gphoto2", false, gpcam::SetupApi(), "libgphoto2"},
+        {"libgphoto2", false, gpcam::SetupApi(), "libgphoto2"},
+        {"auto", false, simcam::SetupApi(), "simulated camera (no camera on USB)"},
+        {"auto", true, gpcam::SetupApi(), "libgphoto2 (PowerShot G2)"},
+        {"something else", true, gpcam::SetupApi(), "libgphoto2 (PowerShot G2)"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<gptest::CFakeCamera> camera;
+        if (c.cameraOnUsb) camera = std::make_unique<gptest::CFakeCamera>();
+        std::string description;
+        EXPECT_EQ(ChooseCameraBackend(c.setting, &description), c.expected) << c.setting;
+        EXPECT_EQ(description, c.description) << c.setting;
+    }
+}
+
+TEST_F(CameraBackendTest, TheSettingLivesInTheUserHive) {
+    EXPECT_EQ(ReadCameraBackendSetting(), "auto");
+    ASSERT_TRUE(WriteCameraBackendSetting("gphoto2"));
+    EXPECT_EQ(ReadCameraBackendSetting(), "gphoto2");
+
+    std::string description;
+    EXPECT_EQ(SelectCameraBackend(&description), gpcam::SetupApi());
+    EXPECT_EQ(psSelectedSetupLibrary(), gpcam::SetupApi());
+    EXPECT_EQ(description, "libgphoto2");
+
+    // A value of another type reads as the default.
+    platform::HKEY key = nullptr;
+    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kCameraBackendKeyPath,
+                                       platform::KEY_ALL_ACCESS, &key),
+              platform::ERROR_SUCCESS);
+    uint32_t number = 1;
+    ASSERT_EQ(platform::RegSetValueEx(key, kCameraBackendValueName, platform::REG_DWORD, &number,
+                                      sizeof number),
+              platform::ERROR_SUCCESS);
+    platform::RegCloseKey(key);
+    EXPECT_EQ(ReadCameraBackendSetting(), "auto");
+    EXPECT_EQ(SelectCameraBackend(nullptr), simcam::SetupApi());
+}
+
+}  // namespace
