@@ -261,6 +261,23 @@ TEST(DecodeJpeg, TruncatedPictureKeepsWhatArrived) {
     }
 }
 
+// A fatal error after the last row (here a second frame header in place of
+// the end-of-image marker) leaves a whole picture: it is kept, with the
+// error as its warning.
+TEST(DecodeJpeg, ErrorAfterTheLastRowKeepsThePicture) {
+    const Bytes good = fixtures::NoiseJpeg(640, 480, 11);
+    Bytes damaged = Truncated(good, good.size() - 2);
+    for (const uint8_t byte : {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x01, 0xE0, 0x02, 0x80, 0x03, 0x01,
+                               0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9}) {
+        damaged.push_back(byte);
+    }
+    CHistogram histogram;
+    const JpegDecodeResult result =
+        DecodeJpeg(damaged.data(), static_cast<uint32_t>(damaged.size()), histogram);
+    EXPECT_NE(result.warning.find("SOF"), std::string::npos) << result.warning;
+    ExpectShowsReference(result, histogram, fixtures::DecodeReference(good, 1));
+}
+
 TEST(DecodeJpeg, NullDataFails) {
     CHistogram histogram;
     const JpegDecodeResult result = DecodeJpeg(nullptr, 100, histogram);
