@@ -20,7 +20,7 @@ constexpr psResult kInvalidHandle = psErr::Llsdk(psErr::INVALID_HANDLE);
 constexpr psResult kInvalidLength = psErr::Llsdk(psErr::INVALID_LENGTH);
 // Control commands other than entering release mode and the transfer mode
 // need the camera in release mode.
-constexpr psResult kNotInReleaseMode = psErr::Llsdk(psErr::SELECTION_UNAVAILABLE);
+constexpr psResult kNotInReleaseMode = psErr::Llsdk(psErr::DEVICE_INVALID);
 
 extern const char* const kCameraInUseText;
 
