@@ -192,7 +192,8 @@ void CExifAttributes::ParseMarkers() {
         const uint8_t marker = ReadByte();
         if (marker == kStartOfImage || marker == kEndOfImage) continue;
         const uint64_t segmentStart = m_nCursor;
-        const uint16_t length = static_cast<uint16_t>(ReadByte() << 8 | ReadByte());
+        const uint8_t high = ReadByte();  // two statements: the reads must happen in order
+        const uint16_t length = static_cast<uint16_t>(high << 8 | ReadByte());
         // A length must count at least its own two bytes; anything less
         // would walk backwards, so the walk ends there.
         if (length < 2) return;
