@@ -47,8 +47,8 @@ void CDisplayComposer::AddRow(uint32_t row) {
 
 // Source and destination may be the same bytes: each pixel is read whole
 // before it is written, and the destination never runs ahead of the source.
-template <typename NextPixel>
-void CDisplayComposer::ComposeRow(NextPixel pixelAt, uint8_t* destination) {
+template <typename PixelAt>
+void CDisplayComposer::ComposeRow(PixelAt pixelAt, uint8_t* destination) {
     const auto compose = [](const uint8_t* pixel, uint8_t* to, int32_t(&counts)[4][256]) {
         const uint8_t r = pixel[0];
         const uint8_t g = pixel[1];
@@ -61,6 +61,7 @@ void CDisplayComposer::ComposeRow(NextPixel pixelAt, uint8_t* destination) {
         ++counts[2][b];
         ++counts[3][(r + g + b) / 3];
     };
+    static_assert(kLanes == 2, "pixels alternate between the two lanes");
     uint32_t column = 0;
     for (; column + 1 < m_nShownWidth; column += 2, destination += 6) {
         compose(pixelAt(column), destination, m_counts[0]);
@@ -77,9 +78,11 @@ void CDisplayComposer::Finish(CHistogram& histogram) {
         const size_t done = static_cast<size_t>(m_nNextShownRow) * CDisplayImage::kStride;
         std::memset(m_pBuffer + done, kMarginByte, CDisplayImage::kBytes - done);
     }
-    CHistogram::Bins channels[4];
-    for (int c = 0; c < 4; ++c) {
-        for (size_t v = 0; v < 256; ++v) channels[c][v] = m_counts[0][c][v] + m_counts[1][c][v];
+    CHistogram::Bins channels[4] = {};
+    for (const auto& lane : m_counts) {
+        for (int c = 0; c < 4; ++c) {
+            for (size_t v = 0; v < 256; ++v) channels[c][v] += lane[c][v];
+        }
     }
     histogram.AddCounts(channels[0], channels[1], channels[2], channels[3]);
 }

@@ -40,8 +40,9 @@ public:
     uint32_t ShownHeight() const { return m_nShownHeight; }
 
 private:
-    template <typename NextPixel>
-    void ComposeRow(NextPixel next, uint8_t* destination);
+    // Composes one shown row; pixelAt(column) gives the decoded pixel shown there.
+    template <typename PixelAt>
+    void ComposeRow(PixelAt pixelAt, uint8_t* destination);
     void CentreInDisplay();
 
     uint8_t* m_pBuffer;
