@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace simcam {
@@ -231,7 +232,7 @@ RenderPlan MakePlan(const SimShot& shot, int width, int height) {
 
 float FlashLight(const RenderPlan& plan, float distanceM) {
     if (plan.fFlashAt1m == 0) return 0;
-    return std::min(8.0f, plan.fFlashAt1m / (distanceM * distanceM));
+    return std::min(4.0f, plan.fFlashAt1m / (distanceM * distanceM));
 }
 
 // Coverage of a shape at a point: 1 inside, 0 outside, a ramp two sigmas
@@ -374,8 +375,12 @@ SimImage RenderScene(const SimShot& shot, int width, int height) {
     int rowsPerBand = (image.nHeight + bands - 1) / bands;
     for (int band = 1; band < bands; ++band) {
         int first = band * rowsPerBand, end = std::min(image.nHeight, first + rowsPerBand);
-        if (first < end)
+        if (first >= end) continue;
+        try {
             workers.emplace_back(RenderRows, std::cref(plan), first, end, image.rgb.data());
+        } catch (const std::system_error&) {
+            RenderRows(plan, first, end, image.rgb.data());  // no thread to spare: do it here
+        }
     }
     RenderRows(plan, 0, std::min(rowsPerBand, image.nHeight), image.rgb.data());
     for (std::thread& worker : workers) worker.join();
