@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "gpcam/CGpCamera.h"
 #include "gpcam/CGpPortTable.h"
-#include "gpcam/CGpSession.h"
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpNotices.h"
 #include "gpcam/GpReleaseParamsMap.h"
@@ -176,14 +176,14 @@ psResult CGpDriver::Open(const psPortDescrip* port, psEventCallback callback, vo
     m_bReleaseMode = false;
     m_block = InitialBlock();
     m_reported.clear();
-    m_session = std::make_unique<CGpSession>(entry->strModel, entry->strPort);
+    m_camera = std::make_unique<CGpCamera>(entry->strModel, entry->strPort);
     m_worker = std::make_unique<CGpWorker>([this] { PollOnce(); }, kPollInterval);
 
     std::string detail;
     int result = OnCamera(
         [this](const CGpWorker::ProgressFn&) {
-            int r = m_session->Init();
-            if (r >= GP_OK) m_dwOperations = m_session->Abilities().operations;
+            int r = m_camera->Init();
+            if (r >= GP_OK) m_dwOperations = m_camera->Abilities().operations;
             return r;
         },
         &detail);
@@ -208,10 +208,10 @@ void CGpDriver::Shutdown() {
     if (m_cancelled) m_cancelled->store(true);
     if (m_worker) {
         // The Camera is closed and freed on the thread that used it.
-        m_worker->Stop([this] { m_session.reset(); });
+        m_worker->Stop([this] { m_camera.reset(); });
         m_worker.reset();
     }
-    m_session.reset();
+    m_camera.reset();
     m_bReleaseMode = false;
 }
 
@@ -220,7 +220,7 @@ int CGpDriver::OnCamera(const std::function<int(const CGpWorker::ProgressFn&)>& 
     return m_worker->Call(
         [&](const CGpWorker::ProgressFn& report) {
             int result = work(report);
-            *detail = m_session->TakeDetail();
+            *detail = m_camera->TakeDetail();
             return result;
         },
         onProgress);
@@ -251,9 +251,9 @@ void CGpDriver::PostEvent(uint32_t code, const psEventData& data) {
 }
 
 void CGpDriver::PollOnce() {
-    if (!m_session || !m_session->IsOpen() || m_bLost || !m_bEventsSupported) return;
-    int result = m_session->PollEvent(kEventTimeoutMs);
-    m_session->TakeDetail();
+    if (!m_camera || !m_camera->IsOpen() || m_bLost || !m_bEventsSupported) return;
+    int result = m_camera->PollEvent(kEventTimeoutMs);
+    m_camera->TakeDetail();
     if (result == GP_ERROR_NOT_SUPPORTED)
         m_bEventsSupported = false;
     else if (IsConnectionLost(result))
@@ -274,9 +274,9 @@ psResult CGpDriver::Identify(psHandle hCamera, psIdentity* identity) {
     std::string owner, firmware, detail;
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn&) {
-            if (!m_session->IsOpen()) return GP_OK;
+            if (!m_camera->IsOpen()) return GP_OK;
             GpWidgetTree tree;
-            int r = m_session->GetConfig(&tree);
+            int r = m_camera->GetConfig(&tree);
             if (r < GP_OK) return r;
             owner = WidgetText(FindWidget(tree.get(), {"ownername", "artist"})).value_or("");
             firmware = WidgetText(FindWidget(tree.get(), {"firmwareversion"})).value_or("");
@@ -351,7 +351,7 @@ psResult CGpDriver::EnterReleaseMode() {
     // Reopens a camera that left release mode; the canon library enters its
     // remote-capture mode with the first capture.
     int result =
-        OnCamera([this](const CGpWorker::ProgressFn&) { return m_session->Init(); }, &detail);
+        OnCamera([this](const CGpWorker::ProgressFn&) { return m_camera->Init(); }, &detail);
     if (result < GP_OK) return Finish(result, detail);
     m_bReleaseMode = true;
     return 0;
@@ -364,7 +364,7 @@ psResult CGpDriver::LeaveReleaseMode() {
     std::string detail;
     // Closing the camera is how the canon library leaves remote-capture mode.
     int result =
-        OnCamera([this](const CGpWorker::ProgressFn&) { return m_session->Exit(); }, &detail);
+        OnCamera([this](const CGpWorker::ProgressFn&) { return m_camera->Exit(); }, &detail);
     return Finish(result, detail);
 }
 
@@ -373,7 +373,7 @@ psResult CGpDriver::Release() {
     int result = OnCamera(
         [this](const CGpWorker::ProgressFn&) {
             CameraFilePath path{};
-            int r = m_session->Capture(&path);
+            int r = m_camera->Capture(&path);
             if (r >= GP_OK) {
                 std::string folder = path.folder, name = path.name;
                 m_worker->Queue([this, folder, name] { AfterCapture(folder, name); });
@@ -394,8 +394,8 @@ void CGpDriver::AfterCapture(const std::string& folder, const std::string& name)
     shot.strName = name;
     shot.bRaw = IsRawName(name);
     std::vector<uint8_t> thumbnail;
-    int result = m_session->GetFile(folder, name, GP_FILE_TYPE_PREVIEW, &thumbnail, {});
-    m_session->TakeDetail();
+    int result = m_camera->GetFile(folder, name, GP_FILE_TYPE_PREVIEW, &thumbnail, {});
+    m_camera->TakeDetail();
     if (IsConnectionLost(result)) MarkLost();
     if (result >= GP_OK) shot.thumbnail = std::move(thumbnail);
     bool hasThumbnail = !shot.thumbnail.empty();
@@ -416,7 +416,7 @@ psResult CGpDriver::GetReleaseParams(uint32_t outSize, void* outData) {
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn&) {
             GpWidgetTree tree;
-            int r = m_session->GetConfig(&tree);
+            int r = m_camera->GetConfig(&tree);
             if (r < GP_OK) return r;
             ReadReleaseParams(tree.get(), &block);
             SetFocalLength(&block, m_pKnown, ReadZoom(tree.get(), ModelZoomMaximum()));
@@ -440,11 +440,11 @@ psResult CGpDriver::SetReleaseParams(uint32_t inSize, const void* inData) {
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn&) {
             GpWidgetTree tree;
-            int r = m_session->GetConfig(&tree);
+            int r = m_camera->GetConfig(&tree);
             if (r < GP_OK) return r;
             ReadReleaseParams(tree.get(), &current);
             applied = ApplyReleaseParams(tree.get(), wanted, current);
-            return applied.nChanged > 0 ? m_session->SetConfig(tree.get()) : GP_OK;
+            return applied.nChanged > 0 ? m_camera->SetConfig(tree.get()) : GP_OK;
         },
         &detail);
     if (result < GP_OK) return Finish(result, detail);
@@ -469,7 +469,7 @@ psResult CGpDriver::GetZoom(uint32_t outSize, void* outData) {
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn&) {
             GpWidgetTree tree;
-            int r = m_session->GetConfig(&tree);
+            int r = m_camera->GetConfig(&tree);
             if (r < GP_OK) return r;
             std::optional<GpZoomState> read = ReadZoom(tree.get(), ModelZoomMaximum());
             if (!read) return int(GP_ERROR_NOT_SUPPORTED);
@@ -492,12 +492,12 @@ psResult CGpDriver::SetZoom(uint32_t inSize, const void* inData) {
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn&) {
             GpWidgetTree tree;
-            int r = m_session->GetConfig(&tree);
+            int r = m_camera->GetConfig(&tree);
             if (r < GP_OK) return r;
             bool changed = false;
             if (!WriteZoom(tree.get(), psZoom::Position(word), ModelZoomMaximum(), &changed))
                 return int(GP_ERROR_NOT_SUPPORTED);
-            return changed ? m_session->SetConfig(tree.get()) : GP_OK;
+            return changed ? m_camera->SetConfig(tree.get()) : GP_OK;
         },
         &detail);
     return Finish(result, detail);
@@ -532,8 +532,8 @@ psResult CGpDriver::FetchFullView(const GpShot& shot, pslStream* sink) {
     // quick and ends with the final 100.
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn& report) {
-            return m_session->GetFile(shot.strFolder, shot.strName, GP_FILE_TYPE_NORMAL, &bytes,
-                                      report);
+            return m_camera->GetFile(shot.strFolder, shot.strName, GP_FILE_TYPE_NORMAL, &bytes,
+                                     report);
         },
         &detail, [sink](int percent) { ReportProgress(sink, std::min(percent, 99)); });
     if (result < GP_OK) return Finish(result, detail);

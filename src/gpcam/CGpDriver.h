@@ -25,7 +25,7 @@
 
 namespace gpcam {
 
-class CGpSession;
+class CGpCamera;
 class CGpDriver;
 
 // What the program holds: the table first, as every driver object starts.
@@ -83,7 +83,7 @@ private:
     uint32_t ModelZoomMaximum() const { return m_pKnown != nullptr ? m_pKnown->nZoomMax : 0; }
 
     GpDriverObject m_object;
-    std::unique_ptr<CGpSession> m_session;  // used on the worker only
+    std::unique_ptr<CGpCamera> m_camera;  // used on the worker only
     std::unique_ptr<CGpWorker> m_worker;
 
     psWindowHandle* m_pOwner = nullptr;

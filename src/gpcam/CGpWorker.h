@@ -3,7 +3,7 @@
 // remote-capture mode across calls, so every camera call runs here, one at
 // a time, in the order queued. Callers wait for their call; progress the
 // call reports reaches the caller on the caller's own thread while it
-// waits. With nothing queued the thread runs an idle task (polling the
+// waits. With nothing queued the thread runs its idle work (polling the
 // camera for events) every interval. The thread runs in the "C" locale.
 #pragma once
 

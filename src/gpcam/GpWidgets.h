@@ -1,4 +1,4 @@
-// Small helpers over libgphoto2's configuration widgets: a tree that frees
+// Small functions over libgphoto2's configuration widgets: a tree that frees
 // itself, finding a widget by one of its names, reading and setting its
 // value as text whatever its type.
 #pragma once

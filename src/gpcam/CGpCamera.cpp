@@ -1,4 +1,4 @@
-#include "gpcam/CGpSession.h"
+#include "gpcam/CGpCamera.h"
 
 #include <gphoto2/gphoto2-abilities-list.h>
 #include <gphoto2/gphoto2-file.h>
@@ -43,14 +43,14 @@ int LookUp(const std::string& model, const std::string& port, GPContext* context
 
 }  // namespace
 
-CGpSession::CGpSession(std::string model, std::string port)
+CGpCamera::CGpCamera(std::string model, std::string port)
     : m_strModel(std::move(model)), m_strPort(std::move(port)), m_pContext(gp_context_new()) {
     gp_context_set_error_func(m_pContext, OnError, this);
     gp_context_set_progress_funcs(m_pContext, OnProgressStart, OnProgressUpdate, OnProgressStop,
                                   this);
 }
 
-CGpSession::~CGpSession() {
+CGpCamera::~CGpCamera() {
     Exit();
     if (m_pCamera != nullptr) {
         std::lock_guard<std::mutex> lock(GpLibraryMutex());
@@ -59,7 +59,7 @@ CGpSession::~CGpSession() {
     gp_context_unref(m_pContext);
 }
 
-int CGpSession::Init() {
+int CGpCamera::Init() {
     if (m_bOpen) return GP_OK;
     std::lock_guard<std::mutex> lock(GpLibraryMutex());
     if (m_pCamera == nullptr) {
@@ -81,30 +81,30 @@ int CGpSession::Init() {
     return result;
 }
 
-int CGpSession::Exit() {
+int CGpCamera::Exit() {
     if (!m_bOpen) return GP_OK;
     m_bOpen = false;
     std::lock_guard<std::mutex> lock(GpLibraryMutex());
     return gp_camera_exit(m_pCamera, m_pContext);
 }
 
-int CGpSession::GetConfig(GpWidgetTree* tree) {
+int CGpCamera::GetConfig(GpWidgetTree* tree) {
     CameraWidget* root = nullptr;
     int result = gp_camera_get_config(m_pCamera, &root, m_pContext);
     if (result >= GP_OK) tree->reset(root);
     return result;
 }
 
-int CGpSession::SetConfig(CameraWidget* root) {
+int CGpCamera::SetConfig(CameraWidget* root) {
     return gp_camera_set_config(m_pCamera, root, m_pContext);
 }
 
-int CGpSession::Capture(CameraFilePath* path) {
+int CGpCamera::Capture(CameraFilePath* path) {
     return gp_camera_capture(m_pCamera, GP_CAPTURE_IMAGE, path, m_pContext);
 }
 
-int CGpSession::GetFile(const std::string& folder, const std::string& name, CameraFileType type,
-                        std::vector<uint8_t>* bytes, const std::function<void(int)>& progress) {
+int CGpCamera::GetFile(const std::string& folder, const std::string& name, CameraFileType type,
+                       std::vector<uint8_t>* bytes, const std::function<void(int)>& progress) {
     CameraFile* raw = nullptr;
     int result = gp_file_new(&raw);
     if (result < GP_OK) return result;
@@ -123,7 +123,7 @@ int CGpSession::GetFile(const std::string& folder, const std::string& name, Came
     return GP_OK;
 }
 
-int CGpSession::PollEvent(int timeoutMs) {
+int CGpCamera::PollEvent(int timeoutMs) {
     CameraEventType type = GP_EVENT_UNKNOWN;
     void* data = nullptr;
     int result = gp_camera_wait_for_event(m_pCamera, timeoutMs, &type, &data, m_pContext);
@@ -133,33 +133,33 @@ int CGpSession::PollEvent(int timeoutMs) {
     return result;
 }
 
-std::string CGpSession::TakeDetail() {
+std::string CGpCamera::TakeDetail() {
     std::string detail;
     detail.swap(m_strDetail);
     return detail;
 }
 
-void CGpSession::OnError(GPContext*, const char* text, void* data) {
-    auto* self = static_cast<CGpSession*>(data);
+void CGpCamera::OnError(GPContext*, const char* text, void* data) {
+    auto* self = static_cast<CGpCamera*>(data);
     if (text != nullptr) self->m_strDetail = text;
 }
 
-unsigned int CGpSession::OnProgressStart(GPContext*, float target, const char*, void* data) {
-    auto* self = static_cast<CGpSession*>(data);
+unsigned int CGpCamera::OnProgressStart(GPContext*, float target, const char*, void* data) {
+    auto* self = static_cast<CGpCamera*>(data);
     self->m_progressTarget = target;
     if (self->m_progress) self->m_progress(0);
     return 1;
 }
 
-void CGpSession::OnProgressUpdate(GPContext*, unsigned int, float current, void* data) {
-    auto* self = static_cast<CGpSession*>(data);
+void CGpCamera::OnProgressUpdate(GPContext*, unsigned int, float current, void* data) {
+    auto* self = static_cast<CGpCamera*>(data);
     if (!self->m_progress || self->m_progressTarget <= 0) return;
     float share = std::clamp(current / self->m_progressTarget, 0.0f, 1.0f);
     self->m_progress(int(std::lround(share * 100.0f)));
 }
 
-void CGpSession::OnProgressStop(GPContext*, unsigned int, void* data) {
-    auto* self = static_cast<CGpSession*>(data);
+void CGpCamera::OnProgressStop(GPContext*, unsigned int, void* data) {
+    auto* self = static_cast<CGpCamera*>(data);
     if (self->m_progress) self->m_progress(100);
 }
 

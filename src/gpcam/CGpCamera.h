@@ -15,12 +15,12 @@
 
 namespace gpcam {
 
-class CGpSession {
+class CGpCamera {
 public:
-    CGpSession(std::string model, std::string port);
-    ~CGpSession();
-    CGpSession(const CGpSession&) = delete;
-    CGpSession& operator=(const CGpSession&) = delete;
+    CGpCamera(std::string model, std::string port);
+    ~CGpCamera();
+    CGpCamera(const CGpCamera&) = delete;
+    CGpCamera& operator=(const CGpCamera&) = delete;
 
     // Looks the model and port up in libgphoto2's lists and opens the
     // camera. Again after Exit, it opens the camera once more.
