@@ -165,7 +165,7 @@ TEST_F(SimCameraSettingsDlg, ArmedEventReachesTheMainWindowAfterClosing) {
     CMainDlg main(&m_messageBox);
     main.show();
     ASSERT_TRUE(main.IsConnected());
-    CSystemMenu& menu = InstallSystemMenu(main);
+    CSystemMenu& menu = main.SystemMenu();
 
     bool shown = false;
     OnNextModal([&](QWidget* modal) {

@@ -143,13 +143,13 @@ TEST_F(SystemMenu, CameraSettingsWithoutACameraDoNothing) {
     EXPECT_TRUE(m_messageBox.boxes.empty());
 }
 
-// The main window with its system menu installed, connected to the simulator.
+// The main window's own system menu, connected to the simulator.
 class MainWindowSystemMenu : public CSimulatedCameraTest {
 protected:
     MainWindowSystemMenu() {
         main = std::make_unique<CMainDlg>(&m_messageBox);
         main->show();
-        menu = &InstallSystemMenu(*main);
+        menu = &main->SystemMenu();
     }
     ~MainWindowSystemMenu() override { main.reset(); }
 
@@ -195,6 +195,13 @@ TEST_F(MainWindowSystemMenu, CameraSettingsRefusedAreShown) {
     }
     // The window carries on connected.
     EXPECT_TRUE(main->IsConnected());
+}
+
+TEST_F(MainWindowSystemMenu, AltSpaceOpensTheWindowsMenu) {
+    QApplication::setActiveWindow(main.get());
+    QTest::keyClick(main.get(), Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(menu->Menu().isVisible());
+    menu->Menu().close();
 }
 
 TEST_F(MainWindowSystemMenu, RightClickOnTheStatusLineOpensTheMenu) {
