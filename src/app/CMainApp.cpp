@@ -3,8 +3,8 @@
 #include "app/CAppIcon.h"
 #include "app/CMainDlg.h"
 #include "app/CSimCameraSettingsDlg.h"
-#include "psdk/psCCamera.h"
-#include "simcam/SimCamera.h"
+#include "backend/CameraBackend.h"
+#include "simcam/SimConfig.h"
 
 CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("ShotLinker"));
@@ -16,12 +16,14 @@ CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CMainApp::InitInstance() {
-    // The simulated camera is the one attached unless another backend is
-    // chosen: it starts as it was configured last, with its settings window.
+    // The simulated camera starts as it was configured last, with its
+    // settings window; it is the camera unless the backend setting finds a
+    // real one (and looks again before every later connection).
     simcam::SetConfig(simcam::LoadConfig());
     InstallSimCameraSettingsDialog();
-    psSelectSetupLibrary(simcam::SetupApi());
+    SelectCameraBackend(nullptr);
     CMainDlg dialog;
+    dialog.SetBeforeConnect([] { SelectCameraBackend(nullptr); });
     dialog.exec();
     return false;
 }

@@ -344,6 +344,7 @@ void CMainDlg::OnConnect() {
 
 void CMainDlg::Connect() {
     SetStatusText("Connecting to camera...");
+    if (m_beforeConnect) m_beforeConnect();
     std::unique_ptr<CCameraLink> link;
     try {
         link = std::make_unique<CCameraLink>(this, kPortUsb);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,10 @@ public:
     void DoRelease() override { OnRelease(); }
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
+
+    // Runs before every connection after the first, which the constructor
+    // makes: the program looks there for a camera plugged in since.
+    void SetBeforeConnect(std::function<void()> hook) { m_beforeConnect = std::move(hook); }
 
     // Unticks the Histogram check box (the histogram window calls it when the
     // user closes that window).
@@ -146,6 +151,7 @@ private:
 
     std::unique_ptr<CShootingControlsView> m_pControls;
     CSystemMenu* m_pSystemMenu = nullptr;  // a child of the window
+    std::function<void()> m_beforeConnect;
     QPushButton* m_pRelease = nullptr;
     QPushButton* m_pConnect = nullptr;
     QPushButton* m_pAttributes = nullptr;

@@ -318,6 +318,24 @@ TEST_F(MainDlgShotTest, WheelZoomsWhenAskedTo) {
     EXPECT_EQ(Text(kIdFocalLength), "7.0");
 }
 
+TEST_F(MainDlgShotTest, ZoomThatTheCameraRefusesIsReported) {
+    auto* zoom = Control<QSlider>(*m_pMainDlg, kIdZoom);
+    simcam::Faults().FailCommand(psCommand::kSetZoomPosition,
+                                 psErr::Llsdk(psErr::COMM_DISCONNECTED));
+    zoom->setValue(4);
+    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
+    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "Exception Error");
+    EXPECT_EQ(m_messageBox.Shown()[0].strText, "PowerShot SDK Exception (0x020000c1)");
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+
+    simcam::Faults().FailCommand(psCommand::kSetZoomPosition, 0);
+    zoom->setValue(0);
+    EXPECT_EQ(Text(kIdFocalLength), "21.0");
+    Click(kIdRelease);
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+}
+
 TEST_F(MainDlgShotTest, HistogramCheckBoxShowsAndHidesTheWindow) {
     auto* check = Control<QCheckBox>(*m_pMainDlg, kIdHistogram);
     CHistogramDlg& histogram = m_pMainDlg->HistogramDlg();

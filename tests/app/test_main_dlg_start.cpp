@@ -15,6 +15,9 @@
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "settings/CSettingsStore.h"
+#include "psdk/psCCamera.h"
+#include "psdkinc/psSetup.h"
+#include "simcam/SimCamera.h"
 #include "simcam/SimFaults.h"
 
 namespace {
@@ -224,6 +227,20 @@ TEST_F(MainDlgStartTest, NoCameraLeavesTheWindowNotConnected) {
     EXPECT_TRUE(dlg.IsConnected());
 }
 
+TEST_F(MainDlgStartTest, LaterConnectionsLookForTheCameraFirst) {
+    CMainDlg& dlg = StartMainDlg();
+    int looked = 0;
+    dlg.SetBeforeConnect([this, &looked] {
+        ++looked;
+        UseCamera("PowerShot G1");  // as if a backend had found another camera
+    });
+    dlg.OnConnect();  // disconnecting does not look
+    EXPECT_EQ(looked, 0);
+    dlg.OnConnect();
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(Status(), "Connected to camera - PowerShot G1");
+}
+
 TEST_F(MainDlgStartTest, CameraOnTheSerialPortIsFoundOnTheSecondAttempt) {
     simcam::SimConfig config = simcam::DefaultConfigFor("PowerShot G1");
     config.nPortKind = 2;
@@ -246,6 +263,78 @@ TEST_F(MainDlgStartTest, FailedDisconnectionCountsAsNotConnected) {
     simcam::Faults().Reset();
     dlg.OnConnect();
     EXPECT_TRUE(dlg.IsConnected());
+}
+
+// Setup libraries that fail in the two ways the SDK cannot tell apart by
+// code alone; each notes the port kinds it was asked for.
+std::vector<uint16_t> g_portKinds;
+
+psResult CancelledPort(uint16_t portKind, uint32_t, psWindowHandle*, psPortDescrip*, uint16_t,
+                       uint32_t) {
+    g_portKinds.push_back(portKind);
+    return psErr::Llsdk(psErr::OPERATION_CANCELLED);
+}
+
+psResult ThrowingPort(uint16_t portKind, uint32_t, psWindowHandle*, psPortDescrip*, uint16_t,
+                      uint32_t) {
+    g_portKinds.push_back(portKind);
+    throw std::bad_alloc();
+}
+
+TEST_F(MainDlgStartTest, BothPortKindsAreTriedAndTheLastFailureNamed) {
+    struct Case {
+        psResult (*getDevicePort)(uint16_t, uint32_t, psWindowHandle*, psPortDescrip*, uint16_t,
+                                  uint32_t);
+        const char* pszStatus;
+    } cases[] = {
+        {CancelledPort, "Not connected to camera"},
+        {ThrowingPort, "Error connecting to camera"},  // not an SDK error at all
+    };
+    for (const Case& c : cases) {
+        psSetupApi setup = *simcam::SetupApi();
+        setup.GetDevicePort = c.getDevicePort;
+        psSelectSetupLibrary(&setup);
+        g_portKinds.clear();
+        CMainDlg& dlg = StartMainDlg();
+        EXPECT_FALSE(dlg.IsConnected());
+        EXPECT_EQ(Status(), c.pszStatus);
+        EXPECT_EQ(g_portKinds, (std::vector<uint16_t>{3, 2}));
+        EXPECT_TRUE(m_messageBox.Shown().empty());
+        CloseMainDlg();
+    }
+    psSelectSetupLibrary(simcam::SetupApi());
+}
+
+TEST_F(MainDlgStartTest, TvAvLimitsFollowTheLastModelWhileNotConnected) {
+    auto choose = [this](int id, int index) {
+        List(id)->setCurrentIndex(index);
+        if (id == kIdTv)
+            m_pMainDlg->OnSelchangeTv();
+        else
+            m_pMainDlg->OnSelchangeAv();
+    };
+    // Before any camera: the limits of any other model (1/1000 needs f/4.0).
+    simcam::SimConfig config = simcam::DefaultConfigFor("PowerShot G1");
+    config.bAttached = false;
+    SetSimConfig(config);
+    CMainDlg& dlg = StartMainDlg();
+    List(kIdMode)->setCurrentIndex(4);  // Manual
+    dlg.OnSelchangeMode();
+    choose(kIdAv, 4);  // 2.8
+    choose(kIdTv, 40);  // 1/1000
+    EXPECT_EQ(List(kIdAv)->currentText().toStdString(), "4.0");
+
+    // After a G1 was connected: its limits (1/800 needs f/8.0).
+    config.bAttached = true;
+    SetSimConfig(config);
+    dlg.OnConnect();
+    ASSERT_TRUE(dlg.IsConnected());
+    dlg.OnConnect();
+    ASSERT_FALSE(dlg.IsConnected());
+    choose(kIdAv, 4);
+    EXPECT_EQ(List(kIdTv)->currentText().toStdString(), "1/500");
+    choose(kIdTv, 39);  // 1/800
+    EXPECT_EQ(List(kIdAv)->currentText().toStdString(), "8.0");
 }
 
 }  // namespace
