@@ -12,11 +12,11 @@
 #include "app/CMainDlg.h"
 #include "app/CMoreSettingsDlg.h"
 #include "app/MainDlgIds.h"
+#include "psdk/psCCamera.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
-#include "settings/CSettingsStore.h"
-#include "psdk/psCCamera.h"
 #include "psdkinc/psSetup.h"
+#include "settings/CSettingsStore.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimFaults.h"
 
@@ -320,7 +320,7 @@ TEST_F(MainDlgStartTest, TvAvLimitsFollowTheLastModelWhileNotConnected) {
     CMainDlg& dlg = StartMainDlg();
     List(kIdMode)->setCurrentIndex(4);  // Manual
     dlg.OnSelchangeMode();
-    choose(kIdAv, 4);  // 2.8
+    choose(kIdAv, 4);   // 2.8
     choose(kIdTv, 40);  // 1/1000
     EXPECT_EQ(List(kIdAv)->currentText().toStdString(), "4.0");
 
