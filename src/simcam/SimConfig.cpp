@@ -120,12 +120,13 @@ void SetConfig(const SimConfig& config) {
     });
 }
 
-void SetTimingForTests() {
+void SetTimingForTests(bool zero) {
+    const SimConfig defaults;
     SimConfig config = GetConfig();
-    config.nShutterLagMs = 0;
-    config.nProcessingMs = 0;
-    config.nTransferKBps = 0;
-    config.nAutoPowerOffMs = 0;
+    config.nShutterLagMs = zero ? 0 : defaults.nShutterLagMs;
+    config.nProcessingMs = zero ? 0 : defaults.nProcessingMs;
+    config.nTransferKBps = zero ? 0 : defaults.nTransferKBps;
+    config.nAutoPowerOffMs = zero ? 0 : defaults.nAutoPowerOffMs;
     SetConfig(config);
 }
 

@@ -43,8 +43,9 @@ bool SaveConfig(const SimConfig& config);
 SimConfig GetConfig();
 void SetConfig(const SimConfig& config);
 
-// Zero shutter lag, processing time and transfer time, and no power-off,
-// so a test's release completes as soon as it is pumped.
-void SetTimingForTests();
+// With `zero`: no shutter lag, processing or transfer time and no
+// power-off, so a test's release completes as soon as it is pumped;
+// without: the default timings again.
+void SetTimingForTests(bool zero = true);
 
 }  // namespace simcam

@@ -7,6 +7,7 @@
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimConfig.h"
+#include "simcam/SimErrors.h"
 #include "simcam/SimFaults.h"
 #include "simcam/SimPictureSynth.h"
 #include "simcam/SimTransfer.h"

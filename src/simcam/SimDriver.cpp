@@ -5,6 +5,7 @@
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimConfig.h"
+#include "simcam/SimErrors.h"
 #include "simcam/SimPorts.h"
 #include "simcam/SimTransfer.h"
 

@@ -10,6 +10,7 @@
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimDriver.h"
+#include "simcam/SimErrors.h"
 #include "simcam/SimModels.h"
 #include "simcam/SimPorts.h"
 #include "simcam/SimTransfer.h"

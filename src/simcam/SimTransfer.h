@@ -9,15 +9,12 @@
 #include <optional>
 
 #include "psdkinc/pslStream.h"
+#include "simcam/SimErrors.h"
 #include "simcam/SimFaults.h"
 
 namespace simcam {
 
 constexpr uint32_t kTransferChunk = 16 * 1024;
-
-// Result codes without a name in the boundary's list.
-constexpr uint32_t kInvalidPointer = 98;
-constexpr uint32_t kInvalidFnPointer = 101;
 
 struct SimTransferOptions {
     uint32_t nBytesPerSecond = 0;       // 0: as fast as the sink takes it

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "SimTestSupport.h"
+#include "simcam/SimErrors.h"
 #include "simcam/SimModels.h"
-#include "simcam/SimTransfer.h"
 
 using namespace simtest;
 using psErr::Llsdk;

@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "SimTestSupport.h"
+#include "simcam/SimErrors.h"
 #include "simcam/SimModels.h"
-#include "simcam/SimTransfer.h"
 
 using namespace simtest;
 using psErr::Llsdk;
