@@ -134,6 +134,10 @@ void CMainDlg::CreateControls() {
     m_pZoom->setInvertedControls(true);
     m_pPictureArea->setGeometry(units.X(kPictureX), units.Y(kPictureY), kPictureWidth,
                                 kPictureHeight);
+    // Enter releases the shutter unless another button has the focus; left
+    // alone, Qt would make the button after the focused one (Preview) the
+    // dialog's default.
+    m_pRelease->setDefault(true);
     m_pRelease->setFocus();
 }
 

@@ -99,6 +99,19 @@ TEST_F(MainDlgShotTest, JpegShotIsSavedShownAndDescribed) {
     EXPECT_EQ(ShotFiles(), (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg"}));
 }
 
+TEST_F(MainDlgShotTest, EnterReleasesUnlessAnotherButtonHasTheFocus) {
+    Control<QComboBox>(*m_pMainDlg, kIdIso)->setFocus();
+    QTest::keyClick(Control<QComboBox>(*m_pMainDlg, kIdIso), Qt::Key_Return);
+    EXPECT_TRUE(m_pMainDlg->IsBusy());
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+    // The shot's end gives Release the focus: Space presses it.
+    QTest::keyClick(Control<QPushButton>(*m_pMainDlg, kIdRelease), Qt::Key_Space);
+    EXPECT_TRUE(m_pMainDlg->IsBusy());
+    WaitUntilIdle();
+    EXPECT_EQ(ShotFiles().size(), 2u);
+}
+
 TEST_F(MainDlgShotTest, RawShotSavesTheRawFileAndItsThumbnail) {
     auto* quality = Control<QComboBox>(*m_pMainDlg, kIdSizeQuality);
     quality->setCurrentIndex(0);  // CCD Raw
