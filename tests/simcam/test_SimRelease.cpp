@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "SimTestSupport.h"
+#include "imaging/CExifAttributes.h"
 #include "imaging/RawHeap.h"
 #include "simcam/SimCrwWriter.h"
+#include "simcam/SimMakerNote.h"
 #include "simcam/SimPictureSynth.h"
 #include "simcam/SimTransfer.h"
 
@@ -58,8 +60,21 @@ TEST_F(SimReleaseTest, ReleaseAnnouncesThumbnailAndFullViewBetweenTheProgressEve
     EXPECT_NE(m_events[2].data.dw[1] & 0xFF, psEvent::kFullViewRaw);
 }
 
+std::string Attributes(const std::vector<uint8_t>& jpeg) {
+    return CExifAttributes(jpeg.data(), uint32_t(jpeg.size())).GetAttributeText();
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+    return ("\r\n" + text + "\r\n").find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
 TEST_F(SimReleaseTest, JpegShotDeliversDecodableThumbnailAndFullViewWithOneExifBlock) {
     ConnectInReleaseMode();
+    psReleaseParams block = GetBlock();
+    block.nWhiteBalance = psWhiteBalance::kFluorescent;
+    block.nIso = kIsoCodes[3];
+    block.nJpegQuality = psQuality::kNormal;
+    SetBlock(block);
     ASSERT_TRUE(ReleaseAndWait());
     CMemorySink thumb, full;
     ASSERT_EQ(Fetch(1, Announcement(psEvent::kThumbnailOnRelease).data.dw[0], thumb), 0u);
@@ -77,6 +92,12 @@ TEST_F(SimReleaseTest, JpegShotDeliversDecodableThumbnailAndFullViewWithOneExifB
     EXPECT_EQ(std::memcmp(exif.data(), "Exif\0\0II", 8), 0);
     EXPECT_EQ(ExifPayload(thumb.bytes), exif) << "the thumbnail carries the same Exif";
     EXPECT_EQ(Announcement(psEvent::kFullViewOnRelease).data.dw[2], full.bytes.size());
+    std::string text = Attributes(full.bytes);
+    EXPECT_TRUE(HasLine(text, "White balance: Fluorescent")) << text;
+    EXPECT_TRUE(HasLine(text, "ISO: 400")) << text;
+    EXPECT_TRUE(HasLine(text, "Image quality: Normal")) << text;
+    EXPECT_TRUE(HasLine(text, "Image size: 2272 x 1704")) << text;
+    EXPECT_TRUE(HasLine(text, "Date/Time: " + simcam::ExifDateTime(m_clock.Now()))) << text;
 }
 
 TEST_F(SimReleaseTest, SizeCodesGiveEachModelsPictureSizes) {
@@ -143,6 +164,7 @@ TEST_F(SimReleaseTest, RawShotDeliversACiffHeapWithTheFullSizeJpegAndSensorData)
     DecodedJpeg t;
     ASSERT_TRUE(DecodeJpeg(thumb.bytes, &t));
     EXPECT_EQ(t.nWidth, 160);
+    EXPECT_TRUE(HasLine(Attributes(thumb.bytes), "Image quality: CCD Raw"));
 }
 
 struct ProgressCase {
@@ -377,6 +399,23 @@ TEST_F(SimReleaseTest, CorruptJpegDataKeepsTheHeadersButDamagesTheScan) {
     DecodedJpeg f;
     bool decoded = DecodeJpeg(full.bytes, &f);
     EXPECT_TRUE(!decoded || f.bWarnings) << "the damaged scan decoded cleanly";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimReleaseTest, DamagedExifReachesBothPicturesOfTheShot) {
+    ConnectInReleaseMode();
+    simcam::Faults().SetExifDamage(simcam::SimExifDamage::IfdOffsetPastEnd);
+    ASSERT_TRUE(ReleaseAndWait());
+    CMemorySink thumb, full;
+    ASSERT_EQ(Fetch(1, Announcement(psEvent::kThumbnailOnRelease).data.dw[0], thumb), 0u);
+    ASSERT_EQ(Fetch(2, Announcement(psEvent::kFullViewOnRelease).data.dw[0], full), 0u);
+    DecodedJpeg decoded;
+    EXPECT_TRUE(DecodeJpeg(full.bytes, &decoded)) << "only the Exif block is damaged";
+    EXPECT_THROW(Attributes(full.bytes), ExifException);
+    EXPECT_THROW(Attributes(thumb.bytes), ExifException);
 }
 
 }  // namespace
