@@ -24,6 +24,7 @@
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psEvents.h"
+#include "settings/CSettingsStore.h"
 #include "simcam/SimFaults.h"
 #include "storage/FormatSize.h"
 
@@ -110,6 +111,18 @@ TEST_F(MainDlgShotTest, EnterReleasesUnlessAnotherButtonHasTheFocus) {
     EXPECT_TRUE(m_pMainDlg->IsBusy());
     WaitUntilIdle();
     EXPECT_EQ(ShotFiles().size(), 2u);
+}
+
+TEST_F(MainDlgShotTest, ProgressBarMovesDuringTheTransfer) {
+    auto* bar = Control<QProgressBar>(*m_pMainDlg, kIdProgress);
+    std::vector<int> values;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&values](int v) { values.push_back(v); });
+    Click(kIdRelease);
+    WaitUntilIdle();
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }));
+    EXPECT_NE(std::find(values.begin(), values.end(), 100), values.end());
+    EXPECT_EQ(bar->value(), 0);  // back to 0 when the shot ends
 }
 
 TEST_F(MainDlgShotTest, RawShotSavesTheRawFileAndItsThumbnail) {
@@ -209,6 +222,22 @@ TEST_F(MainDlgShotTest, DisconnectDuringAShotEndsIt) {
     Click(kIdRelease);
     WaitUntilIdle();
     EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+}
+
+TEST_F(MainDlgShotTest, ClosingTheWindowDuringAShotDropsWhatIsStillOnItsWay) {
+    Control<QSlider>(*m_pMainDlg, kIdZoom)->setValue(4);
+    Click(kIdRelease);
+    ASSERT_TRUE(m_pMainDlg->IsBusy());
+    CloseMainDlg();
+    // Work the camera had posted for the window must not run on its remains.
+    QTest::qWait(50);
+    EXPECT_TRUE(ShotFiles().empty());
+    // The window wrote its settings on the way out.
+    CSettingsStore store;
+    ASSERT_TRUE(store.Open());
+    CStoredSettings stored;
+    store.Read(stored);
+    EXPECT_EQ(stored.nZoom, 4);
 }
 
 TEST_F(MainDlgShotTest, CameraRefusingTheSettingsIsReportedAndReleaseWorksAfter) {
