@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format libclang-rt-dev
-  libjpeg62-turbo-dev libsqlite3-dev libexiv2-dev
+  libjpeg62-turbo-dev libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   libimage-exiftool-perl libgphoto2-dev
