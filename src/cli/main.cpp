@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/CliShootingCommands.h"
 
 namespace {
 
@@ -14,6 +15,11 @@ const CliCommand kCommands[] = {
     {"histogram", "Print the histogram of a JPEG as it is displayed (640 x 480)",
      DefineHistogramCommand},
     {"extract", "Write the JPEG picture that a CCD raw (.crw) file carries", DefineExtractCommand},
+    {"capture", "Take one picture with the stored settings and the values given",
+     DefineCaptureCommand},
+    {"timelapse", "Take a sequence of shots at a fixed interval", DefineTimeLapseCommand},
+    {"camera", "Show or set the simulated camera's configuration and faults",
+     DefineCameraCommand},
 };
 
 // Usage errors exit with 2, as command-line tools customarily do.

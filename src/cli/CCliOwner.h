@@ -1,0 +1,70 @@
+// The camera link's owner on a terminal: status texts as lines on stdout,
+// errors and message boxes on stderr, a progress bar while a picture
+// arrives (only when stdout is a terminal). Its window handle is a queue
+// that the command's own loop pumps, so every camera event is handled on
+// the main thread, as the window program handles them on its GUI thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+
+#include "camera/ICameraLinkOwner.h"
+#include "cli/CCliMessageBox.h"
+#include "cli/CCliProgressBar.h"
+#include "cli/CCliShotOutcome.h"
+#include "psdk/psCQueuedWindowHandle.h"
+
+class CCliOwner : public ICameraLinkOwner {
+public:
+    CCliOwner(std::ostream& out, std::ostream& err, bool progressBar);
+
+    void SetStatusText(const std::string& text) override;
+    void ReportError(const std::string& text) override;
+    void OnShotFinished(const std::string& attributes, const std::string& summary,
+                        const std::string& error) override;
+    void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override;
+    void SetLastSavedFile(const std::string& path) override;
+    void SetTransferProgress(int percent) override;
+    platform::IMessageBox& MessageBox() override { return m_messageBox; }
+    psWindowHandle* WindowHandle() override { return &m_window; }
+
+    psCQueuedWindowHandle& Window() { return m_window; }
+
+    // A shot starts: busy until OnShotFinished or AbandonShot.
+    void BeginShot();
+    // The link went away before the shot ended: nothing will finish it.
+    void AbandonShot();
+    bool IsBusy() const { return m_bBusy; }
+    const CCliShotOutcome& LastShot() const { return m_shot; }
+    // Shots that ended without an error and with a file saved.
+    int ShotsSaved() const { return m_nShotsSaved; }
+    // ReportError was called since the last BeginShot (a lost connection,
+    // a folder that could not be made).
+    bool ErrorReported() const { return m_bErrorReported; }
+    // When the camera link last reported anything (or the shot began).
+    std::chrono::steady_clock::time_point LastActivity() const { return m_lastActivity; }
+
+    // While set, error texts go to `handler` in place of stderr, as the
+    // window hands them to a running time-lapse sequence.
+    void SetErrorHandler(std::function<void(const std::string&)> handler);
+
+    // A line of the command's own on stdout or stderr, the bar erased first.
+    void PrintLine(const std::string& line);
+    void PrintError(const std::string& line);
+
+private:
+    void Touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    CCliProgressBar m_bar;
+    CCliMessageBox m_messageBox;
+    psCQueuedWindowHandle m_window;
+    std::function<void(const std::string&)> m_errorHandler;
+    bool m_bBusy = false;
+    bool m_bErrorReported = false;
+    int m_nShotsSaved = 0;
+    CCliShotOutcome m_shot;
+    std::chrono::steady_clock::time_point m_lastActivity = std::chrono::steady_clock::now();
+};

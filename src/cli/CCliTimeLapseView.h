@@ -1,0 +1,24 @@
+// The time-lapse window on a terminal: the sequence's status line printed
+// whenever it changes, one line each, and its error boxes on stderr.
+#pragma once
+
+#include <string>
+
+#include "cli/CCliOwner.h"
+#include "timelapse/ITimeLapseView.h"
+
+class CCliTimeLapseView : public ITimeLapseView {
+public:
+    explicit CCliTimeLapseView(CCliOwner& owner) : m_owner(owner) {}
+
+    void SetStatusText(const std::string& text) override;
+    void SetRunning(bool running) override { m_bRunning = running; }
+    void ShowError(const std::string& text, const std::string& caption) override;
+
+    bool IsRunning() const { return m_bRunning; }
+
+private:
+    CCliOwner& m_owner;
+    std::string m_strStatus;
+    bool m_bRunning = false;
+};

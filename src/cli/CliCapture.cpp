@@ -1,0 +1,104 @@
+// shotlinker-cli capture: one shot as the Release (or Preview) button takes
+// it, with the stored settings of ShotLinker and the values given on the
+// command line, saved where the program saves it.
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "cli/CCliInterrupt.h"
+#include "cli/CliCameraBackend.h"
+#include "cli/CliExitCodes.h"
+#include "cli/CliShooting.h"
+#include "cli/CliShootingCommands.h"
+
+namespace {
+
+struct CaptureArgs {
+    bool bPreview = false;
+    bool bTrace = false;
+};
+
+// The outcome of a shot that ended, as an exit code with its last lines.
+int FinishedShotResult(CCliOwner& owner, bool preview) {
+    const CCliShotOutcome& shot = owner.LastShot();
+    if (!shot.strError.empty()) {
+        owner.PrintError(preview ? "no preview picture was received"
+                                 : "the shot failed; no picture was saved");
+        return cliExit::kShotFailed;
+    }
+    if (preview) {
+        // A preview is never saved: it counts once its picture has arrived.
+        if (!shot.bPictureShown && shot.strAttributes.empty()) {
+            owner.PrintError("the camera sent no preview picture");
+            return cliExit::kShotFailed;
+        }
+    } else {
+        if (shot.strSavedFile.empty()) {
+            owner.PrintError("the camera sent no picture; nothing was saved");
+            return cliExit::kShotFailed;
+        }
+        owner.PrintLine("Saved to " + HostPathOf(shot.strSavedFile));
+    }
+    if (!shot.strSummary.empty()) owner.PrintLine("Summary: " + shot.strSummary);
+    return cliExit::kSuccess;
+}
+
+int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStreams& streams) {
+    CStoredSettings stored;
+    CShootingOverrides overrides;
+    if (!PrepareShooting(options, streams, stored, overrides)) return cliExit::kUsage;
+
+    const CCliCameraBackend backend = StartCameraBackend(args.bTrace);
+    CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
+    CCliInterrupt interrupt;
+    CCliSession session(owner, stored, overrides);
+    if (!ConnectForShooting(session, owner)) return cliExit::kNoCamera;
+    if (CCliInterrupt::Count() > 0) return cliExit::kInterrupted;
+
+    if (backend.bLoseUsbOnNextRelease) session.SetShutterReleasedHook(LoseUsbConnection);
+    session.Release(args.bPreview);
+
+    // The first Ctrl-C lets the picture reach the disk; a second one stops
+    // waiting for it.
+    bool told = false;
+    auto stop = [&] {
+        if (CCliInterrupt::Count() == 1 && !told) {
+            owner.PrintError("finishing the shot in progress; press Ctrl-C again to stop at once");
+            told = true;
+        }
+        return CCliInterrupt::Count() >= 2;
+    };
+    const bool ended = session.WaitForShot(backend.shotSilence, stop);
+    const bool interrupted = CCliInterrupt::Count() > 0;
+    if (!ended) {
+        if (interrupted)
+            owner.PrintError("stopped before the picture arrived");
+        else if (owner.ErrorReported())
+            owner.PrintError("the connection to the camera was lost; nothing was saved");
+        else
+            owner.PrintError("the camera did not finish the shot; nothing was saved");
+        return interrupted ? cliExit::kInterrupted : cliExit::kShotFailed;
+    }
+    const int result = FinishedShotResult(owner, args.bPreview);
+    return interrupted ? cliExit::kInterrupted : result;
+}
+
+}  // namespace
+
+CliRun DefineCaptureCommand(CLI::App& command) {
+    auto args = std::make_shared<CaptureArgs>();
+    auto options = std::make_shared<CShootingOptions>(command);
+    command.add_flag("--preview", args->bPreview,
+                     "Take a preview (small, fine JPEG): received and described, never saved");
+    command.add_flag("--trace", args->bTrace, "Show the camera SDK's trace lines on stderr");
+    command.footer(
+        std::string("Connects as ShotLinker does (USB, then serial), shoots with the stored "
+                    "settings of ShotLinker\n(never changed here) and the values given above, "
+                    "and saves the picture where ShotLinker\nwould: ~/V1Azudar/<year>/<month>/"
+                    "IMG_0001.jpg by default. A --tv or --av without --mode\nshoots in the "
+                    "mode that uses it (Tv, Av or Manual). Item texts as in the main window;\n"
+                    "letter case does not matter. Ctrl-C lets a picture on its way finish.\n\n") +
+        cliExit::kHelpFooter);
+    return [args, options](CliStreams& streams) { return RunCapture(*args, *options, streams); };
+}

@@ -1,0 +1,23 @@
+// The steps the capture and timelapse commands share.
+#pragma once
+
+#include "cli/CCliOwner.h"
+#include "cli/CCliSession.h"
+#include "cli/CShootingOverrides.h"
+#include "cli/CliCommand.h"
+#include "cli/ShootingOptions.h"
+#include "settings/CStoredSettings.h"
+
+// Reads the settings store of the user hive (it is never written here) and
+// resolves the command line's shooting options against it. False, with the
+// error on stderr, for an unknown value.
+bool PrepareShooting(const CShootingOptions& options, CliStreams& streams, CStoredSettings& stored,
+                     CShootingOverrides& overrides);
+
+// Connects as the window does at start; says on stderr why there is no
+// camera when both attempts fail. On success prints the notes about
+// changed values and the settings line.
+bool ConnectForShooting(CCliSession& session, CCliOwner& owner);
+
+// The host path of a drive path, for the user to open.
+std::string HostPathOf(const std::string& drivePath);

@@ -1,0 +1,8 @@
+// The subcommands that drive the camera, one file each; main.cpp lists them.
+#pragma once
+
+#include "cli/CliCommand.h"
+
+CliRun DefineCaptureCommand(CLI::App& command);
+CliRun DefineTimeLapseCommand(CLI::App& command);
+CliRun DefineCameraCommand(CLI::App& command);

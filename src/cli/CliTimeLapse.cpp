@@ -1,0 +1,125 @@
+// shotlinker-cli timelapse: a sequence of shots at a fixed interval, on the
+// schedule of the Time Lapse dialog (the same sequencer), driven by a
+// one-second tick of the real clock.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "cli/CCliInterrupt.h"
+#include "cli/CCliTimeLapseView.h"
+#include "cli/CliCameraBackend.h"
+#include "cli/CliExitCodes.h"
+#include "cli/CliShooting.h"
+#include "cli/CliShootingCommands.h"
+#include "platform/Clock.h"
+#include "timelapse/CTimeLapseSequencer.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kTick{1};
+// The longest the loop sleeps before it looks at Ctrl-C again.
+constexpr std::chrono::milliseconds kSlice{100};
+
+struct TimeLapseArgs {
+    int nShots = 1;
+    int nInterval = 10;
+    bool bDisconnectBetween = false;
+    bool bTrace = false;
+};
+
+// Pumps camera work until the next tick is due or Ctrl-C is pressed.
+void PumpUntilTick(CCliOwner& owner, SteadyClock::time_point tick) {
+    auto due = [tick] { return SteadyClock::now() >= tick || CCliInterrupt::Count() > 0; };
+    while (!due()) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(tick - SteadyClock::now());
+        owner.Window().PumpUntil(due, std::clamp(left, std::chrono::milliseconds(1), kSlice));
+    }
+}
+
+// Runs the sequence until it ends or Ctrl-C; true when it ended by itself.
+bool RunSchedule(CTimeLapseSequencer& sequencer, CCliOwner& owner, bool disconnectBetween) {
+    SteadyClock::time_point tick = SteadyClock::now() + kTick;
+    while (sequencer.IsRunning()) {
+        PumpUntilTick(owner, tick);
+        if (CCliInterrupt::Count() > 0) return false;
+        sequencer.OnTimer(disconnectBetween);
+        // Like a window timer, a tick that is late is not made up for.
+        tick += kTick;
+        if (tick <= SteadyClock::now()) tick = SteadyClock::now() + kTick;
+    }
+    return true;
+}
+
+// Ctrl-C: the Stop button, then the shot in progress is let finish.
+int Interrupt(CTimeLapseSequencer& sequencer, CCliSession& session, const TimeLapseArgs& args,
+              std::chrono::milliseconds silence) {
+    if (sequencer.IsRunning()) sequencer.OnStart(args.nShots, args.nInterval);
+    if (session.IsBusy()) session.WaitForShot(silence, [] { return CCliInterrupt::Count() >= 2; });
+    return cliExit::kInterrupted;
+}
+
+int Result(const CTimeLapseSequencer& sequencer, CCliOwner& owner, int shots) {
+    if (sequencer.StoppedByError()) return cliExit::kShotFailed;
+    if (owner.ShotsSaved() < shots) {
+        owner.PrintError(std::to_string(owner.ShotsSaved()) + " of " + std::to_string(shots) +
+                         " pictures were saved");
+        return cliExit::kShotFailed;
+    }
+    return cliExit::kSuccess;
+}
+
+int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, CliStreams& streams) {
+    if (args.nShots <= 0) {
+        streams.err << kCliProgram << ": " << CTimeLapseSequencer::kNoShotsError << "\n";
+        return cliExit::kUsage;
+    }
+    CStoredSettings stored;
+    CShootingOverrides overrides;
+    if (!PrepareShooting(options, streams, stored, overrides)) return cliExit::kUsage;
+
+    const CCliCameraBackend backend = StartCameraBackend(args.bTrace);
+    CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
+    CCliInterrupt interrupt;
+    CCliSession session(owner, stored, overrides);
+    CCliTimeLapseView view(owner);
+    CTimeLapseSequencer sequencer(session, view, [] { return platform::Clock().Now(); });
+    // Camera errors abandon the sequence, as while the dialog is open.
+    owner.SetErrorHandler(
+        [&sequencer](const std::string& text) { sequencer.AbandonOnError(text); });
+    if (!ConnectForShooting(session, owner)) return cliExit::kNoCamera;
+    if (backend.bLoseUsbOnNextRelease) session.SetShutterReleasedHook(LoseUsbConnection);
+
+    sequencer.OnStart(args.nShots, args.nInterval);
+    if (!RunSchedule(sequencer, owner, args.bDisconnectBetween))
+        return Interrupt(sequencer, session, args, backend.shotSilence);
+    return Result(sequencer, owner, args.nShots);
+}
+
+}  // namespace
+
+CliRun DefineTimeLapseCommand(CLI::App& command) {
+    auto args = std::make_shared<TimeLapseArgs>();
+    auto options = std::make_shared<CShootingOptions>(command);
+    command.add_option("--shots", args->nShots, "Number of shots in the sequence")->required();
+    command.add_option("--interval", args->nInterval, "Interval between shots (secs)")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
+    command.add_flag("--disconnect-between", args->bDisconnectBetween,
+                     "Disconnect between shots when the next one is 120 s or more away "
+                     "(reconnects 15 s before it)");
+    command.add_flag("--trace", args->bTrace, "Show the camera SDK's trace lines on stderr");
+    command.footer(
+        std::string("Takes the shots on the schedule of ShotLinker's Time Lapse dialog: shot k "
+                    "is due k intervals after\nthe start (a single shot one interval after it), "
+                    "each once the camera has been idle for two\nseconds. The status line is "
+                    "printed whenever it changes. Ctrl-C stops the sequence as Stop\ndoes "
+                    "(reconnecting if it had disconnected) after the picture on its way is "
+                    "saved.\n\n") +
+        cliExit::kHelpFooter);
+    return [args, options](CliStreams& streams) { return RunTimeLapse(*args, *options, streams); };
+}
