@@ -4,6 +4,10 @@
 #include "app/CMainDlg.h"
 #include "app/CSimCameraSettingsDlg.h"
 #include "backend/CameraBackend.h"
+#include "gpcam/GpLastError.h"
+#include "gpcam/GpNotices.h"
+#include "gpcam/GpSetupApi.h"
+#include "psdk/psCCamera.h"
 #include "simcam/SimConfig.h"
 
 CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -21,9 +25,27 @@ bool CMainApp::InitInstance() {
     // real one (and looks again before every later connection).
     simcam::SetConfig(simcam::LoadConfig());
     InstallSimCameraSettingsDialog();
-    SelectCameraBackend(nullptr);
+    std::string description;
+    SelectCameraBackend(&description);
     CMainDlg dialog;
-    dialog.SetBeforeConnect([] { SelectCameraBackend(nullptr); });
+    // The status line's tip says which camera the texts speak of.
+    auto describe = [&dialog](const std::string& backend) {
+        if (QWidget* status = dialog.findChild<QWidget*>(QStringLiteral("ctl1015")))
+            status->setToolTip(QString::fromStdString("Camera: " + backend));
+    };
+    describe(description);
+    dialog.SetBeforeConnect([describe] {
+        std::string backend;
+        SelectCameraBackend(&backend);
+        describe(backend);
+    });
+    // A real camera can be held by another program; say how to free it.
+    dialog.SetConnectFailureHint([] {
+        return psSelectedSetupLibrary() == gpcam::SetupApi() ? gpcam::LastErrorText()
+                                                              : std::string();
+    });
+    gpcam::SetNoticeHandler([&dialog](const std::string& text) { dialog.SetStatusText(text); });
     dialog.exec();
+    gpcam::SetNoticeHandler(nullptr);
     return false;
 }

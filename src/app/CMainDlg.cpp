@@ -361,9 +361,11 @@ void CMainDlg::Connect() {
         } catch (const psCException& e) {
             bool cancelled = psErr::NumberOf(e.Code()) == psErr::OPERATION_CANCELLED;
             SetStatusText(cancelled ? "Not connected to camera" : "Error connecting to camera");
+            ShowConnectFailureHint();
             return;
         } catch (...) {
             SetStatusText("Error connecting to camera");
+            ShowConnectFailureHint();
             return;
         }
     }
@@ -373,6 +375,11 @@ void CMainDlg::Connect() {
     SetStatusText("Connected to camera - " + m_pCamera->ModelName());
     m_pConnect->setText(QStringLiteral("Disconnect"));
     UpdateZoom();
+}
+
+void CMainDlg::ShowConnectFailureHint() {
+    const std::string hint = m_connectFailureHint ? m_connectFailureHint() : std::string();
+    if (!hint.empty()) ReportError(hint);
 }
 
 void CMainDlg::ApplyModel() {

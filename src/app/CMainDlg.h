@@ -64,6 +64,11 @@ public:
     // Runs before every connection after the first, which the constructor
     // makes: the program looks there for a camera plugged in since.
     void SetBeforeConnect(std::function<void()> hook) { m_beforeConnect = std::move(hook); }
+    // Asked after both connection attempts failed: a text that tells the user
+    // how to get the camera back (another program holding it), or "".
+    void SetConnectFailureHint(std::function<std::string()> hint) {
+        m_connectFailureHint = std::move(hint);
+    }
 
     // Unticks the Histogram check box (the histogram window calls it when the
     // user closes that window).
@@ -118,6 +123,7 @@ private:
     void Connect();
     void Disconnect();
     void ApplyModel();
+    void ShowConnectFailureHint();
     void RunReleaseFlow();
     void FailShot(const std::string& text);
     void EndAbandonedShot();
@@ -152,6 +158,7 @@ private:
     std::unique_ptr<CShootingControlsView> m_pControls;
     CSystemMenu* m_pSystemMenu = nullptr;  // a child of the window
     std::function<void()> m_beforeConnect;
+    std::function<std::string()> m_connectFailureHint;
     QPushButton* m_pRelease = nullptr;
     QPushButton* m_pConnect = nullptr;
     QPushButton* m_pAttributes = nullptr;
