@@ -66,6 +66,18 @@ QWidget* CreateEdit(QWidget& dialog, const CDialogControl& control) {
     return edit;
 }
 
+// Narrows the widget's letters (down to three quarters of their width) until
+// its caption fits `width` pixels.
+void CondenseToFit(QWidget* widget, int width) {
+    QFont font = widget->font();
+    for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
+         widget->sizeHint().width() > width && stretch > 75; ) {
+        stretch -= 5;
+        font.setStretch(stretch);
+        widget->setFont(font);
+    }
+}
+
 }  // namespace
 
 CDialogUnits CDialogTemplate::Apply(QWidget& dialog, const CDialogResource& resource) {
@@ -89,7 +101,9 @@ QWidget* CDialogTemplate::Create(QWidget& dialog, const CDialogControl& control,
             auto* label = new QLabel(Text(control.strCaption), &dialog);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             // Never cut a caption off when this font's letters are wider
-            // than the template's.
+            // than the template's: narrow the letters first, so the caption
+            // keeps clear of the control beside it, then widen what is left.
+            CondenseToFit(label, rect.width());
             rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
             widget = label;
             break;
@@ -104,9 +118,12 @@ QWidget* CDialogTemplate::Create(QWidget& dialog, const CDialogControl& control,
             widget = button;
             break;
         }
-        case CtlKind::CheckBox:
-            widget = new QCheckBox(Text(control.strCaption), &dialog);
+        case CtlKind::CheckBox: {
+            auto* box = new QCheckBox(Text(control.strCaption), &dialog);
+            CondenseToFit(box, rect.width());
+            widget = box;
             break;
+        }
         case CtlKind::DropList:
         case CtlKind::EditableList:
             widget = CreateList(dialog, control, units, &rect);

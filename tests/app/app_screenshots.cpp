@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
         SaveNextModal(output + "/image-attributes.png", &saved);
         dlg.OnAttributes();
         if (!saved) result = 1;
+        SaveNextModal(output + "/time-lapse.png", &saved);
+        dlg.OnTimeLapse();
+        if (!saved) result = 1;
         for (const CShownBox& box : messageBox.Shown())
             std::fprintf(stderr, "box \"%s\": %s\n", box.strCaption.c_str(), box.strText.c_str());
     }
