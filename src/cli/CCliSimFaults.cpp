@@ -7,8 +7,9 @@
 
 namespace {
 
-// What a cut transfer delivers before the cable "goes".
-constexpr uint32_t kCutAfterBytes = 4096;
+// What a cut transfer delivers before it stops: less than any picture, the
+// thumbnail (the first transfer of a shot) included.
+constexpr uint32_t kCutAfterBytes = 1024;
 
 const std::string& KeyPath() {
     static const std::string path = std::string(simcam::kConfigKeyPath) + "\\CommandLineFaults";

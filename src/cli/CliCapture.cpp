@@ -23,8 +23,7 @@ struct CaptureArgs {
 int FinishedShotResult(CCliOwner& owner, bool preview) {
     const CCliShotOutcome& shot = owner.LastShot();
     if (!shot.strError.empty()) {
-        owner.PrintError(preview ? "no preview picture was received"
-                                 : "the shot failed; no picture was saved");
+        owner.PrintError(preview ? "the preview failed" : "the shot failed; nothing was saved");
         return cliExit::kShotFailed;
     }
     if (preview) {

@@ -1,0 +1,145 @@
+#include "CChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace {
+
+std::string NameOf(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& changes) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& change : changes) replaced |= NameOf(change) == NameOf(text);
+        if (!replaced) merged.push_back(text);
+    }
+    merged.insert(merged.end(), changes.begin(), changes.end());
+    return merged;
+}
+
+CChildProcess::CChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment) {
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = MergedEnvironment(environment);
+    std::vector<char*> argPointers = Pointers(argv);
+    std::vector<char*> envPointers = Pointers(envp);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    // The child gets the default Ctrl-C handling whatever the test runner has.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // A bare name is looked up on PATH.
+    auto spawn = program.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
+    if (spawn(&m_pid, program.c_str(), &actions, &attributes, argPointers.data(),
+              envPointers.data()) != 0)
+        m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    m_outFd = out[0];
+    m_errFd = err[0];
+}
+
+CChildProcess::~CChildProcess() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    CloseFd(m_outFd);
+    CloseFd(m_errFd);
+}
+
+bool CChildProcess::ReadSome(std::chrono::milliseconds timeout) {
+    pollfd fds[2] = {{m_outFd, POLLIN, 0}, {m_errFd, POLLIN, 0}};
+    if (m_outFd < 0 && m_errFd < 0) return false;
+    const int ready = poll(fds, 2, static_cast<int>(timeout.count()));
+    if (ready < 0 && errno != EINTR) return false;
+    int* fdOf[2] = {&m_outFd, &m_errFd};
+    std::string* textOf[2] = {&m_result.strOut, &m_result.strErr};
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0)
+            textOf[i]->append(buffer, static_cast<size_t>(n));
+        else
+            CloseFd(*fdOf[i]);
+    }
+    return m_outFd >= 0 || m_errFd >= 0;
+}
+
+bool CChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_result.strOut.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !ReadSome(left)) return false;
+    }
+    return true;
+}
+
+void CChildProcess::Signal(int signal) {
+    if (m_pid > 0) kill(m_pid, signal);
+}
+
+CChildResult CChildProcess::Wait(std::chrono::milliseconds timeout) {
+    if (m_pid <= 0) return m_result;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(m_pid, SIGKILL);
+            break;
+        }
+        if (!ReadSome(left)) break;
+    }
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    m_result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m_result;
+}

@@ -1,0 +1,68 @@
+#include "CCliWorld.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+CCliWorld::CCliWorld() {
+    std::string pattern = (fs::temp_directory_path() / "shotlinker-cli-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_strRoot = pattern;
+    m_strHome = m_strRoot + "/home";
+    m_strConfig = m_strRoot + "/config";
+    fs::create_directories(m_strHome);
+    fs::create_directories(m_strConfig);
+}
+
+CCliWorld::~CCliWorld() {
+    std::error_code ignored;
+    fs::remove_all(m_strRoot, ignored);
+}
+
+std::vector<std::string> CCliWorld::Environment() const {
+    return {"HOME=" + m_strHome, "XDG_CONFIG_HOME=" + m_strConfig, "LC_ALL=C"};
+}
+
+CChildResult CCliWorld::Run(const std::vector<std::string>& arguments) const {
+    return RunProgram(SHOTLINKER_CLI, arguments);
+}
+
+CChildResult CCliWorld::RunProgram(const std::string& program,
+                                   const std::vector<std::string>& arguments) const {
+    CChildProcess child(program, arguments, Environment());
+    return child.Wait();
+}
+
+bool CCliWorld::MakeCameraInstant(const std::string& program) const {
+    return RunProgram(program, {"camera", "set", "shutter-lag-ms", "0", "processing-ms", "0",
+                                "transfer-kbps", "0", "auto-power-off-ms", "0"})
+               .nExitCode == 0;
+}
+
+bool CCliWorld::MakeCameraInstant() const {
+    return MakeCameraInstant(SHOTLINKER_CLI);
+}
+
+std::vector<std::string> CCliWorld::FilesInHome() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(m_strHome))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), m_strHome).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string TodaysFolder(char separator) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%c%02d", local.tm_year + 1900, separator,
+                  local.tm_mon + 1);
+    return text;
+}
