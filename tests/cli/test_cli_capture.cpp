@@ -2,6 +2,7 @@
 // simulated camera in a private home and config folder.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -306,6 +307,19 @@ TEST_F(CaptureTest, FolderThatCannotBeMadeFailsTheShotWithItsMessage) {
         << run.strErr;
     EXPECT_NE(run.strErr.find("nothing was saved"), npos) << run.strErr;
     EXPECT_EQ(m_world.FilesInHome(), Files{"V1Azudar"});
+}
+
+TEST_F(CaptureTest, CtrlCDuringTheShotLetsThePictureReachTheDisk) {
+    // Time enough between the release and the picture to press Ctrl-C.
+    SetCamera("processing-ms", "3000");
+    CChildProcess child(SHOTLINKER_CLI, {"capture"}, m_world.Environment());
+    ASSERT_TRUE(child.WaitForOutput("Releasing shutter...\n", std::chrono::seconds(30)));
+    child.Signal(SIGINT);
+    const CChildResult run = child.Wait();
+    EXPECT_EQ(run.nExitCode, 130) << run.strErr;
+    EXPECT_NE(run.strErr.find("finishing the shot in progress"), npos) << run.strErr;
+    EXPECT_NE(run.strOut.find("Saved image "), npos) << run.strOut;
+    EXPECT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
 }
 
 TEST_F(CaptureTest, ProgressBarIsDrawnOnATerminal) {

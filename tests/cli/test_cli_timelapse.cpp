@@ -94,4 +94,16 @@ TEST(TimeLapse, CameraErrorAbandonsTheSequence) {
     EXPECT_TRUE(world.FilesInHome().empty());
 }
 
+TEST(TimeLapse, AShotWhosePictureWasLostFailsTheSequence) {
+    CCliWorld world;
+    ASSERT_TRUE(world.MakeCameraInstant());
+    ASSERT_EQ(world.Run({"camera", "fault", "cut-transfer"}).nExitCode, 0);
+    const CChildResult run = world.Run({"timelapse", "--shots", "2", "--interval", "1"});
+    EXPECT_EQ(run.nExitCode, 1) << run.strOut << run.strErr;
+    // A failed transfer is no camera error: the sequence goes on to its end.
+    EXPECT_NE(run.strOut.find("Time-lapse sequence completed.\n"), npos) << run.strOut;
+    EXPECT_NE(run.strErr.find("1 of 2 pictures were saved"), npos) << run.strErr;
+    EXPECT_EQ(world.FilesInHome(), std::vector<std::string>{InToday("IMG_0001.jpg")});
+}
+
 }  // namespace
