@@ -18,8 +18,7 @@ const CliCommand kCommands[] = {
     {"capture", "Take one picture with the stored settings and the values given",
      DefineCaptureCommand},
     {"timelapse", "Take a sequence of shots at a fixed interval", DefineTimeLapseCommand},
-    {"camera", "Show or set the simulated camera's configuration and faults",
-     DefineCameraCommand},
+    {"camera", "Show or set the simulated camera's configuration and faults", DefineCameraCommand},
 };
 
 // Usage errors exit with 2, as command-line tools customarily do.
@@ -28,7 +27,10 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Tools for ShotLinker pictures: attributes, histograms, raw files.", kCliProgram};
+    CLI::App app{
+        "ShotLinker without a window: shots, time-lapses, the simulated camera, and tools for its "
+        "pictures (attributes, histograms, raw files).",
+        kCliProgram};
     app.require_subcommand(1, 1);
     std::vector<std::pair<CLI::App*, CliRun>> commands;
     for (const CliCommand& command : kCommands) {
