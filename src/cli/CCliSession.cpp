@@ -85,6 +85,7 @@ std::unique_ptr<CCameraLink> CCliSession::OpenLink() {
 
 bool CCliSession::Connect() {
     if (m_pCamera) return true;
+    if (m_beforeConnect) m_beforeConnect();
     m_owner.SetStatusText("Connecting to camera...");
     m_pCamera = OpenLink();
     if (!m_pCamera) {

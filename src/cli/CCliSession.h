@@ -45,6 +45,8 @@ public:
     // silent for `silence`. True when the shot ended.
     bool WaitForShot(std::chrono::milliseconds silence, const std::function<bool()>& stop);
 
+    // Run before every connection attempt (the backend is chosen again).
+    void SetBeforeConnect(std::function<void()> hook) { m_beforeConnect = std::move(hook); }
     // Run after the shutter has been released, before any camera work is
     // pumped (the simulator's "usb-lost" fault).
     void SetShutterReleasedHook(std::function<void()> hook) {
@@ -83,5 +85,6 @@ private:
     std::vector<std::string> m_notes;
     std::string m_strFocal;
     psResult m_lastConnectError = 0;
+    std::function<void()> m_beforeConnect;
     std::function<void()> m_onShutterReleased;
 };

@@ -1,5 +1,8 @@
 #include "cli/CliCameraBackend.h"
 
+#include <strings.h>
+
+#include "backend/CameraBackend.h"
 #include "cli/CCliSimFaults.h"
 #include "platform/DebugOutput.h"
 #include "psdk/psCCamera.h"
@@ -13,21 +16,40 @@ constexpr std::chrono::milliseconds kSilenceMargin{30000};
 
 }  // namespace
 
-CCliCameraBackend StartCameraBackend(bool trace) {
+bool IsCameraBackendSetting(const std::string& setting) {
+    for (const char* name : {"auto", "simulated", "gphoto2"})
+        if (strcasecmp(setting.c_str(), name) == 0) return true;
+    return false;
+}
+
+CCliCameraBackend StartCameraBackend(const std::string& setting, bool trace) {
     if (!trace) platform::SetDebugSink([](const char*) {});
+    // The simulated camera as it was configured last, whether or not it is
+    // the camera in the end.
     const simcam::SimConfig config = simcam::LoadConfig();
     simcam::SetConfig(config);
     const CCliSimFaults faults = LoadCliSimFaults();
     ApplyCliSimFaults(faults);
-    psSelectSetupLibrary(simcam::SetupApi());
 
     CCliCameraBackend backend;
     backend.shotSilence = kSilenceMargin + std::chrono::milliseconds(config.nShutterLagMs) +
                           std::chrono::milliseconds(config.nProcessingMs);
     backend.bLoseUsbOnNextRelease = faults.bLoseUsbOnNextRelease;
+    backend.strSetting = setting;
     return backend;
 }
 
+std::string ChooseBackendForConnection(const CCliCameraBackend& backend) {
+    std::string description;
+    if (backend.strSetting.empty())
+        SelectCameraBackend(&description);
+    else
+        psSelectSetupLibrary(ChooseCameraBackend(backend.strSetting, &description));
+    return description;
+}
+
 void LoseUsbConnection() {
-    simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
+    // Only the simulated camera has a cable to pull.
+    if (psSelectedSetupLibrary() == simcam::SetupApi())
+        simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
 }

@@ -16,7 +16,7 @@ namespace {
 
 struct CaptureArgs {
     bool bPreview = false;
-    bool bTrace = false;
+    CCliRunOptions run;
 };
 
 // The outcome of a shot that ended, as an exit code with its last lines.
@@ -32,6 +32,7 @@ int FinishedShotResult(CCliOwner& owner, bool preview) {
             owner.PrintError("the camera sent no preview picture");
             return cliExit::kShotFailed;
         }
+        owner.PrintLine("Preview received (not saved)");
     } else {
         if (shot.strSavedFile.empty()) {
             owner.PrintError("the camera sent no picture; nothing was saved");
@@ -46,12 +47,13 @@ int FinishedShotResult(CCliOwner& owner, bool preview) {
 int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStreams& streams) {
     CStoredSettings stored;
     CShootingOverrides overrides;
-    if (!PrepareShooting(options, streams, stored, overrides)) return cliExit::kUsage;
+    if (!PrepareShooting(options, args.run, streams, stored, overrides)) return cliExit::kUsage;
 
-    const CCliCameraBackend backend = StartCameraBackend(args.bTrace);
+    const CCliCameraBackend backend = StartCameraBackend(args.run.strBackend, args.run.bTrace);
     CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
     CCliInterrupt interrupt;
     CCliSession session(owner, stored, overrides);
+    ChooseBackendBeforeConnecting(session, owner, backend);
     if (!ConnectForShooting(session, owner)) return cliExit::kNoCamera;
     if (CCliInterrupt::Count() > 0) return cliExit::kInterrupted;
 
@@ -90,7 +92,7 @@ CliRun DefineCaptureCommand(CLI::App& command) {
     auto options = std::make_shared<CShootingOptions>(command);
     command.add_flag("--preview", args->bPreview,
                      "Take a preview (small, fine JPEG): received and described, never saved");
-    command.add_flag("--trace", args->bTrace, "Show the camera SDK's trace lines on stderr");
+    DeclareRunOptions(command, args->run);
     command.footer(
         std::string("Connects as ShotLinker does (USB, then serial), shoots with the stored "
                     "settings of ShotLinker\n(never changed here) and the values given above, "

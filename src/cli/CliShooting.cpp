@@ -1,11 +1,25 @@
 #include "cli/CliShooting.h"
 
+#include <memory>
+
 #include "platform/FileSystem.h"
 #include "psdk/psCException.h"
 #include "settings/CSettingsStore.h"
 
-bool PrepareShooting(const CShootingOptions& options, CliStreams& streams, CStoredSettings& stored,
-                     CShootingOverrides& overrides) {
+void DeclareRunOptions(CLI::App& command, CCliRunOptions& options) {
+    command.add_option("--backend", options.strBackend,
+                       "Camera backend for this run: auto, simulated or gphoto2 (default: "
+                       "ShotLinker's setting, auto when there is none)");
+    command.add_flag("--trace", options.bTrace, "Show the camera SDK's trace lines on stderr");
+}
+
+bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
+                     CliStreams& streams, CStoredSettings& stored, CShootingOverrides& overrides) {
+    if (!run.strBackend.empty() && !IsCameraBackendSetting(run.strBackend)) {
+        streams.err << kCliProgram << ": unknown --backend value '" << run.strBackend
+                    << "'; accepted: " << kCameraBackendSettings << "\n";
+        return false;
+    }
     CSettingsStore store;
     if (store.Open()) store.Read(stored);
     store.Close();
@@ -17,6 +31,17 @@ bool PrepareShooting(const CShootingOptions& options, CliStreams& streams, CStor
     }
     if (!note.empty()) streams.err << kCliProgram << ": note: " << note << "\n";
     return true;
+}
+
+void ChooseBackendBeforeConnecting(CCliSession& session, CCliOwner& owner,
+                                   const CCliCameraBackend& backend) {
+    auto shown = std::make_shared<std::string>();
+    session.SetBeforeConnect([&owner, backend, shown] {
+        const std::string description = ChooseBackendForConnection(backend);
+        if (description == *shown) return;
+        *shown = description;
+        owner.PrintLine("Camera: " + description);
+    });
 }
 
 bool ConnectForShooting(CCliSession& session, CCliOwner& owner) {

@@ -1,18 +1,33 @@
 // The steps the capture and timelapse commands share.
 #pragma once
 
+#include <string>
+
 #include "cli/CCliOwner.h"
 #include "cli/CCliSession.h"
 #include "cli/CShootingOverrides.h"
+#include "cli/CliCameraBackend.h"
 #include "cli/CliCommand.h"
 #include "cli/ShootingOptions.h"
 #include "settings/CStoredSettings.h"
 
+// The options both commands have besides the shooting settings.
+struct CCliRunOptions {
+    std::string strBackend;  // "" : the program's backend setting
+    bool bTrace = false;
+};
+void DeclareRunOptions(CLI::App& command, CCliRunOptions& options);
+
 // Reads the settings store of the user hive (it is never written here) and
 // resolves the command line's shooting options against it. False, with the
 // error on stderr, for an unknown value.
-bool PrepareShooting(const CShootingOptions& options, CliStreams& streams, CStoredSettings& stored,
-                     CShootingOverrides& overrides);
+bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
+                     CliStreams& streams, CStoredSettings& stored, CShootingOverrides& overrides);
+
+// Chooses the backend before every connection of the session, and says
+// which camera it is whenever that changes.
+void ChooseBackendBeforeConnecting(CCliSession& session, CCliOwner& owner,
+                                   const CCliCameraBackend& backend);
 
 // Connects as the window does at start; says on stderr why there is no
 // camera when both attempts fail. On success prints the notes about

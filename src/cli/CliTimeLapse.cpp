@@ -28,7 +28,7 @@ struct TimeLapseArgs {
     int nShots = 1;
     int nInterval = 10;
     bool bDisconnectBetween = false;
-    bool bTrace = false;
+    CCliRunOptions run;
 };
 
 // Pumps camera work until the next tick is due or Ctrl-C is pressed.
@@ -80,12 +80,13 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     }
     CStoredSettings stored;
     CShootingOverrides overrides;
-    if (!PrepareShooting(options, streams, stored, overrides)) return cliExit::kUsage;
+    if (!PrepareShooting(options, args.run, streams, stored, overrides)) return cliExit::kUsage;
 
-    const CCliCameraBackend backend = StartCameraBackend(args.bTrace);
+    const CCliCameraBackend backend = StartCameraBackend(args.run.strBackend, args.run.bTrace);
     CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
     CCliInterrupt interrupt;
     CCliSession session(owner, stored, overrides);
+    ChooseBackendBeforeConnecting(session, owner, backend);
     CCliTimeLapseView view(owner);
     CTimeLapseSequencer sequencer(session, view, [] { return platform::Clock().Now(); });
     // Camera errors abandon the sequence, as while the dialog is open.
@@ -112,7 +113,7 @@ CliRun DefineTimeLapseCommand(CLI::App& command) {
     command.add_flag("--disconnect-between", args->bDisconnectBetween,
                      "Disconnect between shots when the next one is 120 s or more away "
                      "(reconnects 15 s before it)");
-    command.add_flag("--trace", args->bTrace, "Show the camera SDK's trace lines on stderr");
+    DeclareRunOptions(command, args->run);
     command.footer(
         std::string("Takes the shots on the schedule of ShotLinker's Time Lapse dialog: shot k "
                     "is due k intervals after\nthe start (a single shot one interval after it), "

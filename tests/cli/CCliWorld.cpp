@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/Registry.h"
+
 namespace fs = std::filesystem;
 
 CCliWorld::CCliWorld() {
@@ -17,6 +19,19 @@ CCliWorld::CCliWorld() {
     m_strConfig = m_strRoot + "/config";
     fs::create_directories(m_strHome);
     fs::create_directories(m_strConfig);
+    StoreBackendSetting("simulated");
+}
+
+void CCliWorld::StoreBackendSetting(const std::string& setting) const {
+    platform::CScopedRegistry registry({"", UserHive()});
+    platform::HKEY key = nullptr;
+    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER,
+                                 "SOFTWARE\\OrvalentSystems\\ShotLinker\\Camera",
+                                 platform::KEY_ALL_ACCESS, &key) != platform::ERROR_SUCCESS)
+        throw std::runtime_error("the user hive refused the backend setting");
+    platform::RegSetValueEx(key, "Backend", platform::REG_SZ, setting.c_str(),
+                            static_cast<uint32_t>(setting.size() + 1));
+    platform::RegCloseKey(key);
 }
 
 CCliWorld::~CCliWorld() {

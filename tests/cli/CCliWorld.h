@@ -32,6 +32,11 @@ public:
     bool MakeCameraInstant(const std::string& program) const;
     bool MakeCameraInstant() const;
 
+    // The program's camera backend setting in the user hive ("simulated",
+    // "gphoto2", "auto"). Every world starts with "simulated", so no test
+    // reaches a real camera that happens to be plugged in.
+    void StoreBackendSetting(const std::string& setting) const;
+
     // Every regular file below the home folder, as paths relative to it, sorted.
     std::vector<std::string> FilesInHome() const;
 

@@ -217,7 +217,8 @@ TEST_F(CaptureTest, PreviewIsReceivedButNeverSaved) {
     const CChildResult run = Capture({"--preview", "--size-quality", "CCD Raw"});
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_TRUE(m_world.FilesInHome().empty());
-    ExpectInOrder(run.strOut, {"Releasing shutter...\n", "Release mode.\n", "Summary: "});
+    ExpectInOrder(run.strOut, {"Releasing shutter...\n", "Release mode.\n",
+                               "Preview received (not saved)\n", "Summary: "});
     EXPECT_EQ(run.strOut.find("Saved"), npos) << run.strOut;
 
     // A transfer that fails fails the preview, though its picture was shown.
@@ -258,6 +259,19 @@ TEST_F(CaptureTest, ConnectionFollowsTheCameraConfiguration) {
             EXPECT_EQ(sequence.nExitCode, 3) << c.key;
         }
     }
+}
+
+TEST_F(CaptureTest, BackendIsTheStoredSettingUnlessGivenForTheRun) {
+    CChildResult run = Capture({});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strOut.rfind("Camera: simulated camera\nConnecting to camera...\n", 0), 0u)
+        << run.strOut;
+
+    // The stored setting would look for a real camera; this run does not.
+    m_world.StoreBackendSetting("gphoto2");
+    run = Capture({"--backend", "simulated"});
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strOut.rfind("Camera: simulated camera\n", 0), 0u) << run.strOut;
 }
 
 TEST(CaptureFaults, FaultsActOnLaterRunsAndOneShotFaultsOnlyOnce) {
@@ -343,6 +357,8 @@ TEST(CliUsage, BadValuesAreRefusedBeforeConnecting) {
         {{"capture", "--ev", "+3"}, "unknown --ev value '+3'; accepted: -2, -1 2/3"},
         {{"capture", "--zoom", "129"}, "unknown --zoom value '129'"},
         {{"capture", "--flash", "maybe"}, "unknown --flash value 'maybe'; accepted: off, on"},
+        {{"capture", "--backend", "canon"},
+         "unknown --backend value 'canon'; accepted: auto, simulated, gphoto2"},
         {{"capture", "--mode", "Program", "--tv", "1/250"}, "--tv is not used in Program mode"},
         {{"capture", "--mode", "Tv", "--av", "2.8"}, "--av is not used in Tv mode"},
         {{"capture", "--shutter", "1/250"}, "--shutter"},
