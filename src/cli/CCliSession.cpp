@@ -67,8 +67,11 @@ CCliSession::~CCliSession() {
 std::unique_ptr<CCameraLink> CCliSession::OpenLink() {
     try {
         return std::make_unique<CCameraLink>(&m_owner, psPortKind::kUsb);
+    } catch (const psCException& e) {
+        // Quietly try the other port kind; the code is kept for the message.
+        m_usbConnectError = e.Code();
     } catch (...) {
-        // Quietly try the other port kind.
+        m_usbConnectError = psErr::Hlsdk(psErr::UNEXPECTED_EXCEPTION);
     }
     try {
         return std::make_unique<CCameraLink>(&m_owner, psPortKind::kSerial);
@@ -93,6 +96,7 @@ bool CCliSession::Connect() {
         return false;
     }
     m_lastConnectError = 0;
+    m_usbConnectError = 0;
     ApplyModel();
     m_owner.SetStatusText("Connected to camera - " + m_pCamera->ModelName());
     const bool firstConnection = !m_bOverridesApplied;

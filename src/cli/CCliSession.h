@@ -59,6 +59,8 @@ public:
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
 
+    // Why the last Connect failed: the USB attempt's code and the serial one's.
+    psResult UsbConnectError() const { return m_usbConnectError; }
     psResult LastConnectError() const { return m_lastConnectError; }
     std::string ModelName() const;
     // The settings the next shot uses, as one line.
@@ -84,6 +86,7 @@ private:
     bool m_bOverridesApplied = false;
     std::vector<std::string> m_notes;
     std::string m_strFocal;
+    psResult m_usbConnectError = 0;
     psResult m_lastConnectError = 0;
     std::function<void()> m_beforeConnect;
     std::function<void()> m_onShutterReleased;

@@ -46,8 +46,9 @@ void ChooseBackendBeforeConnecting(CCliSession& session, CCliOwner& owner,
 
 bool ConnectForShooting(CCliSession& session, CCliOwner& owner) {
     if (!session.Connect()) {
-        owner.PrintError("no camera: neither the USB nor the serial port answered (" +
-                         psDescribeCode(session.LastConnectError()) + ")");
+        owner.PrintError("no camera: neither the USB nor the serial connection succeeded (USB: " +
+                         psDescribeCode(session.UsbConnectError()) +
+                         "; serial: " + psDescribeCode(session.LastConnectError()) + ")");
         return false;
     }
     for (const std::string& note : session.OverrideNotes()) owner.PrintError("note: " + note);

@@ -235,12 +235,15 @@ TEST_F(CaptureTest, ConnectionFollowsTheCameraConfiguration) {
         const char* value;
         int exitCode;
         const char* status;
+        const char* reason;  // why it failed, on stderr
     } cases[] = {
         // Only the second attempt, on the serial port, finds it.
-        {"port", "serial", 0, "Connected to camera - PowerShot G2\n"},
-        {"attached", "false", 3, "Error connecting to camera\n"},
+        {"port", "serial", 0, "Connected to camera - PowerShot G2\n", ""},
+        {"attached", "false", 3, "Error connecting to camera\n",
+         "(USB: llsdk generic: DEVICE_NOT_FOUND; serial: llsdk generic: DEVICE_NOT_FOUND)"},
         // A camera without remote release cannot be shot from here.
-        {"remote-release", "false", 3, "Error connecting to camera\n"},
+        {"remote-release", "false", 3, "Error connecting to camera\n",
+         "(USB: hlsdk generic: NOT_SUPPORTED; serial: llsdk generic: DEVICE_NOT_FOUND)"},
     };
     for (const Case& c : cases) {
         CCliWorld world;
@@ -250,7 +253,9 @@ TEST_F(CaptureTest, ConnectionFollowsTheCameraConfiguration) {
         EXPECT_EQ(run.nExitCode, c.exitCode) << c.key << "\n" << run.strErr;
         ExpectInOrder(run.strOut, {"Connecting to camera...\n", c.status});
         if (c.exitCode == 3) {
-            EXPECT_NE(run.strErr.find("no camera: neither the USB nor the serial port answered"),
+            EXPECT_NE(run.strErr.find("no camera: neither the USB nor the serial connection "
+                                      "succeeded " +
+                                      std::string(c.reason)),
                       npos)
                 << run.strErr;
             EXPECT_TRUE(world.FilesInHome().empty()) << c.key;
