@@ -18,9 +18,15 @@ CCliInterrupt::CCliInterrupt() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocked wait ends early
     sigaction(SIGINT, &action, &m_previous);
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &m_previousPipe);
 }
 
 CCliInterrupt::~CCliInterrupt() {
+    sigaction(SIGPIPE, &m_previousPipe, nullptr);
     sigaction(SIGINT, &m_previous, nullptr);
 }
 

@@ -1,6 +1,8 @@
 // Ctrl-C for the shooting commands: while an object lives, SIGINT only
 // counts, and the command's loop looks at the count between camera work, so
-// a picture on its way to disk is never cut off.
+// a picture on its way to disk is never cut off. A reader that goes away
+// (`... | head`) must not cut it off either: SIGPIPE is ignored meanwhile,
+// and the lines that can no longer be written are dropped.
 #pragma once
 
 #include <csignal>
@@ -17,4 +19,5 @@ public:
 
 private:
     struct sigaction m_previous {};
+    struct sigaction m_previousPipe {};
 };

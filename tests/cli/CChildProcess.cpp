@@ -121,6 +121,10 @@ bool CChildProcess::WaitForOutput(const std::string& text, std::chrono::millisec
     return true;
 }
 
+void CChildProcess::CloseOutput() {
+    CloseFd(m_outFd);
+}
+
 void CChildProcess::Signal(int signal) {
     if (m_pid > 0) kill(m_pid, signal);
 }

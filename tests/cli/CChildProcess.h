@@ -30,6 +30,9 @@ public:
     // Reads output until stdout holds `text` (true) or `timeout` passes.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
     void Signal(int signal);
+    // Closes the reading end of the child's stdout, as `| head` does once
+    // it has its lines: the child's writes fail from then on.
+    void CloseOutput();
     // Reads everything to the end and collects the exit code.
     CChildResult Wait(std::chrono::milliseconds timeout = std::chrono::minutes(2));
 

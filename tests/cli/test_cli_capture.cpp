@@ -341,6 +341,14 @@ TEST_F(CaptureTest, CtrlCDuringTheShotLetsThePictureReachTheDisk) {
     EXPECT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
 }
 
+TEST_F(CaptureTest, AReaderThatGoesAwayDoesNotCutTheShotOff) {
+    CChildProcess child(SHOTLINKER_CLI, {"capture"}, m_world.Environment());
+    child.CloseOutput();
+    const CChildResult run = child.Wait();
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
+}
+
 TEST_F(CaptureTest, ProgressBarIsDrawnOnATerminal) {
     const CChildResult run = RunInTerminal(SHOTLINKER_CLI, {"capture"}, m_world.Environment());
     ASSERT_EQ(run.nExitCode, 0) << run.strOut;
