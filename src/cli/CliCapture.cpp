@@ -52,13 +52,13 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
     const CCliCameraBackend backend = StartCameraBackend(args.run.strBackend, args.run.bTrace);
     CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
     CCliInterrupt interrupt;
-    CCliSession session(owner, stored, overrides);
-    ChooseBackendBeforeConnecting(session, owner, backend);
-    if (!ConnectForShooting(session, owner)) return cliExit::kNoCamera;
+    CCliShooter shooter(owner, stored, overrides);
+    ChooseBackendBeforeConnecting(shooter, owner, backend);
+    if (!ConnectForShooting(shooter, owner)) return cliExit::kNoCamera;
     if (CCliInterrupt::Count() > 0) return cliExit::kInterrupted;
 
-    if (backend.bLoseUsbOnNextRelease) session.SetShutterReleasedHook(LoseUsbConnection);
-    session.Release(args.bPreview);
+    if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
+    shooter.Release(args.bPreview);
 
     // The first Ctrl-C lets the picture reach the disk; a second one stops
     // waiting for it.
@@ -70,7 +70,7 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
         }
         return CCliInterrupt::Count() >= 2;
     };
-    const bool ended = session.WaitForShot(backend.shotSilence, stop);
+    const bool ended = shooter.WaitForShot(backend.shotSilence, stop);
     const bool interrupted = CCliInterrupt::Count() > 0;
     if (!ended) {
         if (interrupted)

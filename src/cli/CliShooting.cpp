@@ -33,10 +33,10 @@ bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
     return true;
 }
 
-void ChooseBackendBeforeConnecting(CCliSession& session, CCliOwner& owner,
+void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliOwner& owner,
                                    const CCliCameraBackend& backend) {
     auto shown = std::make_shared<std::string>();
-    session.SetBeforeConnect([&owner, backend, shown] {
+    shooter.SetBeforeConnect([&owner, backend, shown] {
         const std::string description = ChooseBackendForConnection(backend);
         if (description == *shown) return;
         *shown = description;
@@ -44,15 +44,15 @@ void ChooseBackendBeforeConnecting(CCliSession& session, CCliOwner& owner,
     });
 }
 
-bool ConnectForShooting(CCliSession& session, CCliOwner& owner) {
-    if (!session.Connect()) {
+bool ConnectForShooting(CCliShooter& shooter, CCliOwner& owner) {
+    if (!shooter.Connect()) {
         owner.PrintError("no camera: neither the USB nor the serial connection succeeded (USB: " +
-                         psDescribeCode(session.UsbConnectError()) +
-                         "; serial: " + psDescribeCode(session.LastConnectError()) + ")");
+                         psDescribeCode(shooter.UsbConnectError()) +
+                         "; serial: " + psDescribeCode(shooter.LastConnectError()) + ")");
         return false;
     }
-    for (const std::string& note : session.OverrideNotes()) owner.PrintError("note: " + note);
-    owner.PrintLine(session.DescribeSettings());
+    for (const std::string& note : shooter.OverrideNotes()) owner.PrintError("note: " + note);
+    owner.PrintLine(shooter.DescribeSettings());
     return true;
 }
 

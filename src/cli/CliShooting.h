@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/CCliOwner.h"
-#include "cli/CCliSession.h"
+#include "cli/CCliShooter.h"
 #include "cli/CShootingOverrides.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliCommand.h"
@@ -24,15 +24,15 @@ void DeclareRunOptions(CLI::App& command, CCliRunOptions& options);
 bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
                      CliStreams& streams, CStoredSettings& stored, CShootingOverrides& overrides);
 
-// Chooses the backend before every connection of the session, and says
+// Chooses the backend before every connection attempt, and says
 // which camera it is whenever that changes.
-void ChooseBackendBeforeConnecting(CCliSession& session, CCliOwner& owner,
+void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliOwner& owner,
                                    const CCliCameraBackend& backend);
 
 // Connects as the window does at start; says on stderr why there is no
 // camera when both attempts fail. On success prints the notes about
 // changed values and the settings line.
-bool ConnectForShooting(CCliSession& session, CCliOwner& owner);
+bool ConnectForShooting(CCliShooter& shooter, CCliOwner& owner);
 
 // The host path of a drive path, for the user to open.
 std::string HostPathOf(const std::string& drivePath);

@@ -56,10 +56,10 @@ bool RunSchedule(CTimeLapseSequencer& sequencer, CCliOwner& owner, bool disconne
 }
 
 // Ctrl-C: the Stop button, then the shot in progress is let finish.
-int Interrupt(CTimeLapseSequencer& sequencer, CCliSession& session, const TimeLapseArgs& args,
+int Interrupt(CTimeLapseSequencer& sequencer, CCliShooter& shooter, const TimeLapseArgs& args,
               std::chrono::milliseconds silence) {
     if (sequencer.IsRunning()) sequencer.OnStart(args.nShots, args.nInterval);
-    if (session.IsBusy()) session.WaitForShot(silence, [] { return CCliInterrupt::Count() >= 2; });
+    if (shooter.IsBusy()) shooter.WaitForShot(silence, [] { return CCliInterrupt::Count() >= 2; });
     return cliExit::kInterrupted;
 }
 
@@ -85,19 +85,19 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     const CCliCameraBackend backend = StartCameraBackend(args.run.strBackend, args.run.bTrace);
     CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
     CCliInterrupt interrupt;
-    CCliSession session(owner, stored, overrides);
-    ChooseBackendBeforeConnecting(session, owner, backend);
+    CCliShooter shooter(owner, stored, overrides);
+    ChooseBackendBeforeConnecting(shooter, owner, backend);
     CCliTimeLapseView view(owner);
-    CTimeLapseSequencer sequencer(session, view, [] { return platform::Clock().Now(); });
+    CTimeLapseSequencer sequencer(shooter, view, [] { return platform::Clock().Now(); });
     // Camera errors abandon the sequence, as while the dialog is open.
     owner.SetErrorHandler(
         [&sequencer](const std::string& text) { sequencer.AbandonOnError(text); });
-    if (!ConnectForShooting(session, owner)) return cliExit::kNoCamera;
-    if (backend.bLoseUsbOnNextRelease) session.SetShutterReleasedHook(LoseUsbConnection);
+    if (!ConnectForShooting(shooter, owner)) return cliExit::kNoCamera;
+    if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
 
     sequencer.OnStart(args.nShots, args.nInterval);
     if (!RunSchedule(sequencer, owner, args.bDisconnectBetween))
-        return Interrupt(sequencer, session, args, backend.shotSilence);
+        return Interrupt(sequencer, shooter, args, backend.shotSilence);
     return Result(sequencer, owner, args.nShots);
 }
 

@@ -21,16 +21,16 @@
 #include "storage/CNamingSettings.h"
 #include "timelapse/ITimeLapseHost.h"
 
-class CCliSession : public ITimeLapseHost {
+class CCliShooter : public ITimeLapseHost {
 public:
     // The overrides are applied at the first connection, once the camera
     // model (and so its limits) is known.
-    CCliSession(CCliOwner& owner, const CStoredSettings& stored,
+    CCliShooter(CCliOwner& owner, const CStoredSettings& stored,
                 const CShootingOverrides& overrides);
     // Leaves release mode and closes the connection, quietly.
-    ~CCliSession() override;
-    CCliSession(const CCliSession&) = delete;
-    CCliSession& operator=(const CCliSession&) = delete;
+    ~CCliShooter() override;
+    CCliShooter(const CCliShooter&) = delete;
+    CCliShooter& operator=(const CCliShooter&) = delete;
 
     // The Connect button while not connected; false when neither port kind
     // gave a link (the status line says why, LastConnectError the code).

@@ -1,4 +1,4 @@
-#include "cli/CCliSession.h"
+#include "cli/CCliShooter.h"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ CNamingSettings NamingOf(const CStoredSettings& stored) {
 
 }  // namespace
 
-CCliSession::CCliSession(CCliOwner& owner, const CStoredSettings& stored,
+CCliShooter::CCliShooter(CCliOwner& owner, const CStoredSettings& stored,
                          const CShootingOverrides& overrides)
     : m_owner(owner),
       m_controls(ControlsOf(stored)),
@@ -54,7 +54,7 @@ CCliSession::CCliSession(CCliOwner& owner, const CStoredSettings& stored,
       m_naming(NamingOf(stored)),
       m_overrides(overrides) {}
 
-CCliSession::~CCliSession() {
+CCliShooter::~CCliShooter() {
     if (!m_pCamera) return;
     try {
         m_pCamera->Shutdown();
@@ -64,7 +64,7 @@ CCliSession::~CCliSession() {
     m_pCamera.reset();
 }
 
-std::unique_ptr<CCameraLink> CCliSession::OpenLink() {
+std::unique_ptr<CCameraLink> CCliShooter::OpenLink() {
     try {
         return std::make_unique<CCameraLink>(&m_owner, psPortKind::kUsb);
     } catch (const psCException& e) {
@@ -86,7 +86,7 @@ std::unique_ptr<CCameraLink> CCliSession::OpenLink() {
     return nullptr;
 }
 
-bool CCliSession::Connect() {
+bool CCliShooter::Connect() {
     if (m_pCamera) return true;
     if (m_beforeConnect) m_beforeConnect();
     m_owner.SetStatusText("Connecting to camera...");
@@ -110,7 +110,7 @@ bool CCliSession::Connect() {
     return true;
 }
 
-void CCliSession::ApplyModel() {
+void CCliShooter::ApplyModel() {
     const int model = m_pCamera->GetModelIndex();
     m_controls.nSliderMax =
         model == CCameraLink::kG1 || model == CCameraLink::kG2 ? kG1G2SliderMax : kDefaultSliderMax;
@@ -123,7 +123,7 @@ void CCliSession::ApplyModel() {
             "Warning", platform::MbIcon::Exclamation, platform::MbButtons::Ok);
 }
 
-void CCliSession::Disconnect() {
+void CCliShooter::Disconnect() {
     if (!m_pCamera) return;
     m_owner.SetStatusText("Disconnecting from camera...");
     bool failed = false;
@@ -142,15 +142,15 @@ void CCliSession::Disconnect() {
     UpdateControlStates();
 }
 
-void CCliSession::ConnectIfNeeded() {
+void CCliShooter::ConnectIfNeeded() {
     if (!m_pCamera) Connect();
 }
 
-void CCliSession::DisconnectIfConnected() {
+void CCliShooter::DisconnectIfConnected() {
     if (m_pCamera) Disconnect();
 }
 
-bool CCliSession::Release(bool preview) {
+bool CCliShooter::Release(bool preview) {
     if (!m_pCamera || m_owner.IsBusy()) return false;
     if (preview) m_pCamera->SetPreview(true);
     try {
@@ -177,7 +177,7 @@ bool CCliSession::Release(bool preview) {
     return m_owner.IsBusy();
 }
 
-void CCliSession::FailShot(const std::string& text) {
+void CCliShooter::FailShot(const std::string& text) {
     // The camera refused the shot before releasing: tell the user and end
     // the shot, so the next one is a normal one.
     m_owner.MessageBox().Show(text, "Exception Error", platform::MbIcon::Stop,
@@ -187,7 +187,7 @@ void CCliSession::FailShot(const std::string& text) {
     m_owner.OnShotFinished("", "", text);
 }
 
-bool CCliSession::WaitForShot(std::chrono::milliseconds silence,
+bool CCliShooter::WaitForShot(std::chrono::milliseconds silence,
                               const std::function<bool()>& stop) {
     using Clock = std::chrono::steady_clock;
     // Short waits, so that `stop` (a Ctrl-C) is seen soon.
@@ -203,7 +203,7 @@ bool CCliSession::WaitForShot(std::chrono::milliseconds silence,
     return !m_owner.IsBusy();
 }
 
-void CCliSession::UpdateZoom() {
+void CCliShooter::UpdateZoom() {
     if (!m_pCamera || m_owner.IsBusy()) return;
     try {
         CZoomPlan plan = PlanZoom(m_pCamera->GetModelIndex(), m_pCamera->GetZoomPosition(),
@@ -222,14 +222,14 @@ void CCliSession::UpdateZoom() {
     }
 }
 
-void CCliSession::UpdateControlStates() {
+void CCliShooter::UpdateControlStates() {
     ::UpdateControlStates(m_controls, m_saved, false, false);
 }
 
-std::string CCliSession::ModelName() const {
+std::string CCliShooter::ModelName() const {
     return m_pCamera ? m_pCamera->ModelName() : "";
 }
 
-std::string CCliSession::DescribeSettings() const {
+std::string CCliShooter::DescribeSettings() const {
     return DescribeShootingControls(m_controls, m_tones, m_strFocal);
 }
