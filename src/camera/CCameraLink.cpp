@@ -65,7 +65,9 @@ void CCameraLink::Shutdown() {
     control->EndReleaseMode();  // a failure reaches the caller after the control is gone
 }
 
-std::string CCameraLink::ModelName() const { return ReportedModelName(); }
+std::string CCameraLink::ModelName() const {
+    return ReportedModelName();
+}
 
 void CCameraLink::TakePicture(const std::string& stem, bool save) {
     m_strImageStem = stem;

@@ -11,6 +11,9 @@
 #include "psdk/psCCamera.h"
 #include "psdk/psCReleaseControl.h"
 
+struct CTransferRun;
+class psCException;
+
 class CCameraLink : public psCCamera {
 public:
     enum Model { kOtherModel = 0, kG1 = 1, kG2 = 2, kPro90IS = 3 };
@@ -46,6 +49,13 @@ protected:
 
 private:
     void Fetch(const psEventData& record, psCStream& sink, uint32_t kind);
+    void Show(const uint8_t* data, uint32_t length, CTransferRun& run);
+    void ReportSaved(const std::string& name, uint32_t length);
+    void TransferPreview(const psEventData& record, CTransferRun& run);
+    void TransferThumbnail(const psEventData& record, CTransferRun& run);
+    void TransferRaw(const psEventData& record, CTransferRun& run);
+    void TransferJpeg(const psEventData& record, CTransferRun& run);
+    void ReportTransferFailure(const psCException& e, CTransferRun& run);
 
     psReleaseParams m_lastReleaseParams{};
     bool m_bSaveImage = false;

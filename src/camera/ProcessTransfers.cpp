@@ -14,6 +14,15 @@
 #include "psdk/psCopyStream.h"
 #include "storage/FormatSize.h"
 
+// The state of one run: the texts of the last picture described, the last
+// failure, and the histogram every decode fills.
+struct CTransferRun {
+    std::string strAttributes;
+    std::string strSummary;
+    std::string strError;
+    CHistogram histogram;
+};
+
 namespace {
 
 constexpr uint32_t kFullCapacity = 0x300000;
@@ -25,14 +34,7 @@ constexpr uint8_t kPriorityNormal = 2;
 const char* const kAttributesUnreadable =
     "The attributes of this picture could not be read: its Exif data is damaged.";
 
-// The texts of one run, kept from the last picture that was described.
-struct RunTexts {
-    std::string strAttributes;
-    std::string strSummary;
-    std::string strError;
-};
-
-void Describe(const uint8_t* data, uint32_t length, RunTexts& texts) {
+void Describe(const uint8_t* data, uint32_t length, CTransferRun& texts) {
     try {
         CExifAttributes attributes(data, length);
         texts.strAttributes = attributes.GetAttributeText();
@@ -61,85 +63,101 @@ void CCameraLink::Fetch(const psEventData& record, psCStream& sink, uint32_t kin
     m_pReleaseControl->GetReleasedData(record, sink, kind);
 }
 
+// Decodes the bytes into the display image and shows it; a picture that does
+// not decode is still kept, it just cannot be shown.
+void CCameraLink::Show(const uint8_t* data, uint32_t length, CTransferRun& run) {
+    std::unique_ptr<CDisplayImage> picture = DecodeJpegToBitmap(data, length, run.histogram);
+    if (!picture) {
+        platform::OutputDebugString("Received picture could not be decoded\n");
+        return;
+    }
+    m_pMainDlg->ShowPicture(std::move(picture), run.histogram);
+}
+
+void CCameraLink::ReportSaved(const std::string& name, uint32_t length) {
+    if (m_bSaveImage) {
+        m_pMainDlg->SetStatusText(SavedText(name, length));
+        m_pMainDlg->SetLastSavedFile(name);
+    } else {
+        m_pMainDlg->SetStatusText("Image not saved");
+    }
+}
+
+// A preview's full view: shown and described, never saved.
+void CCameraLink::TransferPreview(const psEventData& record, CTransferRun& run) {
+    CProgressMemStream stream(kPreviewCapacity, m_pMainDlg);
+    stream.SetPriority(kPriorityAboveNormal);
+    Fetch(record, stream, psEvent::kDataFullView);
+    Show(stream.Data(), stream.Length(), run);
+    Describe(stream.Data(), stream.Length(), run);
+    m_pMainDlg->SetStatusText("Release mode.");
+    m_pMainDlg->SetLastSavedFile("");
+}
+
+// The thumbnail: saved beside a raw picture, and what a shot is described by
+// until a full JPEG view arrives.
+void CCameraLink::TransferThumbnail(const psEventData& record, CTransferRun& run) {
+    psCMemStream stream(0, kThumbnailGrowth);
+    stream.SetPriority(kPriorityAboveNormal);
+    Fetch(record, stream, psEvent::kDataThumbnail);
+    if (m_bPreview) return;  // fetched so the camera can let go of it
+    if (m_bSaveImage && m_lastReleaseParams.nImageFormat == psImageFormat::kRaw)
+        SaveStream(stream, m_strImageStem + "thm");
+    Describe(stream.Data(), stream.Length(), run);
+}
+
+// A CCD raw full view: saved as received; every JPEG it carries is shown.
+void CCameraLink::TransferRaw(const psEventData& record, CTransferRun& run) {
+    CProgressMemStream stream(kFullCapacity, m_pMainDlg);
+    stream.SetPriority(kPriorityAboveNormal);
+    Fetch(record, stream, psEvent::kDataFullView);
+    const std::string name = m_strImageStem + "crw";
+    if (m_bSaveImage) SaveStream(stream, name);
+    for (const RawHeapEntry& entry : FindJpegEntries(stream.Data(), stream.Length()))
+        Show(stream.Data() + entry.position, entry.size, run);
+    ReportSaved(name, stream.Length());
+}
+
+// A JPEG full view: shown, saved as received, described.
+void CCameraLink::TransferJpeg(const psEventData& record, CTransferRun& run) {
+    CProgressMemStream stream(kFullCapacity, m_pMainDlg);
+    stream.SetPriority(kPriorityNormal);
+    Fetch(record, stream, psEvent::kDataFullView);
+    Show(stream.Data(), stream.Length(), run);
+    const std::string name = m_strImageStem + "jpg";
+    if (m_bSaveImage) SaveStream(stream, name);
+    ReportSaved(name, stream.Length());
+    Describe(stream.Data(), stream.Length(), run);
+}
+
+// A failed picture: the user is told, and the rest of the shot is not saved.
+void CCameraLink::ReportTransferFailure(const psCException& e, CTransferRun& run) {
+    run.strError = psTransferErrorText(e.Code());
+    m_pMainDlg->MessageBox().Show(run.strError, "Exception Error", platform::MbIcon::Stop,
+                                  platform::MbButtons::Ok);
+    m_pMainDlg->SetStatusText("Release mode.");
+    m_bSaveImage = false;
+}
+
 void CCameraLink::ProcessTransfers() {
-    RunTexts texts;
-    CHistogram histogram;
-
-    // Decodes the bytes into the display image and shows it; a picture that
-    // does not decode is still kept, it just cannot be shown.
-    auto show = [&](const uint8_t* data, uint32_t length) {
-        std::unique_ptr<CDisplayImage> picture = DecodeJpegToBitmap(data, length, histogram);
-        if (!picture) {
-            platform::OutputDebugString("Received picture could not be decoded\n");
-            return false;
-        }
-        m_pMainDlg->ShowPicture(std::move(picture), histogram);
-        return true;
-    };
-
+    CTransferRun run;
     uint32_t kind = 0;
     psEventData record{};
     while (m_ready.PopFront(&kind, &record)) {
         m_pMainDlg->SetStatusText("Transfering image ....");
         try {
-            const bool raw = (record.dw[1] & 0xFF) == psEvent::kFullViewRaw;
-            if (kind == psEvent::kDataFullView && m_bPreview) {
-                CProgressMemStream stream(kPreviewCapacity, m_pMainDlg);
-                stream.SetPriority(kPriorityAboveNormal);
-                Fetch(record, stream, kind);
-                show(stream.Data(), stream.Length());
-                Describe(stream.Data(), stream.Length(), texts);
-                m_pMainDlg->SetStatusText("Release mode.");
-                m_pMainDlg->SetLastSavedFile("");
-            } else if (kind == psEvent::kDataThumbnail && m_bPreview) {
-                psCMemStream stream(0, kThumbnailGrowth);
-                stream.SetPriority(kPriorityAboveNormal);
-                Fetch(record, stream, kind);
-            } else if (kind == psEvent::kDataThumbnail) {
-                psCMemStream stream(0, kThumbnailGrowth);
-                stream.SetPriority(kPriorityAboveNormal);
-                Fetch(record, stream, kind);
-                if (m_bSaveImage && m_lastReleaseParams.nImageFormat == psImageFormat::kRaw)
-                    SaveStream(stream, m_strImageStem + "thm");
-                Describe(stream.Data(), stream.Length(), texts);
-            } else if (raw) {
-                CProgressMemStream stream(kFullCapacity, m_pMainDlg);
-                stream.SetPriority(kPriorityAboveNormal);
-                Fetch(record, stream, kind);
-                const std::string name = m_strImageStem + "crw";
-                if (m_bSaveImage) SaveStream(stream, name);
-                for (const RawHeapEntry& entry : FindJpegEntries(stream.Data(), stream.Length()))
-                    show(stream.Data() + entry.position, entry.size);
-                if (m_bSaveImage) {
-                    m_pMainDlg->SetStatusText(SavedText(name, stream.Length()));
-                    m_pMainDlg->SetLastSavedFile(name);
-                } else {
-                    m_pMainDlg->SetStatusText("Image not saved");
-                }
-            } else {
-                CProgressMemStream stream(kFullCapacity, m_pMainDlg);
-                stream.SetPriority(kPriorityNormal);
-                Fetch(record, stream, kind);
-                show(stream.Data(), stream.Length());
-                if (m_bSaveImage) {
-                    const std::string name = m_strImageStem + "jpg";
-                    SaveStream(stream, name);
-                    m_pMainDlg->SetStatusText(SavedText(name, stream.Length()));
-                    m_pMainDlg->SetLastSavedFile(name);
-                } else {
-                    m_pMainDlg->SetStatusText("Image not saved");
-                }
-                Describe(stream.Data(), stream.Length(), texts);
-            }
+            if (kind == psEvent::kDataThumbnail)
+                TransferThumbnail(record, run);
+            else if (m_bPreview)
+                TransferPreview(record, run);
+            else if ((record.dw[1] & 0xFF) == psEvent::kFullViewRaw)
+                TransferRaw(record, run);
+            else
+                TransferJpeg(record, run);
         } catch (const psCException& e) {
-            texts.strError = psTransferErrorText(e.Code());
-            m_pMainDlg->MessageBox().Show(texts.strError, "Exception Error", platform::MbIcon::Stop,
-                                          platform::MbButtons::Ok);
-            m_pMainDlg->SetStatusText("Release mode.");
-            m_bSaveImage = false;
+            ReportTransferFailure(e, run);
         }
     }
-
-    m_pMainDlg->OnShotFinished(texts.strAttributes, texts.strSummary, texts.strError);
+    m_pMainDlg->OnShotFinished(run.strAttributes, run.strSummary, run.strError);
     SetPreview(false);
 }
