@@ -24,26 +24,12 @@
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
-#include "camera/CCameraLink.h"
-#include "platform/FileSystem.h"
-#include "psdk/psCException.h"
-#include "shooting/FillReleaseParams.h"
-#include "shooting/ModelLimits.h"
-#include "shooting/PlanZoom.h"
-#include "shooting/WheelSliderPosition.h"
 #include "storage/DeleteLastPicture.h"
 #include "storage/UpdateDiskSpaceText.h"
 
 using namespace mainDlg;
 
 namespace {
-
-constexpr uint16_t kPortUsb = 3;
-constexpr uint16_t kPortSerial = 2;
-
-// Slider ranges: 11 zoom steps on a G1 or G2, 129 positions otherwise.
-constexpr int kG1G2SliderMax = 10;
-constexpr int kDefaultSliderMax = 128;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -54,7 +40,7 @@ QString Text(const std::string& text) {
 void SetSliderRange(QSlider* slider, int maximum) {
     QSignalBlocker blocker(slider);
     slider->setRange(0, maximum);
-    slider->setTickInterval(maximum <= kG1G2SliderMax ? 1 : 8);
+    slider->setTickInterval(maximum <= CShootingSession::kG1G2SliderMax ? 1 : 8);
     slider->update();
 }
 
@@ -82,7 +68,6 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
     ReadSettingsStore();
     CShootingControlsView::Select(Control<QComboBox>(*this, kIdIso), m_nIsoIndex);
     SetStatusText("Not connected to camera");
-    m_bBusy = false;
     ShowBlankPicture();
     OnConnect();
     UpdateDiskSpace();
@@ -93,14 +78,7 @@ CMainDlg::~CMainDlg() {
     m_settingsStore.Close();
     m_pPictureArea->clear();
     m_pPictureBitmap.reset();
-    if (m_pCamera) {
-        try {
-            m_pCamera->Shutdown();
-        } catch (...) {
-            // The program ends either way; the link's own teardown follows.
-        }
-        m_pCamera.reset();
-    }
+    m_session.Close();
     m_pHistogramDlg.reset();
     m_pMoreSettingsDlg.reset();
 }
@@ -171,8 +149,8 @@ void CMainDlg::ConnectHandlers() {
 }
 
 void CMainDlg::SetDefaults() {
-    m_saved = CSavedExposure{};
-    SetSliderRange(m_pZoom, kDefaultSliderMax);
+    m_session.Saved() = CSavedExposure{};
+    SetSliderRange(m_pZoom, CShootingSession::kDefaultSliderMax);
     CShootingControlsView::SetPosition(m_pZoom, 10);
     m_pZoom->setPageStep(1);
     m_nIsoIndex = 0;
@@ -209,8 +187,8 @@ void CMainDlg::ReadSettingsStore() {
 void CMainDlg::PrepareSettingsFromDefaults(CStoredSettings* settings) const {
     using V = CShootingControlsView;
     const CMoreSettingsDlg& more = *m_pMoreSettingsDlg;
-    settings->nShutterSpeed = m_saved.nSavedTv;
-    settings->nAperture = m_saved.nSavedAv;
+    settings->nShutterSpeed = m_session.Saved().nSavedTv;
+    settings->nAperture = m_session.Saved().nSavedAv;
     settings->nZoom = m_pZoom->value();
     settings->nIso = m_nIsoIndex;
     settings->nExposureMode = V::Selection(Control<QComboBox>(*this, kIdMode));
@@ -235,8 +213,8 @@ void CMainDlg::PrepareSettingsFromDefaults(CStoredSettings* settings) const {
 void CMainDlg::ApplyStoredSettings(const CStoredSettings& settings) {
     using V = CShootingControlsView;
     CMoreSettingsDlg& more = *m_pMoreSettingsDlg;
-    m_saved.nSavedTv = settings.nShutterSpeed;
-    m_saved.nSavedAv = settings.nAperture;
+    m_session.Saved().nSavedTv = settings.nShutterSpeed;
+    m_session.Saved().nSavedAv = settings.nAperture;
     V::SetPosition(m_pZoom, settings.nZoom);
     m_nIsoIndex = settings.nIso;
     V::Select(Control<QComboBox>(*this, kIdMode), settings.nExposureMode);
@@ -284,14 +262,11 @@ void CMainDlg::ReportError(const std::string& text) {
     m_pMessageBox->Show(text, "ERROR", platform::MbIcon::Stop, platform::MbButtons::Ok);
 }
 
-void CMainDlg::OnShotFinished(const std::string& attributes, const std::string& summary,
+void CMainDlg::OnShotFinished(const std::string&, const std::string& summary,
                               const std::string& error) {
-    m_bBusy = false;
+    // The session has ended the shot and kept its attributes.
     m_pProgress->setValue(0);
-    if (!error.empty()) {
-        m_strLastAttributes = "Unknown";
-    } else {
-        m_strLastAttributes = attributes;
+    if (error.empty()) {
         m_pSummary->setText(Text(summary));
         m_pSummary->setCursorPosition(0);
     }
@@ -313,8 +288,8 @@ void CMainDlg::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistog
     m_pHistogramDlg->SetHistogram(histogram);
 }
 
-void CMainDlg::SetLastSavedFile(const std::string& path) {
-    m_strLastSavedFile = path;
+void CMainDlg::SetLastSavedFile(const std::string&) {
+    // The session keeps the path.
     UpdateControlStates();
 }
 
@@ -325,158 +300,78 @@ void CMainDlg::SetTransferProgress(int percent) {
 }
 
 void CMainDlg::ConnectIfNeeded() {
-    if (!m_pCamera) OnConnect();
+    if (!IsConnected()) OnConnect();
 }
 
 void CMainDlg::DisconnectIfConnected() {
-    if (m_pCamera) OnConnect();
+    if (IsConnected()) OnConnect();
 }
 
 void CMainDlg::ClearHistogramCheck() {
     m_pHistogram->setChecked(false);
 }
 
-// ---- connecting -----------------------------------------------------------
+// ---- the session ---------------------------------------------------------
 
-void CMainDlg::OnConnect() {
-    if (!m_pCamera)
-        Connect();
-    else
-        Disconnect();
-    UpdateControlStates();
+CShootingSession& CMainDlg::Bound() {
+    m_session.Controls() = m_pControls->Read();
+    m_session.Tones() = m_pMoreSettingsDlg->Tones();
+    m_session.Naming() = m_pMoreSettingsDlg->m_naming;
+    return m_session;
 }
 
-void CMainDlg::Connect() {
-    SetStatusText("Connecting to camera...");
-    if (m_beforeConnect) m_beforeConnect();
-    std::unique_ptr<CCameraLink> link;
-    try {
-        link = std::make_unique<CCameraLink>(this, kPortUsb);
-    } catch (...) {
-        // Quietly try the other port kind.
-    }
-    if (!link) {
-        try {
-            link = std::make_unique<CCameraLink>(this, kPortSerial);
-        } catch (const psCException& e) {
-            bool cancelled = psErr::NumberOf(e.Code()) == psErr::OPERATION_CANCELLED;
-            SetStatusText(cancelled ? "Not connected to camera" : "Error connecting to camera");
-            ShowConnectFailureHint();
-            return;
-        } catch (...) {
-            SetStatusText("Error connecting to camera");
-            ShowConnectFailureHint();
-            return;
-        }
-    }
-    m_pCamera = std::move(link);
-    m_nLastModel = m_pCamera->GetModelIndex();
-    ApplyModel();
-    SetStatusText("Connected to camera - " + m_pCamera->ModelName());
-    m_pConnect->setText(QStringLiteral("Disconnect"));
-    UpdateZoom();
+void CMainDlg::ShowSliderRange(int maximum) {
+    SetSliderRange(m_pZoom, maximum);
 }
 
-void CMainDlg::ShowConnectFailureHint() {
-    const std::string hint = m_connectFailureHint ? m_connectFailureHint() : std::string();
-    if (!hint.empty()) ReportError(hint);
+void CMainDlg::ShowSliderPosition(int position) {
+    CShootingControlsView::SetPosition(m_pZoom, position);
 }
 
-void CMainDlg::ApplyModel() {
-    switch (m_pCamera->GetModelIndex()) {
-        case CCameraLink::kG1:
-        case CCameraLink::kG2:
-            SetSliderRange(m_pZoom, kG1G2SliderMax);
-            m_pMacro->show();
-            break;
-        case CCameraLink::kPro90IS:
-            SetSliderRange(m_pZoom, kDefaultSliderMax);
-            m_pMacro->hide();
-            break;
-        default:
-            SetSliderRange(m_pZoom, kDefaultSliderMax);
-            m_pMessageBox->Show(
-                "This software has only been tested with the\nCanon Powershot G1, G2 and "
-                "Pro90IS and may\nnot work correctly with the " +
-                    m_pCamera->ModelName(),
-                "Warning", platform::MbIcon::Exclamation, platform::MbButtons::Ok);
-            break;
-    }
+void CMainDlg::ShowMacro(bool visible) {
+    m_pMacro->setVisible(visible);
 }
 
-void CMainDlg::Disconnect() {
-    SetStatusText("Disconnecting from camera...");
-    bool failed = false;
-    try {
-        m_pCamera->Shutdown();
-    } catch (...) {
-        failed = true;
-    }
-    // Torn down either way: a link that failed to leave release mode is not
-    // used again, and the window counts as not connected.
-    m_pCamera.reset();
-    m_pConnect->setText(QStringLiteral("Connect"));
-    if (m_bBusy) EndAbandonedShot();
-    SetStatusText(failed ? "Error disconnecting from camera" : "Not connected to camera");
+void CMainDlg::ShowFocalLength(const std::string& text) {
+    m_pFocalLength->setText(Text(text));
 }
 
-void CMainDlg::EndAbandonedShot() {
-    // What the camera had not delivered is gone with the link: nothing will
-    // end this shot, so end it here and let the next connection shoot.
-    m_bBusy = false;
+void CMainDlg::ShowExposure(int tv, int av) {
+    m_pControls->SetTv(tv);
+    m_pControls->SetAv(av);
+}
+
+void CMainDlg::ShowEnables(const CControlEnables& enables) {
+    m_pControls->ApplyEnables(enables, m_pAttributes, m_pDelete);
+}
+
+void CMainDlg::ShowConnected(bool connected) {
+    m_pConnect->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+}
+
+void CMainDlg::OnShotStarted() {
+    m_pSummary->clear();
+}
+
+void CMainDlg::OnShotAbandoned() {
     m_pProgress->setValue(0);
 }
 
-// ---- shots ------------------------------------------------------------------
+// ---- handlers ---------------------------------------------------------------
+
+void CMainDlg::OnConnect() {
+    if (!IsConnected())
+        Bound().Connect();
+    else
+        Bound().Disconnect();
+}
 
 void CMainDlg::OnRelease() {
-    RunReleaseFlow();
+    Bound().Release(false);
 }
 
 void CMainDlg::OnPreview() {
-    if (!m_pCamera || m_bBusy) return;
-    m_pCamera->SetPreview(true);
-    RunReleaseFlow();
-}
-
-void CMainDlg::RunReleaseFlow() {
-    if (!m_pCamera || m_bBusy) return;
-    try {
-        psReleaseParams block{};
-        m_pCamera->GetReleaseParams(&block);
-        FillReleaseParams(block, m_pControls->Read(), m_pMoreSettingsDlg->Tones(),
-                          m_pCamera->IsPreview());
-        m_bBusy = true;
-        m_pSummary->clear();
-        UpdateControlStates();
-        m_pCamera->SetReleaseParams(&block);
-        std::string stem = m_pMoreSettingsDlg->GetNextImageName("");
-        m_pCamera->TakePicture(stem, true);
-    } catch (const psCException& e) {
-        FailShot(psTransferErrorText(e.Code()));
-    } catch (const std::exception& e) {
-        FailShot(e.what());
-    }
-}
-
-void CMainDlg::FailShot(const std::string& text) {
-    // The camera refused the shot before releasing: tell the user and end
-    // the shot, so the window is idle and the next shot is a normal one.
-    ShowExceptionError(text);
-    if (m_pCamera) m_pCamera->SetPreview(false);
-    OnShotFinished("", "", text);
-}
-
-void CMainDlg::ShowExceptionError(const std::string& text) {
-    m_pMessageBox->Show(text, "Exception Error", platform::MbIcon::Stop, platform::MbButtons::Ok);
-}
-
-void CMainDlg::RunMouseAction(const std::string& action) {
-    if (m_bBusy) return;
-    if (action == "Release")
-        OnRelease();
-    else if (action == "Preview")
-        OnPreview();
+    Bound().Release(true);
 }
 
 void CMainDlg::mousePressEvent(QMouseEvent* event) {
@@ -485,80 +380,41 @@ void CMainDlg::mousePressEvent(QMouseEvent* event) {
     QWidget* child = childAt(event->position().toPoint());
     bool onWindow = !child || qobject_cast<QLabel*>(child);
     if (onWindow && event->button() == Qt::MiddleButton)
-        RunMouseAction(m_pMoreSettingsDlg->m_strMiddleButtonAction);
+        Bound().RunMouseAction(m_pMoreSettingsDlg->m_strMiddleButtonAction);
     else if (onWindow && event->button() == Qt::RightButton)
-        RunMouseAction(m_pMoreSettingsDlg->m_strRightButtonAction);
+        Bound().RunMouseAction(m_pMoreSettingsDlg->m_strRightButtonAction);
     QDialog::mousePressEvent(event);
 }
 
 void CMainDlg::wheelEvent(QWheelEvent* event) {
-    if (!m_bBusy && m_pMoreSettingsDlg->m_strMouseWheelAction == "Zoom") {
-        int position = WheelSliderPosition(m_pZoom->value(), event->angleDelta().y(),
-                                           m_pZoom->minimum(), m_pZoom->maximum());
-        CShootingControlsView::SetPosition(m_pZoom, position);
-        UpdateZoom();
-    }
+    Bound().WheelZoom(event->angleDelta().y(), m_pMoreSettingsDlg->m_strMouseWheelAction);
     QDialog::wheelEvent(event);
 }
 
 // ---- shooting controls ------------------------------------------------------
 
-int CMainDlg::ModelForLimits() const {
-    return m_pCamera ? m_pCamera->GetModelIndex() : m_nLastModel;
-}
-
 void CMainDlg::UpdateControlStates() {
-    CShootingControls controls = m_pControls->Read();
-    bool savedFileExists = !m_strLastSavedFile.empty() && platform::PathExists(m_strLastSavedFile);
-    CControlEnables enables =
-        ::UpdateControlStates(controls, m_saved, !m_strLastAttributes.empty(), savedFileExists);
-    m_pControls->SetTv(controls.nTv);
-    m_pControls->SetAv(controls.nAv);
-    m_pControls->ApplyEnables(enables, m_pAttributes, m_pDelete);
+    Bound().UpdateControlStates();
 }
 
 void CMainDlg::OnSelchangeMode() {
-    UpdateControlStates();
+    Bound().OnSelchangeMode();
 }
 
 void CMainDlg::OnSelchangeTv() {
-    CShootingControls controls = m_pControls->Read();
-    LimitAfterTvChange(ModelForLimits(), controls, m_saved);
-    m_pControls->SetAv(controls.nAv);
-    UpdateControlStates();
+    Bound().OnSelchangeTv();
 }
 
 void CMainDlg::OnSelchangeAv() {
-    CShootingControls controls = m_pControls->Read();
-    LimitAfterAvChange(ModelForLimits(), controls, m_saved);
-    m_pControls->SetTv(controls.nTv);
-    UpdateZoom();
-    UpdateControlStates();
+    Bound().OnSelchangeAv();
 }
 
 void CMainDlg::OnFlash() {
-    UpdateControlStates();
+    Bound().OnFlash();
 }
 
 void CMainDlg::UpdateZoom() {
-    if (!m_pCamera || m_bBusy) return;
-    try {
-        CZoomPlan plan = PlanZoom(m_pCamera->GetModelIndex(), m_pCamera->GetZoomPosition(),
-                                  m_pZoom->value(), m_pZoom->maximum());
-        m_pCamera->SetZoomPosition(plan.nWord);
-        std::string focal = plan.strFocal;
-        if (plan.bFocalFromBlock) {
-            psReleaseParams block{};
-            m_pCamera->GetReleaseParams(&block);
-            focal = FocalText(block);
-        }
-        m_pFocalLength->setText(Text(focal));
-        CShootingControls controls = m_pControls->Read();
-        ApplyApertureLimit(plan.nWidestAv, controls, m_saved);
-        m_pControls->SetAv(controls.nAv);
-    } catch (const psCException& e) {
-        ShowExceptionError(psTransferErrorText(e.Code()));
-    }
+    Bound().UpdateZoom();
 }
 
 // ---- other windows ----------------------------------------------------------
@@ -581,7 +437,7 @@ void CMainDlg::OnHistogram() {
 
 void CMainDlg::OnAttributes() {
     CImageAttributesDlg dialog(this);
-    dialog.m_strText = m_strLastAttributes;
+    dialog.m_strText = m_session.LastAttributes();
     dialog.exec();
 }
 
@@ -614,11 +470,12 @@ void CMainDlg::UpdateDiskSpace() {
 
 void CMainDlg::OnDelete() {
     std::string status;
-    if (DeleteLastPicture(m_strLastSavedFile, *m_pMessageBox, &status) != DeleteOutcome::kDeleted)
+    if (DeleteLastPicture(m_session.LastSavedFile(), *m_pMessageBox, &status) !=
+        DeleteOutcome::kDeleted)
         return;
     SetStatusText(status);
     ClearPicture();
-    m_strLastSavedFile.clear();
+    m_session.ForgetLastSavedFile();
     UpdateControlStates();
 }
 

@@ -1,7 +1,8 @@
 // The program's main window: every shooting control, the picture of the last
-// shot, the zoom slider and the status bar. It connects to the camera, runs
-// the Release and Preview flows, and is the camera link's owner, receiving
-// its status texts, errors, pictures, progress and the end of every shot.
+// shot, the zoom slider and the status bar. It binds its widgets to a
+// shooting session, which connects to the camera and runs the Release and
+// Preview flows, and it shows what the session and the camera link report:
+// status texts, errors, pictures, progress and the end of every shot.
 #pragma once
 
 #include <QDialog>
@@ -12,11 +13,12 @@
 
 #include "app/CQtWindowHandle.h"
 #include "camera/ICameraLinkOwner.h"
+#include "session/CShootingSession.h"
+#include "session/IShootingView.h"
 #include "settings/CSettingsStore.h"
 #include "shooting/CSavedExposure.h"
 #include "timelapse/ITimeLapseHost.h"
 
-class CCameraLink;
 class CHistogramDlg;
 class CMoreSettingsDlg;
 class CShootingControlsView;
@@ -31,7 +33,10 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 
-class CMainDlg : public QDialog, public ICameraLinkOwner, public ITimeLapseHost {
+class CMainDlg : public QDialog,
+                 public ICameraLinkOwner,
+                 public ITimeLapseHost,
+                 private IShootingView {
     Q_OBJECT
 public:
     // Creates the window and initialises it: defaults, the settings store,
@@ -55,19 +60,21 @@ public:
     psWindowHandle* WindowHandle() override { return &m_windowHandle; }
 
     // ITimeLapseHost.
-    bool IsBusy() const override { return m_bBusy; }
-    bool IsConnected() const override { return m_pCamera != nullptr; }
+    bool IsBusy() const override { return m_session.IsBusy(); }
+    bool IsConnected() const override { return m_session.IsConnected(); }
     void DoRelease() override { OnRelease(); }
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
 
     // Runs before every connection after the first, which the constructor
     // makes: the program looks there for a camera plugged in since.
-    void SetBeforeConnect(std::function<void()> hook) { m_beforeConnect = std::move(hook); }
+    void SetBeforeConnect(std::function<void()> hook) {
+        m_session.SetBeforeConnect(std::move(hook));
+    }
     // Asked after both connection attempts failed: a text that tells the user
     // how to get the camera back (another program holding it), or "".
     void SetConnectFailureHint(std::function<std::string()> hint) {
-        m_connectFailureHint = std::move(hint);
+        m_session.SetConnectFailureHint(std::move(hint));
     }
 
     // Unticks the Histogram check box (the histogram window calls it when the
@@ -78,14 +85,14 @@ public:
     void OnHistogram();
 
     // For the system menu, the time-lapse dialog and tests.
-    CCameraLink* Camera() const { return m_pCamera.get(); }
+    CCameraLink* Camera() const { return m_session.Camera(); }
     CHistogramDlg& HistogramDlg() const { return *m_pHistogramDlg; }
     CMoreSettingsDlg& MoreSettings() const { return *m_pMoreSettingsDlg; }
     // The window's own system menu (Alt+Space, F1, right-click on the status line).
     CSystemMenu& SystemMenu() const { return *m_pSystemMenu; }
-    const std::string& LastSavedFile() const { return m_strLastSavedFile; }
-    const std::string& LastAttributes() const { return m_strLastAttributes; }
-    const CSavedExposure& SavedExposure() const { return m_saved; }
+    const std::string& LastSavedFile() const { return m_session.LastSavedFile(); }
+    const std::string& LastAttributes() const { return m_session.LastAttributes(); }
+    const CSavedExposure& SavedExposure() const { return m_session.Saved(); }
     // The picture shown in control 1019; null while the area is empty.
     const QPixmap* Picture() const { return m_pPictureBitmap.get(); }
 
@@ -120,45 +127,43 @@ private:
     void PrepareSettingsFromDefaults(CStoredSettings* settings) const;
     void ApplyStoredSettings(const CStoredSettings& settings);
 
-    void Connect();
-    void Disconnect();
-    void ApplyModel();
-    void ShowConnectFailureHint();
-    void RunReleaseFlow();
-    void FailShot(const std::string& text);
-    void EndAbandonedShot();
-    void RunMouseAction(const std::string& action);
-    void ShowExceptionError(const std::string& text);
+    // The widgets and the More Settings object into the session, before
+    // every call that may use them: several lists have no handler.
+    CShootingSession& Bound();
+
+    // IShootingView.
+    void ShowSliderRange(int maximum) override;
+    void ShowSliderPosition(int position) override;
+    void ShowMacro(bool visible) override;
+    void ShowFocalLength(const std::string& text) override;
+    void ShowExposure(int tv, int av) override;
+    void ShowEnables(const CControlEnables& enables) override;
+    void ShowConnected(bool connected) override;
+    void OnShotStarted() override;
+    void OnShotAbandoned() override;
+
     void ShowBlankPicture();
     void ClearPicture();
-    int ModelForLimits() const;
 
     platform::IMessageBox* m_pMessageBox;
     std::unique_ptr<platform::IMessageBox> m_pOwnMessageBox;
     std::unique_ptr<IFolderPicker> m_pOwnFolderPicker;
 
-    CSavedExposure m_saved;  // m_nSavedTv 31, m_nSavedAv 4
-    std::string m_strLastSavedFile;
     CTimeLapseDlg* m_pTimeLapseDlg = nullptr;
     CSettingsStore m_settingsStore;  // m_hSettingsKey
     std::unique_ptr<CHistogramDlg> m_pHistogramDlg;
     std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;
     int m_nIsoIndex = 0;
     std::unique_ptr<QPixmap> m_pPictureBitmap;
-    // Declared before the camera link: the link goes first, so no camera
+    // Declared before the session: its camera link goes first, so no camera
     // work is posted to a handle that no longer exists.
     CQtWindowHandle m_windowHandle;
-    std::unique_ptr<CCameraLink> m_pCamera;
-    bool m_bBusy = false;
-    std::string m_strLastAttributes;
-    // The model of the last camera connected; the Tv/Av limits follow it
-    // while no camera is connected (any other model before the first).
-    int m_nLastModel = 0;
+    // The camera link, the busy flag, the remembered Tv and Av, the last
+    // saved file and attributes, and the last model connected.
+    CShootingSession m_session{*this, *this};
 
     std::unique_ptr<CShootingControlsView> m_pControls;
     CSystemMenu* m_pSystemMenu = nullptr;  // a child of the window
-    std::function<void()> m_beforeConnect;
-    std::function<std::string()> m_connectFailureHint;
     QPushButton* m_pRelease = nullptr;
     QPushButton* m_pConnect = nullptr;
     QPushButton* m_pAttributes = nullptr;

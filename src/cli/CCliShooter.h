@@ -1,8 +1,8 @@
-// What the main window does for a shot, without the window: the connection
-// (USB, then once more serial, with the window's status texts), the
-// shooting controls filled from the settings store and the command line,
-// the zoom sent after connecting, and the Release flow. It is the
-// time-lapse sequencer's host, as the main window is in the program.
+// The command line's front end of a shooting session, the one the main
+// window drives too: the shooting controls filled from the settings store
+// and the command line, the connection and the Release flow of the session,
+// and waiting for a shot while the command's loop pumps camera work. It is
+// the time-lapse sequencer's host, as the main window is in the program.
 #pragma once
 
 #include <chrono>
@@ -11,24 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "camera/CCameraLink.h"
 #include "cli/CCliOwner.h"
 #include "cli/CShootingOverrides.h"
+#include "session/CShootingSession.h"
+#include "session/IShootingView.h"
 #include "settings/CStoredSettings.h"
-#include "shooting/CSavedExposure.h"
-#include "shooting/CShootingControls.h"
-#include "shooting/CToneSettings.h"
-#include "storage/CNamingSettings.h"
 #include "timelapse/ITimeLapseHost.h"
 
-class CCliShooter : public ITimeLapseHost {
+class CCliShooter : public ITimeLapseHost, private IShootingView {
 public:
     // The overrides are applied at the first connection, once the camera
     // model (and so its limits) is known.
     CCliShooter(CCliOwner& owner, const CStoredSettings& stored,
                 const CShootingOverrides& overrides);
-    // Leaves release mode and closes the connection, quietly.
-    ~CCliShooter() override;
+    // The session leaves release mode and closes the connection, quietly.
+    ~CCliShooter() override = default;
     CCliShooter(const CCliShooter&) = delete;
     CCliShooter& operator=(const CCliShooter&) = delete;
 
@@ -53,16 +50,16 @@ public:
         m_onShutterReleased = std::move(hook);
     }
 
-    bool IsBusy() const override { return m_owner.IsBusy(); }
-    bool IsConnected() const override { return m_pCamera != nullptr; }
+    bool IsBusy() const override { return m_session.IsBusy(); }
+    bool IsConnected() const override { return m_session.IsConnected(); }
     void DoRelease() override { Release(false); }
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
 
     // Why the last Connect failed: the USB attempt's code and the serial one's.
-    psResult UsbConnectError() const { return m_usbConnectError; }
-    psResult LastConnectError() const { return m_lastConnectError; }
-    std::string ModelName() const;
+    psResult UsbConnectError() const { return m_session.UsbConnectError(); }
+    psResult LastConnectError() const { return m_session.LastConnectError(); }
+    std::string ModelName() const { return m_session.ModelName(); }
     // The settings the next shot uses, as one line.
     std::string DescribeSettings() const;
     // Lines for the command-line values that the camera's rules changed
@@ -70,24 +67,25 @@ public:
     const std::vector<std::string>& OverrideNotes() const { return m_notes; }
 
 private:
-    std::unique_ptr<CCameraLink> OpenLink();
-    void ApplyModel();
-    void UpdateZoom();
-    void UpdateControlStates();
-    void FailShot(const std::string& text);
+    void ApplyOverridesOnce(int model);
+
+    // IShootingView: a terminal has no slider, lists or buttons to update;
+    // DescribeSettings reads the session's state when it is asked.
+    void ShowSliderRange(int) override {}
+    void ShowSliderPosition(int) override {}
+    void ShowMacro(bool) override {}
+    void ShowFocalLength(const std::string&) override {}
+    void ShowExposure(int, int) override {}
+    void ShowEnables(const CControlEnables&) override {}
+    void ShowConnected(bool) override {}
+    void OnShotStarted() override {}
+    void OnShotAbandoned() override { m_owner.AbandonShot(); }
 
     CCliOwner& m_owner;
-    std::unique_ptr<CCameraLink> m_pCamera;
-    CShootingControls m_controls;
-    CSavedExposure m_saved;
-    CToneSettings m_tones;
-    CNamingSettings m_naming;
+    CShootingSession m_session;
     CShootingOverrides m_overrides;
     bool m_bOverridesApplied = false;
     std::vector<std::string> m_notes;
-    std::string m_strFocal;
-    psResult m_usbConnectError = 0;
-    psResult m_lastConnectError = 0;
     std::function<void()> m_beforeConnect;
     std::function<void()> m_onShutterReleased;
 };

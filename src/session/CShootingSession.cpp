@@ -1,0 +1,248 @@
+#include "session/CShootingSession.h"
+
+#include <algorithm>
+
+#include "platform/FileSystem.h"
+#include "psdk/psCException.h"
+#include "psdkinc/psRecords.h"
+#include "shooting/FillReleaseParams.h"
+#include "shooting/ModelLimits.h"
+#include "shooting/PlanZoom.h"
+#include "shooting/WheelSliderPosition.h"
+#include "storage/GetNextImageName.h"
+
+CShootingSession::CShootingSession(ICameraLinkOwner& owner, IShootingView& view)
+    : m_owner(owner), m_view(view) {}
+
+CShootingSession::~CShootingSession() {
+    Close();
+}
+
+void CShootingSession::Close() {
+    if (!m_pCamera) return;
+    try {
+        m_pCamera->Shutdown();
+    } catch (...) {
+        // The front end ends either way; the link's own teardown follows.
+    }
+    m_pCamera.reset();
+}
+
+// ---- connecting -------------------------------------------------------------
+
+bool CShootingSession::Connect() {
+    if (m_pCamera) return true;
+    m_owner.SetStatusText("Connecting to camera...");
+    if (m_beforeConnect) m_beforeConnect();
+    m_pCamera = OpenLink();
+    if (m_pCamera) {
+        m_usbConnectError = 0;
+        m_lastConnectError = 0;
+        m_nLastModel = m_pCamera->GetModelIndex();
+        ApplyModel();
+        m_owner.SetStatusText("Connected to camera - " + m_pCamera->ModelName());
+        m_view.ShowConnected(true);
+        if (m_onConnected) m_onConnected(m_nLastModel);
+        UpdateZoom();
+    }
+    UpdateControlStates();
+    return m_pCamera != nullptr;
+}
+
+std::unique_ptr<CCameraLink> CShootingSession::OpenLink() {
+    // The link reports to the session, which passes its reports on.
+    ICameraLinkOwner* self = this;
+    try {
+        return std::make_unique<CCameraLink>(self, psPortKind::kUsb);
+    } catch (const psCException& e) {
+        // Quietly try the other port kind; the code is kept for the front end.
+        m_usbConnectError = e.Code();
+    } catch (...) {
+        m_usbConnectError = psErr::Hlsdk(psErr::UNEXPECTED_EXCEPTION);
+    }
+    try {
+        return std::make_unique<CCameraLink>(self, psPortKind::kSerial);
+    } catch (const psCException& e) {
+        m_lastConnectError = e.Code();
+        const bool cancelled = psErr::NumberOf(e.Code()) == psErr::OPERATION_CANCELLED;
+        ReportConnectFailure(cancelled ? "Not connected to camera" : "Error connecting to camera");
+    } catch (...) {
+        m_lastConnectError = psErr::Hlsdk(psErr::UNEXPECTED_EXCEPTION);
+        ReportConnectFailure("Error connecting to camera");
+    }
+    return nullptr;
+}
+
+void CShootingSession::ReportConnectFailure(const std::string& status) {
+    m_owner.SetStatusText(status);
+    const std::string hint = m_connectFailureHint ? m_connectFailureHint() : std::string();
+    if (!hint.empty()) m_owner.ReportError(hint);
+}
+
+void CShootingSession::ApplyModel() {
+    const int model = m_pCamera->GetModelIndex();
+    const bool g1g2 = model == CCameraLink::kG1 || model == CCameraLink::kG2;
+    m_controls.nSliderMax = g1g2 ? kG1G2SliderMax : kDefaultSliderMax;
+    m_controls.nSliderPos = std::clamp(m_controls.nSliderPos, 0, m_controls.nSliderMax);
+    m_view.ShowSliderRange(m_controls.nSliderMax);
+    if (g1g2) {
+        m_view.ShowMacro(true);
+    } else if (model == CCameraLink::kPro90IS) {
+        m_view.ShowMacro(false);
+    } else {
+        m_owner.MessageBox().Show(
+            "This software has only been tested with the\nCanon Powershot G1, G2 and "
+            "Pro90IS and may\nnot work correctly with the " +
+                m_pCamera->ModelName(),
+            "Warning", platform::MbIcon::Exclamation, platform::MbButtons::Ok);
+    }
+}
+
+void CShootingSession::Disconnect() {
+    if (!m_pCamera) return;
+    m_owner.SetStatusText("Disconnecting from camera...");
+    bool failed = false;
+    try {
+        m_pCamera->Shutdown();
+    } catch (...) {
+        failed = true;
+    }
+    // Torn down either way: a link that failed to leave release mode is not
+    // used again, and the session counts as not connected.
+    m_pCamera.reset();
+    m_view.ShowConnected(false);
+    if (m_bBusy) {
+        // What the camera had not delivered is gone with the link: nothing
+        // will end this shot, so end it here and let the next connection
+        // shoot.
+        m_bBusy = false;
+        m_view.OnShotAbandoned();
+    }
+    m_owner.SetStatusText(failed ? "Error disconnecting from camera" : "Not connected to camera");
+    UpdateControlStates();
+}
+
+std::string CShootingSession::ModelName() const {
+    return m_pCamera ? m_pCamera->ModelName() : "";
+}
+
+int CShootingSession::ModelForLimits() const {
+    return m_pCamera ? m_pCamera->GetModelIndex() : m_nLastModel;
+}
+
+// ---- shots --------------------------------------------------------------------
+
+bool CShootingSession::Release(bool preview) {
+    if (!m_pCamera || m_bBusy) return false;
+    if (preview) m_pCamera->SetPreview(true);
+    try {
+        SendReleaseSettings();
+        const std::string stem = GetNextImageName(m_naming, "");
+        m_pCamera->TakePicture(stem, true);
+    } catch (const psCException& e) {
+        FailShot(psTransferErrorText(e.Code()));
+    } catch (const std::exception& e) {
+        FailShot(e.what());
+    }
+    return m_bBusy;
+}
+
+void CShootingSession::SendReleaseSettings() {
+    psReleaseParams block{};
+    m_pCamera->GetReleaseParams(&block);
+    FillReleaseParams(block, m_controls, m_tones, m_pCamera->IsPreview());
+    m_bBusy = true;
+    m_view.OnShotStarted();
+    UpdateControlStates();
+    m_pCamera->SetReleaseParams(&block);
+}
+
+void CShootingSession::FailShot(const std::string& text) {
+    // The camera refused the shot before releasing: tell the user and end
+    // the shot, so the session is idle and the next shot is a normal one.
+    ShowExceptionError(text);
+    if (m_pCamera) m_pCamera->SetPreview(false);
+    OnShotFinished("", "", text);
+}
+
+void CShootingSession::ShowExceptionError(const std::string& text) {
+    m_owner.MessageBox().Show(text, "Exception Error", platform::MbIcon::Stop,
+                              platform::MbButtons::Ok);
+}
+
+void CShootingSession::OnShotFinished(const std::string& attributes, const std::string& summary,
+                                      const std::string& error) {
+    m_bBusy = false;
+    m_strLastAttributes = error.empty() ? attributes : "Unknown";
+    m_owner.OnShotFinished(attributes, summary, error);
+}
+
+void CShootingSession::SetLastSavedFile(const std::string& path) {
+    m_strLastSavedFile = path;
+    m_owner.SetLastSavedFile(path);
+}
+
+void CShootingSession::ForgetLastSavedFile() {
+    m_strLastSavedFile.clear();
+}
+
+void CShootingSession::RunMouseAction(const std::string& action) {
+    if (m_bBusy) return;
+    if (action == "Release")
+        Release(false);
+    else if (action == "Preview")
+        Release(true);
+}
+
+void CShootingSession::WheelZoom(int angleDelta, const std::string& action) {
+    if (m_bBusy || action != "Zoom") return;
+    m_controls.nSliderPos =
+        WheelSliderPosition(m_controls.nSliderPos, angleDelta, 0, m_controls.nSliderMax);
+    m_view.ShowSliderPosition(m_controls.nSliderPos);
+    UpdateZoom();
+}
+
+// ---- shooting controls --------------------------------------------------------
+
+void CShootingSession::UpdateControlStates() {
+    const bool savedFileExists =
+        !m_strLastSavedFile.empty() && platform::PathExists(m_strLastSavedFile);
+    const CControlEnables enables =
+        ::UpdateControlStates(m_controls, m_saved, !m_strLastAttributes.empty(), savedFileExists);
+    m_view.ShowExposure(m_controls.nTv, m_controls.nAv);
+    m_view.ShowEnables(enables);
+}
+
+void CShootingSession::OnSelchangeTv() {
+    LimitAfterTvChange(ModelForLimits(), m_controls, m_saved);
+    m_view.ShowExposure(m_controls.nTv, m_controls.nAv);
+    UpdateControlStates();
+}
+
+void CShootingSession::OnSelchangeAv() {
+    LimitAfterAvChange(ModelForLimits(), m_controls, m_saved);
+    m_view.ShowExposure(m_controls.nTv, m_controls.nAv);
+    UpdateZoom();
+    UpdateControlStates();
+}
+
+void CShootingSession::UpdateZoom() {
+    if (!m_pCamera || m_bBusy) return;
+    try {
+        const CZoomPlan plan = PlanZoom(m_pCamera->GetModelIndex(), m_pCamera->GetZoomPosition(),
+                                        m_controls.nSliderPos, m_controls.nSliderMax);
+        m_pCamera->SetZoomPosition(plan.nWord);
+        std::string focal = plan.strFocal;
+        if (plan.bFocalFromBlock) {
+            psReleaseParams block{};
+            m_pCamera->GetReleaseParams(&block);
+            focal = FocalText(block);
+        }
+        m_strFocal = focal;
+        m_view.ShowFocalLength(m_strFocal);
+        ApplyApertureLimit(plan.nWidestAv, m_controls, m_saved);
+        m_view.ShowExposure(m_controls.nTv, m_controls.nAv);
+    } catch (const psCException& e) {
+        ShowExceptionError(psTransferErrorText(e.Code()));
+    }
+}

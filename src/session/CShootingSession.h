@@ -1,0 +1,155 @@
+// One front end's shooting session: the connection to the camera (USB,
+// then once more serial), the handling of the camera's model, the Release
+// and Preview flows, the zoom, the Tv/Av rules and limits, and the end of
+// every shot. It holds the camera link, the state of the shooting controls,
+// the remembered Tv and Av, the tone and naming settings, the busy flag and
+// the last model connected. The window and the command line drive it; it
+// reaches them only through the camera link's owner operations and an
+// IShootingView.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "camera/CCameraLink.h"
+#include "camera/ICameraLinkOwner.h"
+#include "session/IShootingView.h"
+#include "shooting/CSavedExposure.h"
+#include "shooting/CShootingControls.h"
+#include "shooting/CToneSettings.h"
+#include "storage/CNamingSettings.h"
+
+class CShootingSession : private ICameraLinkOwner {
+public:
+    // Slider ranges: 11 zoom steps on a G1 or G2, 129 positions otherwise.
+    static constexpr int kG1G2SliderMax = 10;
+    static constexpr int kDefaultSliderMax = 128;
+
+    // The link reports to the session, which keeps what it needs (the end of
+    // a shot, the file saved) and passes every report on to `owner`. Both
+    // must outlive the session.
+    CShootingSession(ICameraLinkOwner& owner, IShootingView& view);
+    // Leaves release mode and closes the connection, quietly.
+    ~CShootingSession() override;
+    CShootingSession(const CShootingSession&) = delete;
+    CShootingSession& operator=(const CShootingSession&) = delete;
+
+    // The front end's controls and settings. A window copies its widgets in
+    // before every call; the command line sets them once.
+    CShootingControls& Controls() { return m_controls; }
+    const CShootingControls& Controls() const { return m_controls; }
+    CSavedExposure& Saved() { return m_saved; }
+    const CSavedExposure& Saved() const { return m_saved; }
+    CToneSettings& Tones() { return m_tones; }
+    const CToneSettings& Tones() const { return m_tones; }
+    CNamingSettings& Naming() { return m_naming; }
+    const CNamingSettings& Naming() const { return m_naming; }
+
+    // Connects unless connected: "Connecting to camera...", the hook of
+    // SetBeforeConnect, port kind 3 and then once more 2. A link gets its
+    // model applied (slider range, Macro, the "Warning" box for an untested
+    // model), "Connected to camera - " and the model name, the hook of
+    // SetOnConnected and the zoom; both attempts failing give "Not connected
+    // to camera" (cancelled) or "Error connecting to camera". Ends with
+    // UpdateControlStates. True when connected.
+    bool Connect();
+    // Leaves release mode and drops the link, which is torn down even when
+    // leaving fails ("Error disconnecting from camera"); a shot in progress
+    // is abandoned. Ends with UpdateControlStates.
+    void Disconnect();
+    // Drops the link quietly, as the program ends.
+    void Close();
+
+    // The Release flow (with `preview`, the Preview button's). Does nothing
+    // while not connected or busy. A refusal of the camera before the
+    // shutter opens is shown in the "Exception Error" box and ends the shot.
+    // True while the shot it started is in progress.
+    bool Release(bool preview);
+    // A mouse button's action: "Release" or "Preview"; anything else, or a
+    // shot in progress, does nothing.
+    void RunMouseAction(const std::string& action);
+    // A wheel turn of `angleDelta` (120 a notch) with the wheel's action:
+    // "Zoom" moves the slider toward Tele when turned away, then the zoom.
+    void WheelZoom(int angleDelta, const std::string& action);
+
+    // The rules of the lists, run after the user's choice.
+    void OnSelchangeMode() { UpdateControlStates(); }
+    void OnSelchangeTv();
+    void OnSelchangeAv();
+    void OnFlash() { UpdateControlStates(); }
+    // Sends the slider's position to the camera as its zoom, shows the focal
+    // length and raises the aperture to the widest allowed there. Does
+    // nothing while not connected or busy.
+    void UpdateZoom();
+    void UpdateControlStates();
+
+    // Runs after "Connecting to camera..." and before the first attempt.
+    void SetBeforeConnect(std::function<void()> hook) { m_beforeConnect = std::move(hook); }
+    // Asked when both attempts failed: a text for ReportError, or "".
+    void SetConnectFailureHint(std::function<std::string()> hint) {
+        m_connectFailureHint = std::move(hint);
+    }
+    // Runs once a camera is connected and its model applied, before the
+    // zoom is sent: the last chance to change the controls for that model.
+    void SetOnConnected(std::function<void(int model)> hook) { m_onConnected = std::move(hook); }
+
+    bool IsConnected() const { return m_pCamera != nullptr; }
+    bool IsBusy() const { return m_bBusy; }
+    CCameraLink* Camera() const { return m_pCamera.get(); }
+    // "" while not connected.
+    std::string ModelName() const;
+    // The model the Tv/Av limits follow: the camera's, or the last one
+    // connected (any other model before the first).
+    int ModelForLimits() const;
+    // The focal length text the zoom last showed; "" before the first.
+    const std::string& FocalLength() const { return m_strFocal; }
+    // Attributes of the last picture ("Unknown" after a failed shot).
+    const std::string& LastAttributes() const { return m_strLastAttributes; }
+    const std::string& LastSavedFile() const { return m_strLastSavedFile; }
+    // The last picture is gone (deleted): nothing to delete any more.
+    void ForgetLastSavedFile();
+    // Why the last Connect failed: the USB attempt's code and the serial
+    // one's; 0 after a connection.
+    psResult UsbConnectError() const { return m_usbConnectError; }
+    psResult LastConnectError() const { return m_lastConnectError; }
+
+private:
+    // ICameraLinkOwner: the link's reports, passed on to the owner.
+    void SetStatusText(const std::string& text) override { m_owner.SetStatusText(text); }
+    void ReportError(const std::string& text) override { m_owner.ReportError(text); }
+    void OnShotFinished(const std::string& attributes, const std::string& summary,
+                        const std::string& error) override;
+    void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override {
+        m_owner.ShowPicture(std::move(picture), histogram);
+    }
+    void SetLastSavedFile(const std::string& path) override;
+    void SetTransferProgress(int percent) override { m_owner.SetTransferProgress(percent); }
+    platform::IMessageBox& MessageBox() override { return m_owner.MessageBox(); }
+    psWindowHandle* WindowHandle() override { return m_owner.WindowHandle(); }
+
+    std::unique_ptr<CCameraLink> OpenLink();
+    void ReportConnectFailure(const std::string& status);
+    void ApplyModel();
+    void SendReleaseSettings();
+    void FailShot(const std::string& text);
+    void ShowExceptionError(const std::string& text);
+
+    ICameraLinkOwner& m_owner;
+    IShootingView& m_view;
+    std::unique_ptr<CCameraLink> m_pCamera;
+    CShootingControls m_controls;
+    CSavedExposure m_saved;
+    CToneSettings m_tones;
+    CNamingSettings m_naming;
+    bool m_bBusy = false;
+    int m_nLastModel = CCameraLink::kOtherModel;
+    std::string m_strFocal;
+    std::string m_strLastAttributes;
+    std::string m_strLastSavedFile;
+    psResult m_usbConnectError = 0;
+    psResult m_lastConnectError = 0;
+    std::function<void()> m_beforeConnect;
+    std::function<std::string()> m_connectFailureHint;
+    std::function<void(int)> m_onConnected;
+};
