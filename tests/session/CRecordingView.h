@@ -1,0 +1,34 @@
+// A shooting view that records what the session shows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/IShootingView.h"
+
+class CRecordingView : public IShootingView {
+public:
+    void ShowSliderRange(int maximum) override { sliderRanges.push_back(maximum); }
+    void ShowSliderPosition(int position) override { sliderPosition = position; }
+    void ShowMacro(bool visible) override { macroShown = visible; }
+    void ShowFocalLength(const std::string& text) override { focal = text; }
+    void ShowExposure(int tv, int av) override;
+    void ShowEnables(const CControlEnables& shown) override;
+    void ShowConnected(bool connected) override { connectedShown.push_back(connected); }
+    void OnShotStarted() override { ++nShotsStarted; }
+    void OnShotAbandoned() override { ++nShotsAbandoned; }
+
+    std::vector<int> sliderRanges;
+    std::optional<int> sliderPosition;
+    std::optional<bool> macroShown;  // empty while the box was left alone
+    std::string focal;
+    int tv = kNoSelection;
+    int av = kNoSelection;
+    int nExposureShown = 0;
+    CControlEnables enables;
+    int nEnablesShown = 0;
+    std::vector<bool> connectedShown;
+    int nShotsStarted = 0;
+    int nShotsAbandoned = 0;
+};

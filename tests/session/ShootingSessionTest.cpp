@@ -1,0 +1,432 @@
+// The shooting session against the simulated camera: connecting to each
+// model and failing to, disconnecting (also mid-shot and when the camera
+// refuses), whole and refused shots, the zoom, the mouse, and the Tv/Av
+// limits of the last model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CRecordingView.h"
+#include "platform/FileSystem.h"
+#include "psdk/psCCamera.h"
+#include "psdkinc/psControl.h"
+#include "psdkinc/psErrorCodes.h"
+#include "psdkinc/psSetup.h"
+#include "session/CShootingSession.h"
+#include "simcam/SimCamera.h"
+#include "simcam/SimConfig.h"
+#include "simcam/SimFaults.h"
+#include "support/CRecordingOwner.h"
+#include "support/CTestEnvironment.h"
+
+namespace {
+
+class ShootingSessionTest : public ::testing::Test {
+protected:
+    static void UseCamera(const std::string& model) {
+        simcam::SimConfig config = simcam::DefaultConfigFor(model);
+        simcam::SetConfig(config);
+    }
+
+    // Releases and pumps the shot to its end; false when none started or it
+    // never ended.
+    bool Shoot(bool preview = false) {
+        const size_t before = owner.finished.size();
+        if (!session.Release(preview)) return false;
+        return owner.PumpUntilFinished(before + 1);
+    }
+
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> captions;
+        for (const CShownBox& box : owner.messageBox.boxes) captions.push_back(box.strCaption);
+        return captions;
+    }
+
+    CTestEnvironment env;
+    CRecordingOwner owner;
+    CRecordingView view;
+    CShootingSession session{owner, view};
+};
+
+TEST_F(ShootingSessionTest, ConnectingAppliesTheModel) {
+    struct Case {
+        const char* model;
+        int sliderMax;
+        std::optional<bool> macro;  // empty: the box is left as it is
+        bool warned;
+    };
+    const Case cases[] = {
+        {"PowerShot G1", 10, true, false},
+        {"PowerShot G2", 10, true, false},
+        {"PowerShot Pro90 IS", 128, false, false},
+        {"PowerShot S40", 128, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        UseCamera(c.model);
+        owner.statusTexts.clear();
+        owner.messageBox.boxes.clear();
+        view = CRecordingView{};
+        session.Controls().nSliderPos = 100;  // past the end of a G1's range
+
+        ASSERT_TRUE(session.Connect());
+        EXPECT_TRUE(session.IsConnected());
+        EXPECT_EQ(owner.statusTexts,
+                  (std::vector<std::string>{"Connecting to camera...",
+                                            std::string("Connected to camera - ") + c.model}));
+        EXPECT_EQ(session.ModelName(), c.model);
+        EXPECT_EQ(view.sliderRanges, std::vector<int>{c.sliderMax});
+        EXPECT_EQ(session.Controls().nSliderMax, c.sliderMax);
+        EXPECT_EQ(session.Controls().nSliderPos, std::min(100, c.sliderMax));
+        EXPECT_EQ(view.macroShown, c.macro);
+        EXPECT_EQ(view.connectedShown, std::vector<bool>{true});
+        // The zoom went to the camera at once and the mode rules ran last.
+        EXPECT_FALSE(view.focal.empty());
+        EXPECT_EQ(session.FocalLength(), view.focal);
+        EXPECT_GT(view.nEnablesShown, 0);
+        if (c.warned) {
+            ASSERT_EQ(owner.messageBox.boxes.size(), 1u);
+            EXPECT_EQ(owner.messageBox.boxes[0].strText,
+                      std::string("This software has only been tested with the\nCanon Powershot "
+                                  "G1, G2 and Pro90IS and may\nnot work correctly with the ") +
+                          c.model);
+            EXPECT_EQ(owner.messageBox.boxes[0].strCaption, "Warning");
+            EXPECT_EQ(owner.messageBox.boxes[0].icon, platform::MbIcon::Exclamation);
+        } else {
+            EXPECT_TRUE(owner.messageBox.boxes.empty());
+        }
+        session.Disconnect();
+    }
+}
+
+TEST_F(ShootingSessionTest, AG1SlidesToTheTeleEndIn11Steps) {
+    UseCamera("PowerShot G1");
+    session.Controls().nSliderPos = 10;  // the wide end
+    ASSERT_TRUE(session.Connect());
+    EXPECT_EQ(session.FocalLength(), "7.0");
+    EXPECT_EQ(psZoom::Position(session.Camera()->GetZoomPosition()), 0u);
+
+    session.Controls().nSliderPos = 0;
+    session.UpdateZoom();
+    EXPECT_EQ(view.focal, "21.0");
+    EXPECT_EQ(psZoom::Position(session.Camera()->GetZoomPosition()), 40u);
+}
+
+// Setup libraries that fail in the two ways the session tells apart; each
+// notes the port kinds it was asked for.
+std::vector<uint16_t> g_portKinds;
+
+psResult CancelledPort(uint16_t portKind, uint32_t, psWindowHandle*, psPortDescrip*, uint16_t,
+                       uint32_t) {
+    g_portKinds.push_back(portKind);
+    return psErr::Llsdk(psErr::OPERATION_CANCELLED);
+}
+
+psResult ThrowingPort(uint16_t portKind, uint32_t, psWindowHandle*, psPortDescrip*, uint16_t,
+                      uint32_t) {
+    g_portKinds.push_back(portKind);
+    throw std::bad_alloc();
+}
+
+TEST_F(ShootingSessionTest, BothPortKindsFailingLeaveItNotConnected) {
+    struct Case {
+        psResult (*getDevicePort)(uint16_t, uint32_t, psWindowHandle*, psPortDescrip*, uint16_t,
+                                  uint32_t);
+        const char* status;
+        psResult code;
+        const char* hint;  // what the front end tells the user, "" for nothing
+    };
+    const Case cases[] = {
+        {CancelledPort, "Not connected to camera", psErr::Llsdk(psErr::OPERATION_CANCELLED), ""},
+        {ThrowingPort, "Error connecting to camera", psErr::Hlsdk(psErr::UNEXPECTED_EXCEPTION),
+         "Another program holds the camera"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        psSetupApi setup = *simcam::SetupApi();
+        setup.GetDevicePort = c.getDevicePort;
+        psSelectSetupLibrary(&setup);
+        g_portKinds.clear();
+        owner.statusTexts.clear();
+        owner.errors.clear();
+        view = CRecordingView{};
+        const std::string hint = c.hint;
+        session.SetConnectFailureHint([hint] { return hint; });
+
+        EXPECT_FALSE(session.Connect());
+        psSelectSetupLibrary(simcam::SetupApi());
+        EXPECT_FALSE(session.IsConnected());
+        EXPECT_EQ(session.Camera(), nullptr);
+        EXPECT_EQ(g_portKinds, (std::vector<uint16_t>{3, 2}));
+        EXPECT_EQ(owner.statusTexts,
+                  (std::vector<std::string>{"Connecting to camera...", c.status}));
+        EXPECT_EQ(session.UsbConnectError(), c.code);
+        EXPECT_EQ(session.LastConnectError(), c.code);
+        EXPECT_EQ(owner.errors,
+                  hint.empty() ? std::vector<std::string>{} : std::vector<std::string>{hint});
+        EXPECT_TRUE(owner.messageBox.boxes.empty());
+        EXPECT_TRUE(view.connectedShown.empty());
+        EXPECT_GT(view.nEnablesShown, 0);  // the mode rules ran all the same
+    }
+}
+
+TEST_F(ShootingSessionTest, ASerialCameraIsFoundOnTheSecondAttempt) {
+    simcam::SimConfig config = simcam::DefaultConfigFor("PowerShot G1");
+    config.nPortKind = 2;
+    simcam::SetConfig(config);
+    int looked = 0;
+    session.SetBeforeConnect([&] {
+        ++looked;
+        EXPECT_EQ(owner.LastStatus(), "Connecting to camera...");
+    });
+    ASSERT_TRUE(session.Connect());
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(owner.LastStatus(), "Connected to camera - PowerShot G1");
+    // Codes of failed attempts do not outlive a connection.
+    EXPECT_EQ(session.UsbConnectError(), 0u);
+    EXPECT_EQ(session.LastConnectError(), 0u);
+}
+
+TEST_F(ShootingSessionTest, AWholeShotIsSavedAndEndsTheBusyState) {
+    ASSERT_TRUE(session.Connect());
+    ASSERT_TRUE(session.Release(false));
+    EXPECT_TRUE(session.IsBusy());
+    EXPECT_EQ(view.nShotsStarted, 1);
+    EXPECT_FALSE(session.Release(false)) << "a second shot while the first is arriving";
+    EXPECT_EQ(view.nShotsStarted, 1);
+
+    ASSERT_TRUE(owner.PumpUntilFinished());
+    EXPECT_FALSE(session.IsBusy());
+    ASSERT_EQ(owner.finished.size(), 1u);
+    EXPECT_EQ(owner.finished[0].strError, "");
+    EXPECT_EQ(session.LastAttributes(), owner.finished[0].strAttributes);
+    EXPECT_FALSE(session.LastAttributes().empty());
+    ASSERT_FALSE(session.LastSavedFile().empty());
+    EXPECT_EQ(owner.lastSavedFiles.back(), session.LastSavedFile());
+    EXPECT_TRUE(platform::PathExists(session.LastSavedFile()));
+    session.UpdateControlStates();
+    EXPECT_TRUE(view.enables.bAttributesButton);
+    EXPECT_TRUE(view.enables.bDeleteButton);
+
+    session.ForgetLastSavedFile();
+    session.UpdateControlStates();
+    EXPECT_FALSE(view.enables.bDeleteButton);
+    EXPECT_TRUE(Shoot()) << "idle again after the end of the shot";
+}
+
+TEST_F(ShootingSessionTest, ARefusedShotIsShownAndEndedAtOnce) {
+    struct Case {
+        uint32_t command;
+        bool preview;
+    };
+    const Case cases[] = {
+        {psCommand::kGetReleaseParams, false},  // before the session is busy
+        {psCommand::kSetReleaseParams, true},
+        {psCommand::kRelease, false},
+    };
+    ASSERT_TRUE(session.Connect());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        owner.messageBox.boxes.clear();
+        owner.finished.clear();
+        simcam::Faults().FailCommand(c.command, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+
+        EXPECT_FALSE(session.Release(c.preview));
+        simcam::Faults().FailCommand(c.command, 0);
+        EXPECT_FALSE(session.IsBusy());
+        EXPECT_EQ(Captions(), std::vector<std::string>{"Exception Error"});
+        ASSERT_EQ(owner.finished.size(), 1u);
+        EXPECT_FALSE(owner.finished[0].strError.empty());
+        EXPECT_EQ(session.LastAttributes(), "Unknown");
+        EXPECT_FALSE(session.Camera()->IsPreview());
+        EXPECT_TRUE(Shoot()) << "the next shot is a normal one";
+        EXPECT_EQ(owner.finished.back().strError, "");
+    }
+}
+
+TEST_F(ShootingSessionTest, AFolderThatCannotBeMadeEndsTheShotThroughTheLink) {
+    ASSERT_TRUE(session.Connect());
+    session.Naming().m_strBaseDirectory = "Q:\\Pictures";  // a drive that maps nowhere
+    EXPECT_FALSE(session.Release(false));
+    EXPECT_FALSE(session.IsBusy());
+    EXPECT_EQ(owner.errors.size(), 1u);
+    ASSERT_EQ(owner.finished.size(), 1u);
+    EXPECT_EQ(owner.finished[0].strError, owner.errors[0]);
+    EXPECT_EQ(session.LastAttributes(), "Unknown");
+    EXPECT_TRUE(owner.messageBox.boxes.empty());
+}
+
+TEST_F(ShootingSessionTest, DisconnectingTearsTheLinkDownEitherWay) {
+    struct Case {
+        psResult leaveFailure;  // 0: the camera leaves release mode
+        const char* status;
+    };
+    const Case cases[] = {
+        {0, "Not connected to camera"},
+        {psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR), "Error disconnecting from camera"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        ASSERT_TRUE(session.Connect());
+        view = CRecordingView{};
+        owner.statusTexts.clear();
+        simcam::Faults().FailCommand(psCommand::kLeaveReleaseMode, c.leaveFailure);
+
+        session.Disconnect();
+        simcam::Faults().FailCommand(psCommand::kLeaveReleaseMode, 0);
+        EXPECT_FALSE(session.IsConnected());
+        EXPECT_EQ(session.Camera(), nullptr);
+        EXPECT_EQ(owner.statusTexts,
+                  (std::vector<std::string>{"Disconnecting from camera...", c.status}));
+        EXPECT_EQ(view.connectedShown, std::vector<bool>{false});
+        EXPECT_EQ(view.nShotsAbandoned, 0);
+        EXPECT_GT(view.nEnablesShown, 0);
+    }
+}
+
+TEST_F(ShootingSessionTest, DisconnectingMidShotEndsTheShot) {
+    ASSERT_TRUE(session.Connect());
+    ASSERT_TRUE(session.Release(false));
+    session.Disconnect();
+    EXPECT_FALSE(session.IsBusy());
+    EXPECT_EQ(view.nShotsAbandoned, 1);
+    owner.window.Pump();  // whatever the camera had posted goes nowhere
+    EXPECT_TRUE(owner.finished.empty());
+
+    ASSERT_TRUE(session.Connect());
+    EXPECT_TRUE(Shoot()) << "the next connection shoots again";
+}
+
+TEST_F(ShootingSessionTest, NothingHappensWhileNotConnected) {
+    session.Controls().nSliderPos = 5;
+    EXPECT_FALSE(session.Release(false));
+    EXPECT_FALSE(session.Release(true));
+    session.RunMouseAction("Release");
+    session.UpdateZoom();
+    EXPECT_FALSE(session.IsBusy());
+    EXPECT_TRUE(owner.statusTexts.empty());
+    EXPECT_TRUE(owner.messageBox.boxes.empty());
+    EXPECT_TRUE(owner.finished.empty());
+    EXPECT_EQ(view.nShotsStarted, 0);
+    EXPECT_EQ(view.focal, "");
+    session.Disconnect();
+    EXPECT_TRUE(owner.statusTexts.empty());
+}
+
+TEST_F(ShootingSessionTest, MouseActionsShootOnlyWhenIdle) {
+    struct Case {
+        const char* action;
+        bool shot;
+        bool preview;
+    };
+    const Case cases[] = {
+        {"Release", true, false},
+        {"Preview", true, true},
+        {"None", false, false},
+        {"release", false, false},  // compared exactly
+    };
+    ASSERT_TRUE(session.Connect());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        session.RunMouseAction(c.action);
+        EXPECT_EQ(session.IsBusy(), c.shot);
+        if (!c.shot) continue;
+        EXPECT_EQ(session.Camera()->IsPreview(), c.preview);
+        session.RunMouseAction("Release");  // busy: nothing
+        EXPECT_EQ(view.nShotsStarted, 1);
+        ASSERT_TRUE(owner.PumpUntilFinished(owner.finished.size() + 1));
+        view.nShotsStarted = 0;
+    }
+}
+
+TEST_F(ShootingSessionTest, TheWheelZoomsOnlyWhenAskedTo) {
+    UseCamera("PowerShot G1");
+    session.Controls().nSliderPos = 5;
+    ASSERT_TRUE(session.Connect());
+
+    session.WheelZoom(120, "None");
+    EXPECT_EQ(session.Controls().nSliderPos, 5);
+    EXPECT_FALSE(view.sliderPosition);
+
+    session.WheelZoom(120, "Zoom");  // away from the user: toward Tele
+    EXPECT_EQ(session.Controls().nSliderPos, 4);
+    EXPECT_EQ(view.sliderPosition, 4);
+    EXPECT_EQ(view.focal, "14.6");  // step 6
+    session.WheelZoom(-3 * 120, "Zoom");
+    EXPECT_EQ(session.Controls().nSliderPos, 7);
+    session.WheelZoom(-10 * 120, "Zoom");  // held at the wide end
+    EXPECT_EQ(session.Controls().nSliderPos, 10);
+    EXPECT_EQ(view.focal, "7.0");
+
+    ASSERT_TRUE(session.Release(false));
+    session.WheelZoom(120, "Zoom");
+    EXPECT_EQ(session.Controls().nSliderPos, 10) << "a shot in progress keeps the zoom";
+}
+
+TEST_F(ShootingSessionTest, TheZoomRaisesTheWidestAperture) {
+    UseCamera("PowerShot G1");
+    ASSERT_TRUE(session.Connect());
+    CShootingControls& controls = session.Controls();
+
+    // Av mode at f/2.0, slider to the top (step 10): f/2.5 at the widest.
+    controls.nMode = shootingMode::kAv;
+    controls.nAv = 1;
+    controls.nSliderPos = 0;
+    session.UpdateZoom();
+    EXPECT_EQ(controls.nAv, 3);
+    EXPECT_EQ(view.av, 3);
+
+    // Program mode: the list shows Auto, only the remembered Av rises.
+    controls.nMode = shootingMode::kProgram;
+    controls.nAv = 0;
+    session.Saved().nSavedAv = 1;
+    session.UpdateZoom();
+    EXPECT_EQ(controls.nAv, 0);
+    EXPECT_EQ(session.Saved().nSavedAv, 3);
+}
+
+TEST_F(ShootingSessionTest, AFailedZoomIsShownAndLeavesTheSessionUsable) {
+    ASSERT_TRUE(session.Connect());
+    view.focal.clear();
+    simcam::Faults().FailCommand(psCommand::kSetZoomPosition,
+                                 psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+    session.Controls().nSliderPos = 0;
+    session.UpdateZoom();
+    simcam::Faults().FailCommand(psCommand::kSetZoomPosition, 0);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Exception Error"});
+    EXPECT_EQ(view.focal, "");
+    EXPECT_FALSE(session.IsBusy());
+    EXPECT_TRUE(Shoot());
+}
+
+TEST_F(ShootingSessionTest, TvAvLimitsFollowTheLastModelWhileNotConnected) {
+    CShootingControls& controls = session.Controls();
+    controls.nMode = shootingMode::kManual;
+    controls.nAv = 4;  // f/2.8
+
+    // Before any camera: the limits of any other model (1/1000 needs f/4.0).
+    controls.nTv = 40;
+    session.OnSelchangeTv();
+    EXPECT_EQ(controls.nAv, 7);
+    EXPECT_EQ(view.av, 7);
+
+    // After a G1 has been connected: 1/800 needs f/8.0.
+    UseCamera("PowerShot G1");
+    ASSERT_TRUE(session.Connect());
+    session.Disconnect();
+    controls.nAv = 4;
+    controls.nTv = 39;
+    session.OnSelchangeTv();
+    EXPECT_EQ(controls.nAv, 13);
+    // A wider aperture slows the speed back to 1/500.
+    controls.nAv = 10;
+    session.OnSelchangeAv();
+    EXPECT_EQ(controls.nTv, 37);
+    EXPECT_EQ(view.tv, 37);
+}
+
+}  // namespace
