@@ -17,33 +17,19 @@
 #include "AllocationCounter.h"
 #include "imaging/DecodeJpegToBitmap.h"
 #include "imaging/Libjpeg.h"
+#include "support/JpegFixtures.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using fixtures::Bytes;
 
 // A camera-like scene: smooth light, some structure and a little sensor
 // noise, encoded "fine" (quality 92, 4:2:2 as the cameras store it).
 Bytes EncodeScene(uint32_t width, uint32_t height) {
-    jpeg_compress_struct encoder;
-    jpeg_error_mgr errors;
-    encoder.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&encoder);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&encoder, &out, &outSize);
-    encoder.image_width = width;
-    encoder.image_height = height;
-    encoder.input_components = 3;
-    encoder.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&encoder);
-    jpeg_set_quality(&encoder, 92, TRUE);
-    encoder.comp_info[0].h_samp_factor = 2;
-    encoder.comp_info[0].v_samp_factor = 1;
-    jpeg_start_compress(&encoder, TRUE);
-    std::vector<uint8_t> row(size_t{width} * 3);
+    Bytes rgb(size_t{width} * height * 3);
     uint32_t noise = 1;
     for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = rgb.data() + size_t{y} * width * 3;
         for (uint32_t x = 0; x < width; ++x) {
             noise = noise * 1664525u + 1013904223u;
             const double light = 0.5 + 0.4 * std::sin(x * 0.004) * std::cos(y * 0.005);
@@ -53,14 +39,8 @@ Bytes EncodeScene(uint32_t width, uint32_t height) {
                 row[x * 3 + c] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
             }
         }
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&encoder, &line, 1);
     }
-    jpeg_finish_compress(&encoder);
-    Bytes jpeg(out, out + outSize);
-    jpeg_destroy_compress(&encoder);
-    std::free(out);
-    return jpeg;
+    return fixtures::EncodeJpeg(rgb, width, height, {.quality = 92, .chroma422 = true});
 }
 
 const Bytes& Scene(int which) {

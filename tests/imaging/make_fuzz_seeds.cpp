@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "CiffBuilder.h"
 #include "ExifBuilder.h"
-#include "JpegFixtures.h"
+#include "support/CiffBuilder.h"
+#include "support/JpegFixtures.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "JpegFixtures.h"
 #include "imaging/DecodeJpegToBitmap.h"
 #include "imaging/DisplaySampling.h"
+#include "support/JpegFixtures.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int64_t TotalRed(const CHistogram& histogram) {
 // or centred as documented, with B and R swapped; the histogram must count
 // exactly those pixels.
 void ExpectShowsReference(const JpegDecodeResult& result, const CHistogram& histogram,
-                          const fixtures::ReferencePicture& reference) {
+                          const fixtures::DecodedJpeg& reference) {
     ASSERT_TRUE(result.image) << result.error;
     ASSERT_EQ(result.decodedWidth, reference.width);
     ASSERT_EQ(result.decodedHeight, reference.height);
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DecodeSizeTest,
 
 TEST(DecodeJpeg, A1024x768PictureUsesTheDocumentedColumnsAndRows) {
     const Bytes jpeg = fixtures::NoiseJpeg(1024, 768, 7);
-    const fixtures::ReferencePicture reference = fixtures::DecodeReference(jpeg, 1);
+    const fixtures::DecodedJpeg reference = fixtures::DecodeReference(jpeg, 1);
     CHistogram histogram;
     const JpegDecodeResult result =
         DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram);
@@ -221,7 +221,7 @@ TEST(DecodeJpeg, DamagedDataFailsCleanlyAndTheNextPictureIsFine) {
         {"wider than 16384", WithDeclaredSize(good, 16385, 16), false},
         {"more than 64 Mpixel", WithDeclaredSize(good, 16384, 4097), false},
     };
-    const fixtures::ReferencePicture reference = fixtures::DecodeReference(good, 1);
+    const fixtures::DecodedJpeg reference = fixtures::DecodeReference(good, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CHistogram histogram;
@@ -253,7 +253,7 @@ TEST(DecodeJpeg, TruncatedPictureKeepsWhatArrived) {
         DecodeJpeg(cut.data(), static_cast<uint32_t>(cut.size()), histogram);
     ASSERT_TRUE(result.image);
     EXPECT_EQ(result.warning, "Premature end of JPEG file");
-    const fixtures::ReferencePicture reference = fixtures::DecodeReference(good, 1);
+    const fixtures::DecodedJpeg reference = fixtures::DecodeReference(good, 1);
     for (int x = 0; x < 640; ++x) {
         const uint8_t* shown = result.image->Pixel(x, 0);
         const uint8_t* source = reference.Pixel(static_cast<uint32_t>(x), 0);

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "ExifBuilder.h"
-#include "JpegFixtures.h"
 #include "imaging/CExifAttributes.h"
+#include "support/JpegFixtures.h"
 
 namespace {
 

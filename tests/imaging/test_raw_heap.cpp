@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CiffBuilder.h"
 #include "imaging/RawHeap.h"
+#include "support/CiffBuilder.h"
 
 namespace {
 

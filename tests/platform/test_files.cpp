@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/FileSystem.h"
+#include "support/CIsolatedEnvironment.h"
 
 using namespace platform;
 

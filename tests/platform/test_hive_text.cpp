@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/Registry.h"
+#include "support/CIsolatedEnvironment.h"
 
 using namespace platform;
 

@@ -2,9 +2,9 @@
 // program reads it: from the data folder, read-only.
 #include <gtest/gtest.h>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/ProgramPaths.h"
 #include "platform/Registry.h"
+#include "support/CIsolatedEnvironment.h"
 
 using namespace platform;
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "support/CIsolatedEnvironment.h"
 
 using namespace platform;
 

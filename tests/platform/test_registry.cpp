@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "support/CIsolatedEnvironment.h"
 
 using namespace platform;
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/Registry.h"
+#include "support/CIsolatedEnvironment.h"
 
 using namespace platform;
 

@@ -3,19 +3,18 @@
 // runs against the simulated camera.
 #include <gtest/gtest.h>
 
-#include "support/CTestEnvironment.h"
-#include "support/FakeDriver.h"
+#include "FakeDriver.h"
 #include "psdk/psCCamera.h"
 #include "psdk/psCException.h"
 #include "psdk/psCReleaseControl.h"
 #include "psdkinc/psControl.h"
+#include "support/CTestEnvironment.h"
 
 namespace {
 
 class SelectFake {
 public:
-    explicit SelectFake(const FakeDriverScript& script)
-        : m_previous(psSelectedSetupLibrary()) {
+    explicit SelectFake(const FakeDriverScript& script) : m_previous(psSelectedSetupLibrary()) {
         psSelectSetupLibrary(FakeSetup(script));
     }
     ~SelectFake() { psSelectSetupLibrary(m_previous); }
@@ -42,12 +41,15 @@ TEST_F(CameraConnection, MatchesTheFirstInstalledModelByItsRule) {
     const uint32_t full = sizeof(psModelDescripEx2);
     const Case cases[] = {
         // The 350 entry stands for every name that begins with it.
-        {"PowerShot 350 Deluxe", {{0x350, "PowerShot 350", full}, {0x2, "PowerShot G2", full}}, 0x350},
+        {"PowerShot 350 Deluxe",
+         {{0x350, "PowerShot 350", full}, {0x2, "PowerShot G2", full}},
+         0x350},
         // Every other entry must match exactly, letter case included.
         {"powershot g2", {{0x350, "PowerShot 350", full}, {0x2, "PowerShot G2", full}}, 0},
         {"PowerShot G2", {{0x21, "PowerShot G2", full}, {0x22, "PowerShot G2", full}}, 0x21},
         // Records with identifier 0 or 4 bytes or less are not models.
-        {"PowerShot G2", {{0, "PowerShot G2", full}, {0x23, "PowerShot G2", 4}, {0x24, "PowerShot G2", full}},
+        {"PowerShot G2",
+         {{0, "PowerShot G2", full}, {0x23, "PowerShot G2", 4}, {0x24, "PowerShot G2", full}},
          0x24},
     };
     for (const Case& c : cases) {
@@ -108,7 +110,8 @@ TEST_F(CameraConnection, DestructionClosesOnlyAnOpenHandleAndUnloadsTheIdentifie
         { psCCamera camera(psPortKind::kUsb, nullptr); }
         EXPECT_EQ(FakeLog().nCloses, handle != 0 ? 1 : 0);
         EXPECT_EQ(FakeLog().nUnloads, 1);
-        EXPECT_EQ(FakeLog().unloadedModel, 0x1000u) << "the identified model, not the 0 it loaded with";
+        EXPECT_EQ(FakeLog().unloadedModel, 0x1000u)
+            << "the identified model, not the 0 it loaded with";
     }
 }
 
@@ -143,7 +146,8 @@ TEST_F(CameraEvents, ExceptionsBecomeResultCodes) {
     camera.toThrow = psErr::DEVICE_STAY_AWAKE;
     EXPECT_EQ(psCCamera::EventCallback(0x20005, nullptr, 0, &camera), 140u);
     camera.toThrow = psErr::Hlsdk(psErr::DEVICE_BUSY);  // a plain SDK failure gives its own code
-    EXPECT_EQ(psCCamera::EventCallback(0x20005, nullptr, 0, &camera), psErr::Hlsdk(psErr::DEVICE_BUSY));
+    EXPECT_EQ(psCCamera::EventCallback(0x20005, nullptr, 0, &camera),
+              psErr::Hlsdk(psErr::DEVICE_BUSY));
     camera.bThrowOther = true;
     EXPECT_EQ(psCCamera::EventCallback(8, nullptr, 0, &camera), 0x03000008u);
 }
@@ -156,8 +160,9 @@ TEST_F(ReleaseControl, StartsSendsAndEnds) {
         control.Release();
         control.EndReleaseMode();
     }
-    const std::vector<uint32_t> expected = {psCommand::kEnterReleaseMode, psCommand::kSetTransferMode,
-                                            psCommand::kRelease, psCommand::kLeaveReleaseMode};
+    const std::vector<uint32_t> expected = {psCommand::kEnterReleaseMode,
+                                            psCommand::kSetTransferMode, psCommand::kRelease,
+                                            psCommand::kLeaveReleaseMode};
     EXPECT_EQ(FakeLog().commands, expected);
 }
 

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "psdk/psCException.h"
@@ -17,6 +16,7 @@
 #include "psdk/psCProgressMemStream.h"
 #include "psdk/psCStreamAdapter.h"
 #include "psdk/psCopyStream.h"
+#include "support/CIsolatedEnvironment.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "CIsolatedEnvironment.h"
 #include "platform/ProgramPaths.h"
 #include "platform/Registry.h"
 #include "psdk/psSyncUserSettings.h"
+#include "support/CIsolatedEnvironment.h"
 
 using namespace platform;
 

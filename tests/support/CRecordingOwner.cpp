@@ -1,11 +1,5 @@
 #include "support/CRecordingOwner.h"
 
-platform::MbAnswer CRecordingMessageBox::Show(const std::string& text, const std::string& caption,
-                                              platform::MbIcon icon, platform::MbButtons buttons) {
-    boxes.push_back({text, caption, icon});
-    return buttons == platform::MbButtons::Ok ? platform::MbAnswer::Ok : answer;
-}
-
 void CRecordingOwner::ShowPicture(std::unique_ptr<CDisplayImage> picture,
                                   const CHistogram& histogram) {
     if (picture) ++nPictures;

@@ -7,20 +7,7 @@
 
 #include "camera/ICameraLinkOwner.h"
 #include "psdk/psCQueuedWindowHandle.h"
-
-struct CShownBox {
-    std::string strText;
-    std::string strCaption;
-    platform::MbIcon icon;
-};
-
-class CRecordingMessageBox : public platform::IMessageBox {
-public:
-    platform::MbAnswer Show(const std::string& text, const std::string& caption,
-                            platform::MbIcon icon, platform::MbButtons buttons) override;
-    std::vector<CShownBox> boxes;
-    platform::MbAnswer answer = platform::MbAnswer::Yes;
-};
+#include "support/CRecordingMessageBox.h"
 
 struct CFinishedShot {
     std::string strAttributes;

@@ -1,4 +1,5 @@
-// A fresh folder under $TMPDIR (or /tmp) for one test, removed afterwards.
+// The temporary folder under the names the command-line tests use: a
+// CTempFolder whose paths are std::filesystem paths.
 #pragma once
 
 #include <cstdint>
@@ -6,22 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "support/CTempFolder.h"
+
 namespace fixtures {
 
 class TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
     const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        return m_folder.Write(name, bytes);
+    }
 
 private:
-    std::filesystem::path m_path;
+    CTempFolder m_folder;
+    std::filesystem::path m_path{m_folder.Path()};
 };
 
+// A file read whole; empty when it cannot be read.
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 
 }  // namespace fixtures

@@ -1,4 +1,4 @@
-#include "CiffBuilder.h"
+#include "support/CiffBuilder.h"
 
 namespace fixtures {
 

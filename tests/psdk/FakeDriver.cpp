@@ -33,8 +33,7 @@ psResult Query(pslBASE_API*, psHandle, uint32_t, uint32_t* value) {
     return 0;
 }
 
-psResult Control(pslBASE_API*, psHandle, uint32_t command, uint32_t, const void*, uint32_t,
-                 void*) {
+psResult Control(pslBASE_API*, psHandle, uint32_t command, uint32_t, const void*, uint32_t, void*) {
     g_log.commands.push_back(command);
     return g_script.commandResult;
 }
@@ -85,8 +84,8 @@ psResult SetLastModel(uint32_t model) {
     return 0;
 }
 
-const psSetupApi kSetup = {"fake", &GetDevicePort, &LoadDriver, &UnloadDriver,
-                           &GetInstalledModels, &SetLastModel};
+const psSetupApi kSetup = {"fake",        &GetDevicePort,      &LoadDriver,
+                           &UnloadDriver, &GetInstalledModels, &SetLastModel};
 
 }  // namespace
 
@@ -96,4 +95,6 @@ const psSetupApi* FakeSetup(const FakeDriverScript& script) {
     return &kSetup;
 }
 
-FakeDriverLog& FakeLog() { return g_log; }
+FakeDriverLog& FakeLog() {
+    return g_log;
+}

@@ -1,9 +1,8 @@
-#include "JpegFixtures.h"
+#include "support/JpegFixtures.h"
 
-#include <cstdio>
+#include <csetjmp>
 #include <cstdlib>
 #include <random>
-#include <stdexcept>
 
 #include "imaging/Libjpeg.h"
 
@@ -47,6 +46,31 @@ Bytes EncoderRow(const Bytes& rgb, uint32_t width, uint32_t y, const JpegOptions
     return Bytes(row, row + size_t{width} * 3);
 }
 
+void SetChroma(jpeg_compress_struct& encoder, const JpegOptions& options) {
+    if (!options.fullChroma && !options.chroma422) return;
+    // Only the luma plane is sampled more finely than the others, if at all.
+    encoder.comp_info[0].h_samp_factor = options.fullChroma ? 1 : 2;
+    encoder.comp_info[0].v_samp_factor = 1;
+    for (int c = 1; c < encoder.num_components; ++c) {
+        encoder.comp_info[c].h_samp_factor = 1;
+        encoder.comp_info[c].v_samp_factor = 1;
+    }
+}
+
+struct DecodeErrors {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    bool bWarned;
+};
+
+[[noreturn]] void JumpBack(j_common_ptr decoder) {
+    std::longjmp(reinterpret_cast<DecodeErrors*>(decoder->err)->jump, 1);
+}
+
+void NoteWarning(j_common_ptr decoder, int level) {
+    if (level < 0) reinterpret_cast<DecodeErrors*>(decoder->err)->bWarned = true;
+}
+
 }  // namespace
 
 Bytes EncodeJpeg(const Bytes& rgb, uint32_t width, uint32_t height, const JpegOptions& options) {
@@ -65,12 +89,7 @@ Bytes EncodeJpeg(const Bytes& rgb, uint32_t width, uint32_t height, const JpegOp
     jpeg_set_quality(&encoder, options.quality, TRUE);
     encoder.write_JFIF_header = options.jfif ? TRUE : FALSE;
     if (options.progressive) jpeg_simple_progression(&encoder);
-    if (options.fullChroma && !options.grayscale) {
-        for (int c = 0; c < encoder.num_components; ++c) {
-            encoder.comp_info[c].h_samp_factor = 1;
-            encoder.comp_info[c].v_samp_factor = 1;
-        }
-    }
+    if (!options.grayscale) SetChroma(encoder, options);
     jpeg_start_compress(&encoder, TRUE);
     for (const Bytes& payload : options.app1) {
         jpeg_write_marker(&encoder, JPEG_APP0 + 1, payload.data(),
@@ -92,10 +111,19 @@ Bytes NoiseJpeg(uint32_t width, uint32_t height, uint32_t seed) {
     return EncodeJpeg(NoisePixels(width, height, seed), width, height);
 }
 
-ReferencePicture DecodeReference(const Bytes& jpeg, unsigned denominator) {
-    jpeg_decompress_struct decoder;
-    jpeg_error_mgr errors;
-    decoder.err = jpeg_std_error(&errors);
+bool DecodeJpeg(const Bytes& jpeg, DecodedJpeg* out, unsigned denominator) {
+    *out = {};
+    if (jpeg.empty()) return false;
+    jpeg_decompress_struct decoder{};
+    DecodeErrors errors{};
+    decoder.err = jpeg_std_error(&errors.mgr);
+    errors.mgr.error_exit = JumpBack;
+    errors.mgr.emit_message = NoteWarning;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&decoder);
+        *out = {};
+        return false;
+    }
     jpeg_create_decompress(&decoder);
     jpeg_mem_src(&decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&decoder, TRUE);
@@ -103,16 +131,22 @@ ReferencePicture DecodeReference(const Bytes& jpeg, unsigned denominator) {
     decoder.scale_denom = denominator;
     decoder.out_color_space = JCS_RGB;
     jpeg_start_decompress(&decoder);
-    ReferencePicture picture;
-    picture.width = decoder.output_width;
-    picture.height = decoder.output_height;
-    picture.rgb.resize(size_t{picture.width} * picture.height * 3);
+    out->width = decoder.output_width;
+    out->height = decoder.output_height;
+    out->rgb.resize(size_t{out->width} * out->height * 3);
     while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW line = picture.rgb.data() + size_t{decoder.output_scanline} * picture.width * 3;
+        JSAMPROW line = out->rgb.data() + size_t{decoder.output_scanline} * out->width * 3;
         jpeg_read_scanlines(&decoder, &line, 1);
     }
     jpeg_finish_decompress(&decoder);
     jpeg_destroy_decompress(&decoder);
+    out->bWarnings = errors.bWarned;
+    return true;
+}
+
+DecodedJpeg DecodeReference(const Bytes& jpeg, unsigned denominator) {
+    DecodedJpeg picture;
+    DecodeJpeg(jpeg, &picture, denominator);
     return picture;
 }
 

@@ -1,4 +1,5 @@
-// Synthetic pictures for the imaging tests, encoded with libjpeg.
+// Synthetic pictures for tests and benchmarks, encoded with libjpeg, and
+// libjpeg's own decode of a picture to compare with.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,9 @@ struct JpegOptions {
     bool grayscale = false;  // one component, from the pixels' green
     bool cmyk = false;       // four components (Adobe, inverted): C = R, M = G, Y = B, K = 255
     bool progressive = false;
-    bool fullChroma = false;  // 4:4:4 instead of 4:2:0
+    // Colour planes are halved both ways (4:2:0) unless one of these is set.
+    bool fullChroma = false;  // 4:4:4
+    bool chroma422 = false;   // halved across only, as the cameras store "fine" pictures
     bool jfif = true;         // write the JFIF APP0 marker
     std::vector<Bytes> app1;  // APP1 payloads (without marker and length), written after SOI/APP0
 };
@@ -29,16 +32,20 @@ Bytes EncodeJpeg(const Bytes& rgb, uint32_t width, uint32_t height,
 // A noise picture of the given size, quality 90.
 Bytes NoiseJpeg(uint32_t width, uint32_t height, uint32_t seed = 1);
 
-struct ReferencePicture {
+struct DecodedJpeg {
     uint32_t width = 0;
     uint32_t height = 0;
     Bytes rgb;
+    bool bWarnings = false;  // libjpeg saw corrupt data but went on
     const uint8_t* Pixel(uint32_t x, uint32_t y) const {
         return rgb.data() + (size_t{y} * width + x) * 3;
     }
 };
 
-// libjpeg's own RGB decode of `jpeg` at 1/denominator, for comparison.
-ReferencePicture DecodeReference(const Bytes& jpeg, unsigned denominator);
+// libjpeg's own RGB decode of `jpeg` at 1/denominator. False, with `out`
+// empty, when libjpeg cannot decode the bytes at all.
+bool DecodeJpeg(const Bytes& jpeg, DecodedJpeg* out, unsigned denominator = 1);
+// The same for a picture the test knows to be sound: empty when it is not.
+DecodedJpeg DecodeReference(const Bytes& jpeg, unsigned denominator);
 
 }  // namespace fixtures

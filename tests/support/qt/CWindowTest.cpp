@@ -1,0 +1,48 @@
+#include "support/qt/CWindowTest.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "support/qt/CQtTestApplication.h"
+
+CWindowTest::CWindowTest() {
+    TestApp();
+    platform::SetClock(&m_clock);
+    UseCamera("PowerShot G2");
+}
+
+CWindowTest::~CWindowTest() {
+    platform::SetClock(nullptr);
+}
+
+void CWindowTest::UseCamera(const std::string& model) {
+    SetSimConfig(simcam::DefaultConfigFor(model));
+}
+
+void CWindowTest::SetSimConfig(const simcam::SimConfig& config) {
+    simcam::SetConfig(config);
+    simcam::SetTimingForTests();
+}
+
+bool CWindowTest::PumpUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 10000);
+}
+
+void CWindowTest::OnNextModal(std::function<void(QWidget*)> action) {
+    // Polls from the event loop that the modal dialog runs.
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+std::string CWindowTest::HomePath(const std::string& relative) const {
+    return m_env.Home() + "/" + relative;
+}
