@@ -1,64 +1,8 @@
 #include "SimTestSupport.h"
 
-#include <jpeglib.h>
-#include <stdlib.h>
-
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <stdexcept>
 
 namespace simtest {
-
-// ---- temporary folder and isolation ----
-
-CTempDir::CTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/simcam-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_strPath = pattern;
-}
-
-CTempDir::~CTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_strPath, ignored);
-}
-
-namespace {
-
-std::optional<std::string> SaveEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void RestoreEnv(const char* name, const std::optional<std::string>& value) {
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
-}  // namespace
-
-CIsolation::CIsolation() : m_home(SaveEnv("HOME")), m_config(SaveEnv("XDG_CONFIG_HOME")) {
-    std::filesystem::create_directories(m_dir.File("home"));
-    std::filesystem::create_directories(m_dir.File("config/ShotLinker"));
-    setenv("HOME", m_dir.File("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
-    platform::RegistryLocation location;
-    location.strMachineHive = m_dir.File("machine.hive");
-    location.strUserHive = m_dir.File("config/ShotLinker/user.hive");
-    location.bMachineWritable = true;
-    m_registry.emplace(location);
-}
-
-CIsolation::~CIsolation() {
-    m_registry.reset();
-    RestoreEnv("HOME", m_home);
-    RestoreEnv("XDG_CONFIG_HOME", m_config);
-}
 
 // ---- memory sink ----
 
@@ -129,17 +73,12 @@ int CCountingWindow::Posts() const {
 
 void CSimCameraTest::SetUp() {
     platform::SetClock(&m_clock);
-    simcam::Faults().Reset();
-    simcam::SetSettingsDialogHandler({});
-    simcam::SetConfig(simcam::DefaultConfigFor("PowerShot G2"));
-    simcam::SetTimingForTests();
     m_setup = simcam::SetupApi();
 }
 
 void CSimCameraTest::TearDown() {
     Disconnect();
     m_window.Pump();  // let go of anything still queued
-    simcam::Faults().Reset();
     platform::SetClock(nullptr);
 }
 
@@ -230,54 +169,6 @@ std::vector<uint32_t> CSimCameraTest::EventCodes() const {
 }
 
 // ---- pictures ----
-
-namespace {
-
-struct TestJpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    bool bWarned;
-};
-
-[[noreturn]] void TestErrorExit(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<TestJpegError*>(cinfo->err)->jump, 1);
-}
-
-void TestEmitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) reinterpret_cast<TestJpegError*>(cinfo->err)->bWarned = true;
-}
-
-}  // namespace
-
-bool DecodeJpeg(const std::vector<uint8_t>& jpeg, DecodedJpeg* out) {
-    *out = {};
-    if (jpeg.empty()) return false;
-    jpeg_decompress_struct cinfo{};
-    TestJpegError error{};
-    cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = TestErrorExit;
-    error.mgr.emit_message = TestEmitMessage;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    out->nWidth = int(cinfo.output_width);
-    out->nHeight = int(cinfo.output_height);
-    out->rgb.resize(size_t(out->nWidth) * out->nHeight * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out->rgb.data() + size_t(cinfo.output_scanline) * out->nWidth * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    out->bWarnings = error.bWarned;
-    return true;
-}
 
 std::vector<uint8_t> ExifPayload(const std::vector<uint8_t>& jpeg) {
     size_t at = 2;

@@ -1,7 +1,7 @@
-// Shared fixture of the simulated-camera tests: a temporary home, config
-// folder and hives; the simulator reset to a G2 on USB with zero timing; a
-// hand-pumped owner window; a connection opened through the setup table
-// with a callback that records every event.
+// Shared fixture of the simulated-camera tests: a private world with a
+// private, writable machine hive; the simulator reset to a G2 on USB with
+// zero timing; a hand-pumped owner window; a connection opened through the
+// setup table with a callback that records every event.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,43 +14,15 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Registry.h"
 #include "psdk/psCQueuedWindowHandle.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psReleaseParams.h"
 #include "simcam/SimCamera.h"
+#include "support/CTestEnvironment.h"
+#include "support/JpegFixtures.h"
 
 namespace simtest {
-
-// A folder of its own under $TMPDIR, removed afterwards.
-class CTempDir {
-public:
-    CTempDir();
-    ~CTempDir();
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    const std::string& Path() const { return m_strPath; }
-    std::string File(const std::string& name) const { return m_strPath + "/" + name; }
-
-private:
-    std::string m_strPath;
-};
-
-// HOME, XDG_CONFIG_HOME and both hives inside a temporary folder.
-class CIsolation {
-public:
-    CIsolation();
-    ~CIsolation();
-    CIsolation(const CIsolation&) = delete;
-    CIsolation& operator=(const CIsolation&) = delete;
-    const CTempDir& Dir() const { return m_dir; }
-
-private:
-    CTempDir m_dir;
-    std::optional<std::string> m_home, m_config;
-    std::optional<platform::CScopedRegistry> m_registry;
-};
 
 // A sink with a driver stream record of its own, collecting into memory.
 class CMemorySink {
@@ -124,7 +96,7 @@ protected:
     // The answer the callback gives to the about-to-shut-down warning.
     psResult m_warningAnswer = psErr::DEVICE_STAY_AWAKE;
 
-    CIsolation m_isolation;
+    CTestEnvironment m_env{CTestEnvironment::MachineHive::kPrivate};
     platform::CManualClock m_clock{1011960000};  // 2002-01-25 12:00 UTC
     CCountingWindow m_window;
     const psSetupApi* m_setup = nullptr;
@@ -137,16 +109,11 @@ private:
     static psResult Callback(uint32_t code, const void* data, uint32_t size, void* context);
 };
 
-// Decoded pictures, for checking what a shot produced.
-struct DecodedJpeg {
-    int nWidth = 0, nHeight = 0;
-    std::vector<uint8_t> rgb;
-    bool bWarnings = false;  // libjpeg saw corrupt data
-};
-// False when libjpeg cannot decode the bytes at all.
-bool DecodeJpeg(const std::vector<uint8_t>& jpeg, DecodedJpeg* out);
+// Pictures a shot produced, decoded by libjpeg itself.
+using fixtures::DecodedJpeg;
+using fixtures::DecodeJpeg;
 
-// The APP1 Exif payload of a JPEG ("Exif\0\0" + TIFF), or empty.
+// The payload of a JPEG's first APP1 segment; empty when it has none.
 std::vector<uint8_t> ExifPayload(const std::vector<uint8_t>& jpeg);
 
 uint16_t U16(const std::vector<uint8_t>& b, size_t at);

@@ -63,9 +63,9 @@ protected:
         CMemorySink thumb, full;
         ASSERT_EQ(Fetch(1, FindEvent(psEvent::kThumbnailOnRelease)->data.dw[0], thumb), 0u);
         ASSERT_EQ(Fetch(2, FindEvent(psEvent::kFullViewOnRelease)->data.dw[0], full), 0u);
-        m_strThumb = m_isolation.Dir().File("IMG_0001.thm");
+        m_strThumb = m_env.Folder() / "IMG_0001.thm";
         m_strFull =
-            m_isolation.Dir().File(format == psImageFormat::kRaw ? "IMG_0001.crw" : "IMG_0001.jpg");
+            m_env.Folder() / (format == psImageFormat::kRaw ? "IMG_0001.crw" : "IMG_0001.jpg");
         Save(m_strThumb, thumb.bytes);
         Save(m_strFull, full.bytes);
     }
@@ -114,7 +114,7 @@ TEST_F(SimExiftoolTest, ReadsTheRawFileAndExtractsItsEmbeddedJpeg) {
                      "2272", "1704");
     EXPECT_EQ(SplitTabs(RunCommand("exiftool -T -FileType '" + m_strFull + "'")),
               std::vector<std::string>{"CRW"});
-    std::string embedded = m_isolation.Dir().File("embedded.jpg");
+    std::string embedded = m_env.Folder() / "embedded.jpg";
     ASSERT_EQ(
         std::system(("exiftool -b -JpgFromRaw '" + m_strFull + "' > '" + embedded + "'").c_str()),
         0);
@@ -123,8 +123,8 @@ TEST_F(SimExiftoolTest, ReadsTheRawFileAndExtractsItsEmbeddedJpeg) {
                               std::istreambuf_iterator<char>());
     DecodedJpeg decoded;
     ASSERT_TRUE(DecodeJpeg(jpeg, &decoded));
-    EXPECT_EQ(decoded.nWidth, 2272);
-    EXPECT_EQ(decoded.nHeight, 1704);
+    EXPECT_EQ(decoded.width, 2272u);
+    EXPECT_EQ(decoded.height, 1704u);
     ExpectShotReport(Report(embedded, "ExifImageWidth", "ExifImageHeight"), "RAW", "2272", "1704");
 }
 

@@ -340,7 +340,7 @@ TEST(SimJpegWriter, DamageLeavesTheHeadersAndTheEndMarker) {
     EXPECT_EQ(damaged[damaged.size() - 1], 0xD9);
     simtest::DecodedJpeg decoded;
     if (simtest::DecodeJpeg(damaged, &decoded)) {
-        EXPECT_EQ(decoded.nWidth, 320);
+        EXPECT_EQ(decoded.width, 320u);
     }
     std::vector<uint8_t> noScan = {0xFF, 0xD8, 0xFF, 0xD9};
     DamageJpegScan(noScan);

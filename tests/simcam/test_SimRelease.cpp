@@ -82,10 +82,10 @@ TEST_F(SimReleaseTest, JpegShotDeliversDecodableThumbnailAndFullViewWithOneExifB
     DecodedJpeg t, f;
     ASSERT_TRUE(DecodeJpeg(thumb.bytes, &t));
     ASSERT_TRUE(DecodeJpeg(full.bytes, &f));
-    EXPECT_EQ(t.nWidth, 160);
-    EXPECT_EQ(t.nHeight, 120);
-    EXPECT_EQ(f.nWidth, 2272);
-    EXPECT_EQ(f.nHeight, 1704);
+    EXPECT_EQ(t.width, 160u);
+    EXPECT_EQ(t.height, 120u);
+    EXPECT_EQ(f.width, 2272u);
+    EXPECT_EQ(f.height, 1704u);
     EXPECT_FALSE(f.bWarnings);
     std::vector<uint8_t> exif = ExifPayload(full.bytes);
     ASSERT_GT(exif.size(), 8u);
@@ -116,8 +116,9 @@ TEST_F(SimReleaseTest, SizeCodesGiveEachModelsPictureSizes) {
             ASSERT_EQ(Fetch(2, Announcement(psEvent::kFullViewOnRelease).data.dw[0], full), 0u);
             DecodedJpeg f;
             ASSERT_TRUE(DecodeJpeg(full.bytes, &f));
-            EXPECT_EQ(f.nWidth, model.sizes[size].nWidth) << model.strName << " size " << int(size);
-            EXPECT_EQ(f.nHeight, model.sizes[size].nHeight)
+            EXPECT_EQ(f.width, uint32_t(model.sizes[size].nWidth))
+                << model.strName << " size " << int(size);
+            EXPECT_EQ(f.height, uint32_t(model.sizes[size].nHeight))
                 << model.strName << " size " << int(size);
         }
         Disconnect();
@@ -155,15 +156,15 @@ TEST_F(SimReleaseTest, RawShotDeliversACiffHeapWithTheFullSizeJpegAndSensorData)
     ASSERT_TRUE(DecodeJpeg(std::vector<uint8_t>(crw.begin() + long(jpeg->position),
                                                 crw.begin() + long(jpeg->position + jpeg->size)),
                            &embedded));
-    EXPECT_EQ(embedded.nWidth, 2272);
-    EXPECT_EQ(embedded.nHeight, 1704);
+    EXPECT_EQ(embedded.width, 2272u);
+    EXPECT_EQ(embedded.height, 1704u);
     EXPECT_EQ(sensor->size, 2272u * 1704 * 10 / 8) << "10-bit packed sensor data";
 
     CMemorySink thumb;
     ASSERT_EQ(Fetch(1, Announcement(psEvent::kThumbnailOnRelease).data.dw[0], thumb), 0u);
     DecodedJpeg t;
     ASSERT_TRUE(DecodeJpeg(thumb.bytes, &t));
-    EXPECT_EQ(t.nWidth, 160);
+    EXPECT_EQ(t.width, 160u);
     EXPECT_TRUE(HasLine(Attributes(thumb.bytes), "Image quality: CCD Raw"));
 }
 

@@ -88,7 +88,7 @@ TEST_F(SimWithSdkTest, ConnectsIdentifiesAndTakesAWholeShot) {
     ASSERT_EQ(camera.fetched.size(), 2u);
     DecodedJpeg thumb;
     ASSERT_TRUE(DecodeJpeg(camera.fetched[0], &thumb));
-    EXPECT_EQ(thumb.nWidth, 160);
+    EXPECT_EQ(thumb.width, 160u);
     const std::vector<uint8_t>& crw = camera.fetched[1];
     EXPECT_EQ(FindJpegEntries(crw.data(), crw.size()).size(), 1u);
     control.EndReleaseMode();
