@@ -15,6 +15,7 @@
 #include "storage/GetNextImageName.h"
 #include "support/CRecordingOwner.h"
 #include "support/CTestEnvironment.h"
+#include "support/CiffBuilder.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         thumbnail = gptest::MakeJpeg(160, 120, 5);
         full = gptest::WithExifThumbnail(gptest::MakeJpeg(640, 480, 6), thumbnail);
         thm = gptest::MakeJpeg(160, 120, 7);
-        crw = gptest::MakeCrw(gptest::MakeJpeg(320, 240, 8));
+        crw = fixtures::CiffBuilder().Add(0x2007, gptest::MakeJpeg(320, 240, 8)).Build();
         camera.Serve("thumb.jpg", thumbnail);
         camera.Serve("full.jpg", full);
         camera.Serve("thumb.thm", thm);

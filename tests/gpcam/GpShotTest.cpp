@@ -13,6 +13,7 @@
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psEvents.h"
 #include "psdkinc/psReleaseParams.h"
+#include "support/CiffBuilder.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         thumbnail = gptest::MakeJpeg(160, 120, 1);
         full = gptest::WithExifThumbnail(gptest::MakeJpeg(640, 480, 2), thumbnail);
         thm = gptest::MakeJpeg(160, 120, 3);
-        crw = gptest::MakeCrw(gptest::MakeJpeg(320, 240, 4));
+        crw = fixtures::CiffBuilder().Add(0x2007, gptest::MakeJpeg(320, 240, 4)).Build();
         camera.Serve("thumb.jpg", thumbnail);
         camera.Serve("full.jpg", full);
         camera.Serve("thumb.thm", thm);

@@ -1,18 +1,15 @@
 #include "GpTestSupport.h"
 
-#include <jpeglib.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "gpcam/GpCameraDetect.h"
 #include "gpcam/GpSetupApi.h"
 #include "psdkinc/psEvents.h"
+#include "support/JpegFixtures.h"
 
 // libgphoto2 2.5's port libraries leak a few bytes each time the port list
 // is loaded. The allocation sits in a library that is unloaded again, so
@@ -28,26 +25,14 @@ namespace gptest {
 
 namespace {
 
-std::string MakeTempFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) return {};
-    return buffer.data();
-}
-
 // libgphoto2 loads only the fixture camera library, and nothing of the test
 // touches the real home folder.
 struct ProcessEnvironment {
-    std::string strHome = MakeTempFolder("gpcam-home-");
+    CTempFolder home;
     ProcessEnvironment() {
         setenv("CAMLIBS", GPCAM_FIXTURE_CAMLIBS, 1);
-        setenv("HOME", strHome.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (strHome + "/.config").c_str(), 1);
-    }
-    ~ProcessEnvironment() {
-        std::error_code ignored;
-        std::filesystem::remove_all(strHome, ignored);
+        setenv("HOME", home.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     }
 };
 const ProcessEnvironment kEnvironment;
@@ -62,13 +47,6 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 }  // namespace
-
-CTempFolder::CTempFolder() : m_strPath(MakeTempFolder("gpcam-")) {}
-
-CTempFolder::~CTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_strPath, ignored);
-}
 
 CFakeCamera::CFakeCamera(const std::string& model) {
     WriteConf();
@@ -225,36 +203,18 @@ psResult CGpConnection::OnEvent(uint32_t code, const void* data, uint32_t size, 
 // ---- pictures --------------------------------------------------------------
 
 std::vector<uint8_t> MakeJpeg(int width, int height, int seed) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(size_t(width) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        int y = int(cinfo.next_scanline);
+    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rgb.data() + size_t(y) * width * 3;
         for (int x = 0; x < width; ++x) {
-            row[size_t(x) * 3] = JSAMPLE((x * 255 / width + seed) & 0xFF);
-            row[size_t(x) * 3 + 1] = JSAMPLE((y * 255 / height + seed * 3) & 0xFF);
-            row[size_t(x) * 3 + 2] = JSAMPLE((x + y + seed * 7) & 0xFF);
+            row[size_t(x) * 3] = uint8_t((x * 255 / width + seed) & 0xFF);
+            row[size_t(x) * 3 + 1] = uint8_t((y * 255 / height + seed * 3) & 0xFF);
+            row[size_t(x) * 3 + 2] = uint8_t((x + y + seed * 7) & 0xFF);
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    std::vector<uint8_t> jpeg(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return jpeg;
+    fixtures::JpegOptions options;
+    options.quality = 85;
+    return fixtures::EncodeJpeg(rgb, uint32_t(width), uint32_t(height), options);
 }
 
 std::vector<uint8_t> WithExifThumbnail(const std::vector<uint8_t>& jpeg,
@@ -284,22 +244,6 @@ std::vector<uint8_t> WithExifThumbnail(const std::vector<uint8_t>& jpeg,
     std::vector<uint8_t> out = {0xFF, 0xD8, 0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length)};
     out.insert(out.end(), app1.begin(), app1.end());
     out.insert(out.end(), jpeg.begin() + 2, jpeg.end());  // after the SOI marker
-    return out;
-}
-
-std::vector<uint8_t> MakeCrw(const std::vector<uint8_t>& jpeg) {
-    std::vector<uint8_t> out = {'I', 'I'};
-    PutLe32(out, 26);  // header length
-    for (char c : std::string("HEAPCCDR")) out.push_back(uint8_t(c));
-    PutLe32(out, 0x00010002);
-    out.resize(26, 0);
-    out.insert(out.end(), jpeg.begin(), jpeg.end());
-    uint32_t directoryAt = uint32_t(jpeg.size());
-    PutLe16(out, 1);
-    PutLe16(out, 0x2007);
-    PutLe32(out, uint32_t(jpeg.size()));
-    PutLe32(out, 0);
-    PutLe32(out, directoryAt);
     return out;
 }
 

@@ -1,7 +1,7 @@
 // What the libgphoto2 backend's tests share: the fake camera (the fixture
 // camera library in a folder of its own), a stream record over memory, a
 // connection through the backend's setup library with a hand-pumped owner
-// window, and small picture files.
+// window, and the pictures the fake camera serves.
 #pragma once
 
 #include <cstdint>
@@ -12,21 +12,9 @@
 
 #include "psdk/psCQueuedWindowHandle.h"
 #include "psdkinc/psSetup.h"
+#include "support/CTempFolder.h"
 
 namespace gptest {
-
-// A folder that removes itself.
-class CTempFolder {
-public:
-    CTempFolder();
-    ~CTempFolder();
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-    const std::string& Path() const { return m_strPath; }
-
-private:
-    std::string m_strPath;
-};
 
 // The fixture camera on "disk:<folder>", named as the backend's port
 // override for as long as it lives.
@@ -105,13 +93,11 @@ private:
     static psResult OnEvent(uint32_t code, const void* data, uint32_t size, void* context);
 };
 
-// A baseline JPEG of a smooth gradient.
+// A baseline JPEG of a smooth gradient, quality 85.
 std::vector<uint8_t> MakeJpeg(int width, int height, int seed);
 // The JPEG with an Exif block whose IFD1 holds `thumbnail`, as a camera
 // writes IMG_0001.JPG.
 std::vector<uint8_t> WithExifThumbnail(const std::vector<uint8_t>& jpeg,
                                        const std::vector<uint8_t>& thumbnail);
-// A CIFF heap file holding `jpeg` under tag 0x2007, as a CRW file does.
-std::vector<uint8_t> MakeCrw(const std::vector<uint8_t>& jpeg);
 
 }  // namespace gptest
