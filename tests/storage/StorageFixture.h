@@ -1,11 +1,11 @@
-// A private home folder mapped as drive C:, a second drive D:, and a clock
-// that stands still, so every storage test runs on its own files and date.
+// A private world whose drive table holds only its home folder as drive C:
+// and a second drive D:, and a clock that stands still, so every storage
+// test runs on its own files and date.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,20 +13,12 @@
 
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
+#include "support/CIsolatedEnvironment.h"
 
 class StorageFixture : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "shotlinker-storage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        m_home = m_root / "home";
-        m_drive = m_root / "d";
-        std::filesystem::create_directories(m_home);
         std::filesystem::create_directories(m_drive);
-        setenv("HOME", m_home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
         platform::CDriveTable drives;
         drives.Map('C', m_home.string());
         drives.Map('D', m_drive.string());
@@ -35,14 +27,7 @@ protected:
         platform::SetClock(&m_clock);
     }
 
-    void TearDown() override {
-        platform::SetClock(nullptr);
-        platform::SetDrives(platform::CDriveTable{});
-        std::error_code ignored;
-        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_root, ignored);
-    }
+    void TearDown() override { platform::SetClock(nullptr); }
 
     // Noon local time, so the local date is the one asked for in any zone.
     void SetDate(int year, int month, int day) {
@@ -62,8 +47,9 @@ protected:
 
     static bool RunningAsRoot() { return geteuid() == 0; }
 
-    std::filesystem::path m_root;
-    std::filesystem::path m_home;   // drive C:
-    std::filesystem::path m_drive;  // drive D:
+    CIsolatedEnvironment m_env;
+    std::filesystem::path m_root{m_env.Root()};
+    std::filesystem::path m_home{m_env.Home()};   // drive C:
+    std::filesystem::path m_drive{m_root / "d"};  // drive D:
     platform::CManualClock m_clock{0};
 };
