@@ -14,17 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "CRecordingMessageBox.h"
 #include "CScriptedFolderPicker.h"
 #include "app/CDialogTemplate.h"
 #include "app/CHistogramDlg.h"
 #include "app/CMainDlg.h"
 #include "app/MainDlgIds.h"
-#include "platform/DriveTable.h"
-#include "platform/Registry.h"
-#include "psdk/psCCamera.h"
-#include "simcam/SimCamera.h"
-#include "simcam/SimConfig.h"
+#include "support/CRecordingMessageBox.h"
+#include "support/CTestEnvironment.h"
 
 namespace {
 
@@ -57,21 +53,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string output = std::filesystem::absolute(argv[1]).string();
-    char pattern[] = "/tmp/shotlinker-shots-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::string root = pattern;
-    std::filesystem::create_directories(root + "/home");
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-
+    // The private world first, so not even Qt's start looks at the real home.
+    CTestEnvironment env;
     QApplication app(argc, argv);
-    platform::RegistryLocation location = platform::DefaultRegistryLocation();
-    location.strUserHive = root + "/config/ShotLinker/user.hive";
-    platform::CScopedRegistry registry(location);
-    platform::SetDrives(platform::CDriveTable::FromEnvironment());
-    simcam::SetConfig(simcam::DefaultConfigFor("PowerShot G2"));
-    simcam::SetTimingForTests();
-    psSelectSetupLibrary(simcam::SetupApi());
 
     int result = 0;
     {
@@ -99,9 +83,8 @@ int main(int argc, char** argv) {
         SaveNextModal(output + "/time-lapse.png", &saved);
         dlg.OnTimeLapse();
         if (!saved) result = 1;
-        for (const CShownBox& box : messageBox.Shown())
+        for (const CShownBox& box : messageBox.boxes)
             std::fprintf(stderr, "box \"%s\": %s\n", box.strCaption.c_str(), box.strText.c_str());
     }
-    std::filesystem::remove_all(root);
     return result;
 }

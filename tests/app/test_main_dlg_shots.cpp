@@ -92,7 +92,7 @@ TEST_F(MainDlgShotTest, JpegShotIsSavedShownAndDescribed) {
     EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdDelete)->isEnabled());
     EXPECT_EQ(Control<QProgressBar>(*m_pMainDlg, kIdProgress)->value(), 0);
     EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdRelease)->hasFocus());
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
 
     // The next shot takes the next number.
     Click(kIdRelease);
@@ -164,7 +164,7 @@ TEST_F(MainDlgShotTest, SecondReleaseWhileBusyIsIgnored) {
     QTest::qWait(50);
     EXPECT_FALSE(m_pMainDlg->IsBusy());
     EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
 }
 
 TEST_F(MainDlgShotTest, DeleteAsksFirstAndDeletesOnYes) {
@@ -176,10 +176,10 @@ TEST_F(MainDlgShotTest, DeleteAsksFirstAndDeletesOnYes) {
 
     m_messageBox.Answer(platform::MbAnswer::No);
     Click(kIdDelete);
-    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
-    EXPECT_EQ(m_messageBox.Shown()[0].strText, "Are you sure you wish to delete:\n" + windowsPath);
-    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "ShotLinker");
-    EXPECT_EQ(m_messageBox.Shown()[0].buttons, platform::MbButtons::YesNo);
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "Are you sure you wish to delete:\n" + windowsPath);
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ShotLinker");
+    EXPECT_EQ(m_messageBox.boxes[0].buttons, platform::MbButtons::YesNo);
     EXPECT_TRUE(fs::exists(path));
     EXPECT_TRUE(PictureShown());
     EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdDelete)->isEnabled());
@@ -215,7 +215,7 @@ TEST_F(MainDlgShotTest, DisconnectDuringAShotEndsIt) {
     EXPECT_EQ(Text(kIdStatus), "Not connected to camera");
     QTest::qWait(50);  // nothing of the lost shot arrives any more
     EXPECT_TRUE(ShotFiles().empty());
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
 
     Click(kIdConnect);
     ASSERT_TRUE(m_pMainDlg->IsConnected());
@@ -245,10 +245,10 @@ TEST_F(MainDlgShotTest, CameraRefusingTheSettingsIsReportedAndReleaseWorksAfter)
     simcam::Faults().FailCommand(psCommand::kSetReleaseParams, busy);
     Click(kIdPreview);
     EXPECT_FALSE(m_pMainDlg->IsBusy());
-    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
-    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "Exception Error");
-    EXPECT_EQ(m_messageBox.Shown()[0].strText, "PowerShot SDK Exception (0x02000081)");
-    EXPECT_EQ(m_messageBox.Shown()[0].icon, platform::MbIcon::Stop);
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "Exception Error");
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "PowerShot SDK Exception (0x02000081)");
+    EXPECT_EQ(m_messageBox.boxes[0].icon, platform::MbIcon::Stop);
     EXPECT_EQ(m_pMainDlg->LastAttributes(), "Unknown");
     EXPECT_TRUE(Control<QPushButton>(*m_pMainDlg, kIdAttributes)->isEnabled());
     EXPECT_FALSE(m_pMainDlg->Camera()->IsPreview());
@@ -265,18 +265,18 @@ TEST_F(MainDlgShotTest, FolderThatCannotBeCreatedEndsTheShotAtOnce) {
     { std::ofstream(HomePath("V1Azudar/2001")) << "x"; }
     Click(kIdRelease);
     EXPECT_FALSE(m_pMainDlg->IsBusy());
-    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
-    EXPECT_EQ(m_messageBox.Shown()[0].strText, "Invalid directory for images:\nC:\\V1Azudar\\2001");
-    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "ERROR");
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "Invalid directory for images:\nC:\\V1Azudar\\2001");
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ERROR");
     EXPECT_EQ(m_pMainDlg->LastAttributes(), "Unknown");
     EXPECT_EQ(Text(kIdSummary), "");
 }
 
 TEST_F(MainDlgShotTest, LostConnectionIsReported) {
     simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
-    ASSERT_TRUE(PumpUntil([this] { return !m_messageBox.Shown().empty(); }));
-    EXPECT_EQ(m_messageBox.Shown()[0].strText, "USB connection to camera lost.");
-    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "ERROR");
+    ASSERT_TRUE(PumpUntil([this] { return !m_messageBox.boxes.empty(); }));
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "USB connection to camera lost.");
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ERROR");
     // The link stays until the user disconnects; that works without a camera.
     EXPECT_TRUE(m_pMainDlg->IsConnected());
     Click(kIdConnect);
@@ -287,8 +287,8 @@ TEST_F(MainDlgShotTest, ShotFailingAfterTheReleaseLeavesTheWindowUsable) {
     simcam::Faults().CutNextTransfer(1000, psErr::Llsdk(psErr::COMM_DISCONNECTED));
     Click(kIdRelease);
     WaitUntilIdle();
-    ASSERT_FALSE(m_messageBox.Shown().empty());
-    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "Exception Error");
+    ASSERT_FALSE(m_messageBox.boxes.empty());
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "Exception Error");
     EXPECT_EQ(m_pMainDlg->LastAttributes(), "Unknown");
     Click(kIdRelease);
     WaitUntilIdle();
@@ -365,9 +365,9 @@ TEST_F(MainDlgShotTest, ZoomThatTheCameraRefusesIsReported) {
     simcam::Faults().FailCommand(psCommand::kSetZoomPosition,
                                  psErr::Llsdk(psErr::COMM_DISCONNECTED));
     zoom->setValue(4);
-    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
-    EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "Exception Error");
-    EXPECT_EQ(m_messageBox.Shown()[0].strText, "PowerShot SDK Exception (0x020000c1)");
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "Exception Error");
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "PowerShot SDK Exception (0x020000c1)");
     EXPECT_FALSE(m_pMainDlg->IsBusy());
 
     simcam::Faults().FailCommand(psCommand::kSetZoomPosition, 0);

@@ -81,7 +81,7 @@ TEST_F(MainDlgStartTest, FirstRunShowsTheDefaultsAndConnects) {
     EXPECT_EQ(Zoom()->maximum(), 10);
     EXPECT_EQ(Zoom()->value(), 10);
     EXPECT_EQ(Control<QLineEdit>(dlg, kIdFocalLength)->text().toStdString(), "7.0");
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
     EXPECT_EQ(dlg.MoreSettings().GetNextImageName("jpg"), "C:\\V1Azudar\\2001\\07\\IMG_0001.jpg");
     std::string freeSpace = Control<QLineEdit>(dlg, kIdFreeSpace)->text().toStdString();
     EXPECT_NE(freeSpace.find(" free"), std::string::npos) << freeSpace;
@@ -170,8 +170,8 @@ TEST_F(MainDlgStartTest, ListWithoutSelectionIsStoredAsMinusOneAndComesBackEmpty
 TEST_F(MainDlgStartTest, UntestedModelIsWarnedAbout) {
     UseCamera("PowerShot S40");
     CMainDlg& dlg = StartMainDlg();
-    ASSERT_EQ(m_messageBox.Shown().size(), 1u);
-    const CShownBox& box = m_messageBox.Shown()[0];
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    const CShownBox& box = m_messageBox.boxes[0];
     EXPECT_EQ(box.strText,
               "This software has only been tested with the\nCanon Powershot G1, G2 and "
               "Pro90IS and may\nnot work correctly with the PowerShot S40");
@@ -200,7 +200,7 @@ TEST_F(MainDlgStartTest, ModelDecidesSliderRangeAndMacro) {
     EXPECT_FALSE(Check(kIdMacro)->isHidden());
     EXPECT_EQ(Zoom()->maximum(), 10);
     EXPECT_EQ(Zoom()->value(), 10);
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
 }
 
 TEST_F(MainDlgStartTest, NoCameraLeavesTheWindowNotConnected) {
@@ -211,13 +211,13 @@ TEST_F(MainDlgStartTest, NoCameraLeavesTheWindowNotConnected) {
     EXPECT_FALSE(dlg.IsConnected());
     EXPECT_EQ(Status(), "Error connecting to camera");
     EXPECT_EQ(ConnectCaption(), "Connect");
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
 
     // Release and Preview do nothing at all without a camera.
     dlg.OnRelease();
     dlg.OnPreview();
     EXPECT_FALSE(dlg.IsBusy());
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(HomePath("V1Azudar")));
 
     // Plugged in later, the Connect button finds it.
@@ -299,7 +299,7 @@ TEST_F(MainDlgStartTest, BothPortKindsAreTriedAndTheLastFailureNamed) {
         EXPECT_FALSE(dlg.IsConnected());
         EXPECT_EQ(Status(), c.pszStatus);
         EXPECT_EQ(g_portKinds, (std::vector<uint16_t>{3, 2}));
-        EXPECT_TRUE(m_messageBox.Shown().empty());
+        EXPECT_TRUE(m_messageBox.boxes.empty());
         CloseMainDlg();
     }
     psSelectSetupLibrary(simcam::SetupApi());

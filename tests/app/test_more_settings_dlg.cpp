@@ -155,7 +155,7 @@ TEST_F(MoreSettingsTest, PickedFolderBecomesTheBaseFolder) {
         M::kIdOk);
     EXPECT_EQ(m_folderPicker.m_strLastTitle, "Select folder in which to save images");
     EXPECT_EQ(m_pDlg->m_naming.m_strBaseDirectory, "C:\\Pictures\\Camera");
-    EXPECT_TRUE(m_messageBox.Shown().empty());
+    EXPECT_TRUE(m_messageBox.boxes.empty());
 }
 
 TEST_F(MoreSettingsTest, CancelledPickerChangesNothing) {
@@ -175,22 +175,22 @@ TEST_F(MoreSettingsTest, FolderOnNoUsableDriveIsRefused) {
     };
     // D: maps onto a folder that is gone; without Z: nothing reaches /srv.
     platform::CDriveTable drives = platform::CDriveTable::FromEnvironment();
-    drives.Map('D', m_strRoot + "/gone");
+    drives.Map('D', m_env.Root() + "/gone");
     drives.Unmap('Z');
     platform::SetDrives(drives);
-    for (const Case& c : {Case{m_strRoot + "/gone/sub", "Invalid drive D:"},
+    for (const Case& c : {Case{m_env.Root() + "/gone/sub", "Invalid drive D:"},
                           Case{"/srv/share", "Invalid drive "}}) {
-        m_messageBox.Clear();
+        m_messageBox.boxes.clear();
         m_folderPicker.m_answer = c.strPicked;
         Run(
             [&](QWidget*) {
                 QTest::mouseClick(Control<QPushButton>(*m_pDlg, M::kIdBrowse), Qt::LeftButton);
             },
             M::kIdOk);
-        ASSERT_EQ(m_messageBox.Shown().size(), 1u) << c.strPicked;
-        EXPECT_EQ(m_messageBox.Shown()[0].strText, c.strMessage);
-        EXPECT_EQ(m_messageBox.Shown()[0].strCaption, "Error");
-        EXPECT_EQ(m_messageBox.Shown()[0].icon, platform::MbIcon::Stop);
+        ASSERT_EQ(m_messageBox.boxes.size(), 1u) << c.strPicked;
+        EXPECT_EQ(m_messageBox.boxes[0].strText, c.strMessage);
+        EXPECT_EQ(m_messageBox.boxes[0].strCaption, "Error");
+        EXPECT_EQ(m_messageBox.boxes[0].icon, platform::MbIcon::Stop);
         EXPECT_EQ(m_pDlg->m_naming.m_strBaseDirectory, "C:\\V1Azudar");
     }
 }

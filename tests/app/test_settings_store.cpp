@@ -11,6 +11,7 @@
 
 #include "platform/Registry.h"
 #include "settings/CSettingsStore.h"
+#include "support/CIsolatedEnvironment.h"
 
 namespace {
 
@@ -18,19 +19,6 @@ using namespace platform;
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/shotlinker-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_strRoot = pattern;
-        RegistryLocation location = DefaultRegistryLocation();
-        location.strUserHive = m_strRoot + "/user.hive";
-        m_pRegistry = std::make_unique<CScopedRegistry>(location);
-    }
-    void TearDown() override {
-        m_pRegistry.reset();
-        std::filesystem::remove_all(m_strRoot);
-    }
-
     // A key of the store opened beside the store itself, to plant values.
     HKEY OpenKey() {
         HKEY key = nullptr;
@@ -47,8 +35,8 @@ protected:
             ERROR_SUCCESS);
     }
 
-    std::string m_strRoot;
-    std::unique_ptr<CScopedRegistry> m_pRegistry;
+    // The store's hive is the user hive of this private world.
+    CIsolatedEnvironment m_env{CIsolatedEnvironment::MachineHive::kInstalled};
 };
 
 TEST_F(SettingsStoreTest, EmptyStoreKeepsEveryDefault) {
