@@ -1,10 +1,12 @@
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
-#include "TestSupport.h"
 #include "app/CAboutDlg.h"
 #include "app/CDialogTemplate.h"
+#include "support/qt/CQtTestApplication.h"
 
 TEST(AboutDlg, ShowsNameVersionAndPurposeAndClosesWithOk) {
     TestApp();

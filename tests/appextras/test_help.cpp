@@ -1,10 +1,13 @@
 // ShowHelp: beside the executable first, then the data folder, else a box
 // naming the path tried.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 
-#include "TestSupport.h"
 #include "app/CHelp.h"
+#include "support/CIsolatedEnvironment.h"
+#include "support/CRecordingMessageBox.h"
 
 namespace {
 
@@ -24,11 +27,11 @@ protected:
         std::filesystem::create_directories(Data());
         help.SetFolders(Bin().string(), Data().string());
     }
-    std::filesystem::path Bin() const { return home.Root() / "bin"; }
-    std::filesystem::path Data() const { return home.Root() / "share" / "shotlinker"; }
+    std::filesystem::path Bin() const { return home.Root() + "/bin"; }
+    std::filesystem::path Data() const { return home.Root() + "/share/shotlinker"; }
     static void Touch(const std::filesystem::path& path) { std::ofstream(path) << "<html></html>"; }
 
-    CTempHome home;
+    CIsolatedEnvironment home;
     CRecordingMessageBox box;
     RecordingOpener opener;
     CHelp help{box, opener};

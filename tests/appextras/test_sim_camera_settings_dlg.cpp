@@ -1,5 +1,7 @@
 // The simulated camera's settings window: what it shows, what OK stores and
 // arms, refused entries, and its run as the driver's settings operation.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,7 +9,6 @@
 #include <QTest>
 #include <thread>
 
-#include "TestSupport.h"
 #include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CSimCameraSettingsDlg.h"
@@ -15,12 +16,13 @@
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimCamera.h"
+#include "support/qt/CWindowTest.h"
 
 namespace {
 
 using D = CSimCameraSettingsDlg;
 
-class SimCameraSettingsDlg : public CSimulatedCameraTest {
+class SimCameraSettingsDlg : public CWindowTest {
 protected:
     template <typename T>
     T* Get(int id) {

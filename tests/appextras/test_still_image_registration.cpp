@@ -1,10 +1,13 @@
 // The register/unregister message flow over a scripted service and over the
 // real desktop-entry service in a private data folder.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
-#include "TestSupport.h"
 #include "app/CStillImageRegistration.h"
 #include "platform/ProgramPaths.h"
+#include "support/CIsolatedEnvironment.h"
+#include "support/CRecordingMessageBox.h"
 
 namespace {
 
@@ -95,12 +98,12 @@ TEST(StillImageRegistration, RegistersTheRunningExecutableUnderItsName) {
 }
 
 TEST(StillImageRegistration, RoundTripThroughTheDesktopEntryService) {
-    CTempHome home;
+    CIsolatedEnvironment home;
     CRecordingMessageBox box;
     CStillImageRegistration registration(box);
     registration.Register();
-    const auto entry =
-        home.Root() / "data" / "applications" / "orvalent-systems-shotlinker.desktop";
+    const std::string entry =
+        home.Root() + "/data/applications/orvalent-systems-shotlinker.desktop";
     EXPECT_TRUE(std::filesystem::exists(entry));
     registration.Unregister();
     EXPECT_FALSE(std::filesystem::exists(entry));

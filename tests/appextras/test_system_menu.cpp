@@ -1,18 +1,20 @@
 // The system menu: its entries, each command, the keys that open it, and the
 // menu installed on a real main window connected to the simulated camera.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <fstream>
 
-#include "TestSupport.h"
 #include "app/CAboutDlg.h"
 #include "app/CMainDlg.h"
 #include "app/CSystemMenu.h"
 #include "camera/CCameraLink.h"
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimCamera.h"
+#include "support/qt/CWindowTest.h"
 
 namespace {
 
@@ -35,15 +37,14 @@ std::vector<std::string> Entries(QMenu& menu) {
     return entries;
 }
 
-class SystemMenu : public CSimulatedCameraTest {
+class SystemMenu : public CWindowTest {
 protected:
     SystemMenu() {
         menu.SetModalRunner([this](QDialog& dialog) {
             modals.push_back(dialog.metaObject()->className());
             dialog.accept();
         });
-        menu.Help().SetFolders((m_home.Root() / "bin").string(),
-                               (m_home.Root() / "share").string());
+        menu.Help().SetFolders(m_env.Root() + "/bin", m_env.Root() + "/share");
     }
     QAction* Action(int id) {
         for (QAction* action : menu.Menu().actions()) {
@@ -94,13 +95,13 @@ TEST_F(SystemMenu, TriggeringAnEntryRunsItsCommand) {
 }
 
 TEST_F(SystemMenu, HelpFromTheMenuAndFromF1) {
-    std::filesystem::create_directories(m_home.Root() / "bin");
-    std::ofstream(m_home.Root() / "bin" / "ShotLinker.htm") << "<html></html>";
+    std::filesystem::create_directories(m_env.Root() + "/bin");
+    std::ofstream(m_env.Root() + "/bin/ShotLinker.htm") << "<html></html>";
     Action(CSystemMenu::kIdHelp)->trigger();
     window.show();
     QApplication::setActiveWindow(&window);
     QTest::keyClick(&window, Qt::Key_F1);
-    const std::string path = (m_home.Root() / "bin" / "ShotLinker.htm").string();
+    const std::string path = m_env.Root() + "/bin/ShotLinker.htm";
     EXPECT_EQ(opener.opened, (std::vector<std::string>{path, path}));
 }
 
@@ -120,7 +121,7 @@ TEST_F(SystemMenu, RegisterAndUnregisterTellTheOutcome) {
     EXPECT_EQ(m_messageBox.boxes[0].strText, "Vavodaruzo registered with Still Camera Interface");
     EXPECT_EQ(m_messageBox.boxes[1].strText, "Unregistered Vavodaruzo with Still Camera Interface");
     EXPECT_NE(m_messageBox.boxes[2].strText.find("Error code: -2147024894"), std::string::npos);
-    for (const CRecordedBox& box : m_messageBox.boxes) {
+    for (const CShownBox& box : m_messageBox.boxes) {
         EXPECT_EQ(box.strCaption, "ShotLinker");
         EXPECT_EQ(box.icon, platform::MbIcon::None);
     }
@@ -144,7 +145,7 @@ TEST_F(SystemMenu, CameraSettingsWithoutACameraDoNothing) {
 }
 
 // The main window's own system menu, connected to the simulator.
-class MainWindowSystemMenu : public CSimulatedCameraTest {
+class MainWindowSystemMenu : public CWindowTest {
 protected:
     MainWindowSystemMenu() {
         main = std::make_unique<CMainDlg>(&m_messageBox);
@@ -187,7 +188,7 @@ TEST_F(MainWindowSystemMenu, CameraSettingsRefusedAreShown) {
                       : simcam::SettingsDialogHandler());
         menu->OnSysCommand(CSystemMenu::kIdCameraSettings);
         ASSERT_EQ(m_messageBox.boxes.size(), 1u);
-        const CRecordedBox& box = m_messageBox.boxes[0];
+        const CShownBox& box = m_messageBox.boxes[0];
         EXPECT_EQ(box.strCaption, "Exception Error");
         EXPECT_EQ(box.icon, platform::MbIcon::Stop);
         EXPECT_EQ(box.strText.rfind("Unable to show the camera settings:\n", 0), 0u) << box.strText;

@@ -1,5 +1,7 @@
 // The Time Lapse dialog's controls bound to the schedule: layout, entries,
 // Start/Stop, the timer, errors and Cancel.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,9 +9,10 @@
 #include <QTimer>
 #include <ctime>
 
-#include "TestSupport.h"
 #include "app/CDialogTemplate.h"
 #include "app/CTimeLapseDlg.h"
+#include "support/CRecordingMessageBox.h"
+#include "support/qt/CQtTestApplication.h"
 
 namespace {
 

@@ -1,20 +1,22 @@
 // A time-lapse sequence run from the main window's "Time Lapse..." button
 // against the simulated camera: every shot goes through the normal Release
 // flow and lands on disk.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include "TestSupport.h"
 #include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "simcam/SimCamera.h"
+#include "support/qt/CWindowTest.h"
 
 namespace {
 
-class TimeLapseFromMainWindow : public CSimulatedCameraTest {
+class TimeLapseFromMainWindow : public CWindowTest {
 protected:
     // Opens the dialog from the main window, runs `during` inside its modal
     // loop, then closes it with Cancel.
