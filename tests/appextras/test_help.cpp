@@ -5,20 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CRecordingOpener.h"
 #include "app/CHelp.h"
 #include "support/CIsolatedEnvironment.h"
 #include "support/CRecordingMessageBox.h"
 
 namespace {
-
-struct RecordingOpener : IDocumentOpener {
-    bool Open(const std::string& hostPath) override {
-        opened.push_back(hostPath);
-        return succeed;
-    }
-    std::vector<std::string> opened;
-    bool succeed = true;
-};
 
 class Help : public ::testing::Test {
 protected:
@@ -33,7 +25,7 @@ protected:
 
     CIsolatedEnvironment home;
     CRecordingMessageBox box;
-    RecordingOpener opener;
+    CRecordingOpener opener;
     CHelp help{box, opener};
 };
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "CRecordingOpener.h"
 #include "app/CAboutDlg.h"
 #include "app/CMainDlg.h"
 #include "app/CSystemMenu.h"
@@ -17,14 +18,6 @@
 #include "support/qt/CWindowTest.h"
 
 namespace {
-
-struct RecordingOpener : IDocumentOpener {
-    bool Open(const std::string& hostPath) override {
-        opened.push_back(hostPath);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
 
 // The menu's entries as "text|id", separators as "-".
 std::vector<std::string> Entries(QMenu& menu) {
@@ -55,7 +48,7 @@ protected:
 
     QWidget window;
     psCCamera* camera = nullptr;
-    RecordingOpener opener;
+    CRecordingOpener opener;
     CSystemMenu menu{
         window, {[this] { return camera; }, [] { return nullptr; }}, m_messageBox, &opener};
     std::vector<std::string> modals;
