@@ -48,7 +48,8 @@ public:
     // the histogram window and the More Settings object, in that order.
     ~CMainDlg() override;
 
-    // ICameraLinkOwner.
+    // ICameraLinkOwner: the camera link's reports, which the session passes on
+    // once it has taken what it keeps (the end of a shot, the file saved).
     void SetStatusText(const std::string& text) override;
     void ReportError(const std::string& text) override;
     void OnShotFinished(const std::string& attributes, const std::string& summary,
