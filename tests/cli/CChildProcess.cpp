@@ -9,20 +9,9 @@
 
 #include <cerrno>
 
-extern char** environ;
+#include "CExecArguments.h"
 
 namespace {
-
-std::string NameOf(const std::string& entry) {
-    return entry.substr(0, entry.find('='));
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 void CloseFd(int& fd) {
     if (fd >= 0) close(fd);
@@ -30,18 +19,6 @@ void CloseFd(int& fd) {
 }
 
 }  // namespace
-
-std::vector<std::string> MergedEnvironment(const std::vector<std::string>& changes) {
-    std::vector<std::string> merged;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        bool replaced = false;
-        for (const std::string& change : changes) replaced |= NameOf(change) == NameOf(text);
-        if (!replaced) merged.push_back(text);
-    }
-    merged.insert(merged.end(), changes.begin(), changes.end());
-    return merged;
-}
 
 CChildProcess::CChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment) {
@@ -52,11 +29,7 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
         close(out[1]);
         return;
     }
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = MergedEnvironment(environment);
-    std::vector<char*> argPointers = Pointers(argv);
-    std::vector<char*> envPointers = Pointers(envp);
+    CExecArguments exec(program, arguments, environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -72,8 +45,7 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     // A bare name is looked up on PATH.
     auto spawn = program.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
-    if (spawn(&m_pid, program.c_str(), &actions, &attributes, argPointers.data(),
-              envPointers.data()) != 0)
+    if (spawn(&m_pid, program.c_str(), &actions, &attributes, exec.Argv(), exec.Envp()) != 0)
         m_pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);

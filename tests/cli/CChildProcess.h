@@ -45,7 +45,3 @@ private:
     int m_errFd = -1;
     CChildResult m_result;
 };
-
-// The environment entries of this process with `changes` (NAME=VALUE)
-// applied, for execve.
-std::vector<std::string> MergedEnvironment(const std::vector<std::string>& changes);

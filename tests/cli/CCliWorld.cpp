@@ -1,8 +1,7 @@
 #include "CCliWorld.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -12,13 +11,6 @@
 namespace fs = std::filesystem;
 
 CCliWorld::CCliWorld() {
-    std::string pattern = (fs::temp_directory_path() / "shotlinker-cli-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_strRoot = pattern;
-    m_strHome = m_strRoot + "/home";
-    m_strConfig = m_strRoot + "/config";
-    fs::create_directories(m_strHome);
-    fs::create_directories(m_strConfig);
     StoreBackendSetting("simulated");
 }
 
@@ -34,13 +26,9 @@ void CCliWorld::StoreBackendSetting(const std::string& setting) const {
     platform::RegCloseKey(key);
 }
 
-CCliWorld::~CCliWorld() {
-    std::error_code ignored;
-    fs::remove_all(m_strRoot, ignored);
-}
-
 std::vector<std::string> CCliWorld::Environment() const {
-    return {"HOME=" + m_strHome, "XDG_CONFIG_HOME=" + m_strConfig, "LC_ALL=C"};
+    return {"HOME=" + Home(), "XDG_CONFIG_HOME=" + ConfigHome(),
+            "XDG_DATA_HOME=" + (m_isolated.Folder() / "data"), "LC_ALL=C"};
 }
 
 CChildResult CCliWorld::Run(const std::vector<std::string>& arguments) const {
@@ -65,9 +53,9 @@ bool CCliWorld::MakeCameraInstant() const {
 
 std::vector<std::string> CCliWorld::FilesInHome() const {
     std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(m_strHome))
-        if (entry.is_regular_file())
-            files.push_back(fs::relative(entry.path(), m_strHome).string());
+    const std::string home = Home();
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), home).string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -80,4 +68,8 @@ std::string TodaysFolder(char separator) {
     std::snprintf(text, sizeof text, "%04d%c%02d", local.tm_year + 1900, separator,
                   local.tm_mon + 1);
     return text;
+}
+
+std::string InToday(const std::string& name) {
+    return "V1Azudar/" + TodaysFolder() + "/" + name;
 }

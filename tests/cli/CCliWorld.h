@@ -1,26 +1,25 @@
-// A private world for runs of shotlinker-cli: its own home folder (drive C:,
-// where pictures land) and config folder (the user hive, the drive links),
-// removed afterwards. Children get HOME and XDG_CONFIG_HOME pointed there,
-// so no run touches the real home or another test's files.
+// A private world for runs of shotlinker-cli: the shared private world (its
+// own home folder, drive C: where pictures land, and config folder with the
+// user hive and the drive links, removed afterwards) handed on to each child
+// as HOME, XDG_CONFIG_HOME and XDG_DATA_HOME, so no run touches the real home
+// or another test's files.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "CChildProcess.h"
+#include "support/CIsolatedEnvironment.h"
 
 class CCliWorld {
 public:
     CCliWorld();
-    ~CCliWorld();
-    CCliWorld(const CCliWorld&) = delete;
-    CCliWorld& operator=(const CCliWorld&) = delete;
 
-    const std::string& Root() const { return m_strRoot; }
-    const std::string& Home() const { return m_strHome; }
-    const std::string& ConfigHome() const { return m_strConfig; }
+    const std::string& Root() const { return m_isolated.Root(); }
+    std::string Home() const { return m_isolated.Home(); }
+    std::string ConfigHome() const { return m_isolated.Folder() / "config"; }
     // The user hive the programs read: $XDG_CONFIG_HOME/ShotLinker/user.hive.
-    std::string UserHive() const { return m_strConfig + "/ShotLinker/user.hive"; }
+    const std::string& UserHive() const { return m_isolated.Location().strUserHive; }
     std::vector<std::string> Environment() const;
 
     // Runs the built shotlinker-cli (or `program`) to its end.
@@ -41,11 +40,12 @@ public:
     std::vector<std::string> FilesInHome() const;
 
 private:
-    std::string m_strRoot;
-    std::string m_strHome;
-    std::string m_strConfig;
+    CIsolatedEnvironment m_isolated;
 };
 
 // Today's picture folder below the base folder: "2026/12" (and the drive
 // form "2026\12" with `separator` '\\').
 std::string TodaysFolder(char separator = '/');
+// Where the default settings put picture `name` taken today, relative to the
+// home folder.
+std::string InToday(const std::string& name);

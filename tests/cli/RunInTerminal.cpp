@@ -8,26 +8,17 @@
 #include <chrono>
 #include <csignal>
 
+#include "CExecArguments.h"
+
 namespace {
 
 constexpr std::chrono::minutes kDeadline{2};
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 }  // namespace
 
 CChildResult RunInTerminal(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment) {
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = MergedEnvironment(environment);
-    std::vector<char*> argPointers = Pointers(argv);
-    std::vector<char*> envPointers = Pointers(envp);
+    CExecArguments exec(program, arguments, environment);
 
     CChildResult result;
     int master = -1;
@@ -35,7 +26,7 @@ CChildResult RunInTerminal(const std::string& program, const std::vector<std::st
     if (pid < 0) return result;
     if (pid == 0) {
         // Only exec between fork and exec: everything it needs is ready.
-        execve(program.c_str(), argPointers.data(), envPointers.data());
+        execve(program.c_str(), exec.Argv(), exec.Envp());
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;

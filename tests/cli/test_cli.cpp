@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CiffBuilder.h"
 #include "ExifBuilder.h"
-#include "JpegFixtures.h"
-#include "TempDir.h"
+#include "support/CTempFolder.h"
+#include "support/CiffBuilder.h"
+#include "support/JpegFixtures.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ std::string Quoted(const std::string& argument) {
     return quoted + "'";
 }
 
-std::string Text(const std::filesystem::path& path) {
-    const Bytes bytes = fixtures::ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
+Bytes FileBytes(const std::string& path) {
+    const std::string bytes = CTempFolder::ReadFile(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 class CliTest : public testing::Test {
@@ -39,18 +39,19 @@ protected:
     Outcome Run(const std::vector<std::string>& arguments) {
         std::string command = Quoted(SHOTLINKER_CLI);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
-        const std::filesystem::path out = m_dir.Path() / "stdout.txt";
-        const std::filesystem::path err = m_dir.Path() / "stderr.txt";
-        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+        const std::string out = PathOf("stdout.txt");
+        const std::string err = PathOf("stderr.txt");
+        command += " >" + Quoted(out) + " 2>" + Quoted(err);
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(out), Text(err)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, CTempFolder::ReadFile(out),
+                CTempFolder::ReadFile(err)};
     }
     std::string Write(const std::string& name, const Bytes& bytes) {
-        return m_dir.Write(name, bytes).string();
+        return m_folder.Write(name, bytes);
     }
-    std::string PathOf(const std::string& name) const { return (m_dir.Path() / name).string(); }
+    std::string PathOf(const std::string& name) const { return m_folder / name; }
 
-    fixtures::TempDir m_dir;
+    CTempFolder m_folder;
 };
 
 Bytes G1Picture() {
@@ -158,10 +159,10 @@ TEST_F(CliTest, ExtractWritesTheFirstJpegOfARawFile) {
     const std::string out = PathOf("shown.jpg");
     const Outcome outcome = Run({"extract", raw, out});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(fixtures::ReadFile(out), first);
+    EXPECT_EQ(FileBytes(out), first);
     // Running it again replaces the file whole.
     EXPECT_EQ(Run({"extract", raw, out}).exitCode, 0);
-    EXPECT_EQ(fixtures::ReadFile(out), first);
+    EXPECT_EQ(FileBytes(out), first);
 }
 
 TEST_F(CliTest, ExtractFailuresWriteNothing) {
@@ -187,7 +188,7 @@ TEST_F(CliTest, ExtractFailuresWriteNothing) {
         EXPECT_EQ(outcome.err, c.error);
         EXPECT_FALSE(std::filesystem::exists(c.output));
     }
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
         EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
     }
 }

@@ -10,6 +10,7 @@
 
 #include "CCliWorld.h"
 #include "ExifTool.h"
+#include "ExpectInOrder.h"
 #include "RunInTerminal.h"
 #include "platform/Registry.h"
 #include "settings/CSettingsStore.h"
@@ -18,20 +19,6 @@ namespace {
 
 using Files = std::vector<std::string>;
 constexpr auto npos = std::string::npos;
-
-// Each text appears in `output`, each after the one before.
-void ExpectInOrder(const std::string& output, const std::vector<std::string>& texts) {
-    size_t from = 0;
-    for (const std::string& text : texts) {
-        const size_t at = output.find(text, from);
-        ASSERT_NE(at, npos) << "missing, or out of order: " << text << "\nin:\n" << output;
-        from = at + text.size();
-    }
-}
-
-std::string InToday(const std::string& name) {
-    return "V1Azudar/" + TodaysFolder() + "/" + name;
-}
 
 // The settings store as the program left it at its last exit.
 void WriteStore(const CCliWorld& world, const CStoredSettings& settings) {

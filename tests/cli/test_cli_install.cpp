@@ -4,21 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CCliWorld.h"
+#include "support/CTempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t BigEndian32(const std::string& bytes, size_t at) {
     uint32_t value = 0;
@@ -46,11 +40,13 @@ TEST(Install, InstalledTreeHoldsEveryFileAndRuns) {
     for (const std::string& file : expected)
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
-    const std::string entry = ReadText(prefix / "share/applications/shotlinker.desktop");
+    const std::string entry =
+        CTempFolder::ReadFile(prefix / "share/applications/shotlinker.desktop");
     for (const char* line : {"[Desktop Entry]\n", "Type=Application\n", "Exec=shotlinker\n",
                              "Icon=shotlinker\n", "Name=ShotLinker\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
-    const std::string png = ReadText(prefix / "share/icons/hicolor/48x48/apps/shotlinker.png");
+    const std::string png =
+        CTempFolder::ReadFile(prefix / "share/icons/hicolor/48x48/apps/shotlinker.png");
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(BigEndian32(png, 16), 48u);  // IHDR width

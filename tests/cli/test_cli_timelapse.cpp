@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CCliWorld.h"
+#include "ExpectInOrder.h"
 
 namespace {
 
@@ -24,19 +25,6 @@ size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != npos; at = text.find(part, at + part.size())) ++count;
     return count;
-}
-
-void ExpectInOrder(const std::string& output, const std::vector<std::string>& texts) {
-    size_t from = 0;
-    for (const std::string& text : texts) {
-        const size_t at = output.find(text, from);
-        ASSERT_NE(at, npos) << "missing, or out of order: " << text << "\nin:\n" << output;
-        from = at + text.size();
-    }
-}
-
-std::string InToday(const std::string& name) {
-    return "V1Azudar/" + TodaysFolder() + "/" + name;
 }
 
 TEST(TimeLapse, ThreeShotsOnTheRealClock) {
