@@ -303,6 +303,11 @@ struct MouseCase {
     bool bShot;
 };
 
+// Listings and failures show the case by its name, not as raw bytes.
+void PrintTo(const MouseCase& c, std::ostream* out) {
+    *out << c.pszName;
+}
+
 class MainDlgMouseTest : public MainDlgShotTest, public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(MainDlgMouseTest, ButtonOverThePictureRunsItsAction) {

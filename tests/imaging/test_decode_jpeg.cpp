@@ -51,6 +51,12 @@ struct SizeCase {
     uint32_t decodedWidth, decodedHeight;
 };
 
+// Listings and failures show the case by its sizes, not as raw bytes.
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " decoded at 1/" << c.denominator << " as "
+         << c.decodedWidth << "x" << c.decodedHeight;
+}
+
 class DecodeSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(DecodeSizeTest, ShowsTheScaledPictureAsSampled) {

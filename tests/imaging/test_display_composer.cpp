@@ -50,6 +50,11 @@ struct Size {
     uint32_t width, height;
 };
 
+// Listings and failures show the size, not raw bytes.
+void PrintTo(const Size& size, std::ostream* out) {
+    *out << size.width << "x" << size.height;
+}
+
 class DisplayComposerTest : public testing::TestWithParam<Size> {};
 
 // Along each axis: sampled when longer than the display, whole and centred

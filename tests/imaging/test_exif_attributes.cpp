@@ -144,6 +144,11 @@ struct LineCase {
     const char* expected;
 };
 
+// Listings and failures show the case by its name, not as raw bytes.
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ExifLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ExifLineTest, GivesTheLine) {

@@ -12,6 +12,11 @@ struct ModeCase {
     int wantTv, wantAv, wantSavedTv, wantSavedAv;
 };
 
+// Listings and failures show the case by its name, not as raw bytes.
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Tv 34 is 1/250, Av 10 is 5.6; the remembered defaults are 31 and 4.
 const ModeCase kModeCases[] = {
     {"ProgramShowsAutoAndRemembers", kProgram, 34, 10, 31, 4, 0, 0, 34, 10},

@@ -17,6 +17,11 @@ struct LimitCase {
     int wantTv, wantAv, wantSavedTv, wantSavedAv;
 };
 
+// Listings and failures show the case by its name, not as raw bytes.
+void PrintTo(const LimitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Tv: 30 1/100, 37 1/500, 38 1/640, 39 1/800, 40 1/1000.
 // Av: 4 2.8, 6 3.5, 7 4.0, 10 5.6, 13 8.0.
 const LimitCase kLimitCases[] = {

@@ -14,6 +14,11 @@ struct G1Case {
     int wantWidestAv;
 };
 
+// Listings and failures show the case by its slider position, not as raw bytes.
+void PrintTo(const G1Case& c, std::ostream* out) {
+    *out << "slider" << c.sliderPos;
+}
+
 // Position 10 is the wide end (step 0), position 0 the tele end (step 10);
 // positions outside the narrowed range are held to it.
 const G1Case kG1Cases[] = {
@@ -43,6 +48,11 @@ struct ShareCase {
     uint32_t wantLow;
     int wantWidestAv;
 };
+
+// Listings and failures show the case by model and slider, not as raw bytes.
+void PrintTo(const ShareCase& c, std::ostream* out) {
+    *out << "model" << c.model << "_slider" << c.sliderPos << "of" << c.sliderMax;
+}
 
 // The camera's largest zoom position is 200 (high half of the word read).
 const ShareCase kShareCases[] = {

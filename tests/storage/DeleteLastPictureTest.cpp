@@ -63,6 +63,11 @@ struct DeleteCase {
     std::vector<std::string> wantKept;
 };
 
+// Listings and failures show the case by its name, not as raw bytes.
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const DeleteCase kDeleteCases[] = {
     {"JpegAlone",
      {"IMG_0012.jpg", "IMG_0012.thm"},

@@ -65,6 +65,11 @@ struct NumberCase {
     const char* wantStem;
 };
 
+// Listings and failures show the case by its name, not as raw bytes.
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const NumberCase kNumberCases[] = {
     {"EmptyFolder", {}, "IMG_0001."},
     {"HighestPlusOne", {"IMG_0003.crw", "IMG_0003.thm", "IMG_0007.jpg"}, "IMG_0008."},

@@ -55,6 +55,11 @@ struct TextCase {
     const char* want;
 };
 
+// Listings and failures show the case by its name, not as raw bytes.
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const uint64_t kGB = uint64_t{1} << 30;
 
 const TextCase kTextCases[] = {
