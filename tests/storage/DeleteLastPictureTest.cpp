@@ -4,28 +4,16 @@
 
 #include "StorageFixture.h"
 #include "storage/DeleteLastPicture.h"
+#include "support/CRecordingMessageBox.h"
 
 namespace {
 
-struct CShownBox {
-    std::string strText, strCaption;
-    platform::MbIcon icon;
-    platform::MbButtons buttons;
-};
-
-class CRecordingMessageBox : public platform::IMessageBox {
-public:
-    explicit CRecordingMessageBox(platform::MbAnswer answer) : m_answer(answer) {}
-    platform::MbAnswer Show(const std::string& text, const std::string& caption,
-                            platform::MbIcon icon, platform::MbButtons buttons) override {
-        m_shown.push_back({text, caption, icon, buttons});
-        return buttons == platform::MbButtons::YesNo ? m_answer : platform::MbAnswer::Ok;
-    }
-    std::vector<CShownBox> m_shown;
-
-private:
-    platform::MbAnswer m_answer;
-};
+// The shared recording box, answering Yes/No boxes with `answer`.
+CRecordingMessageBox BoxAnswering(platform::MbAnswer answer) {
+    CRecordingMessageBox box;
+    box.answer = answer;
+    return box;
+}
 
 class DeleteLastPictureTest : public StorageFixture {
 protected:
@@ -34,23 +22,23 @@ protected:
 };
 
 TEST_F(DeleteLastPictureTest, NothingToDelete) {
-    CRecordingMessageBox box(platform::MbAnswer::Yes);
+    CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
     EXPECT_EQ(DeleteLastPicture("", box, &m_strStatus), DeleteOutcome::kNothing);
     EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0001.jpg", box, &m_strStatus),
               DeleteOutcome::kNothing);
-    EXPECT_TRUE(box.m_shown.empty());
+    EXPECT_TRUE(box.boxes.empty());
     EXPECT_EQ(m_strStatus, "before");
 }
 
 TEST_F(DeleteLastPictureTest, AnsweringNoLeavesEverything) {
     Touch(Shots() / "IMG_0012.jpg");
-    CRecordingMessageBox box(platform::MbAnswer::No);
+    CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::No);
     EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0012.jpg", box, &m_strStatus),
               DeleteOutcome::kDeclined);
-    ASSERT_EQ(box.m_shown.size(), 1u);
-    EXPECT_EQ(box.m_shown[0].strText, "Are you sure you wish to delete:\nD:\\Shots\\IMG_0012.jpg");
-    EXPECT_EQ(box.m_shown[0].strCaption, "ShotLinker");
-    EXPECT_EQ(box.m_shown[0].buttons, platform::MbButtons::YesNo);
+    ASSERT_EQ(box.boxes.size(), 1u);
+    EXPECT_EQ(box.boxes[0].strText, "Are you sure you wish to delete:\nD:\\Shots\\IMG_0012.jpg");
+    EXPECT_EQ(box.boxes[0].strCaption, "ShotLinker");
+    EXPECT_EQ(box.boxes[0].buttons, platform::MbButtons::YesNo);
     EXPECT_TRUE(std::filesystem::exists(Shots() / "IMG_0012.jpg"));
     EXPECT_EQ(m_strStatus, "before");
 }
@@ -93,11 +81,11 @@ TEST_P(DeleteFiles, YesDeletesPictureAndCompanion) {
     const DeleteCase& c = GetParam();
     for (const std::string& name : c.files) Touch(Shots() / name);
     const std::string path = std::string("D:\\Shots\\") + c.deleted;
-    CRecordingMessageBox box(platform::MbAnswer::Yes);
+    CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
 
     EXPECT_EQ(DeleteLastPicture(path, box, &m_strStatus), DeleteOutcome::kDeleted);
     EXPECT_EQ(m_strStatus, "Deleted " + path);
-    EXPECT_EQ(box.m_shown.size(), 1u);  // the question only
+    EXPECT_EQ(box.boxes.size(), 1u);  // the question only
     for (const std::string& name : c.wantGone)
         EXPECT_FALSE(std::filesystem::exists(Shots() / name)) << name;
     for (const std::string& name : c.wantKept)
@@ -110,14 +98,14 @@ INSTANTIATE_TEST_SUITE_P(Files, DeleteFiles, testing::ValuesIn(kDeleteCases),
 TEST_F(DeleteLastPictureTest, FailureIsShownAndChangesNothing) {
     // A folder in place of the file: it exists but cannot be deleted as one.
     std::filesystem::create_directories(Shots() / "IMG_0012.jpg");
-    CRecordingMessageBox box(platform::MbAnswer::Yes);
+    CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
     EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0012.jpg", box, &m_strStatus),
               DeleteOutcome::kFailed);
-    ASSERT_EQ(box.m_shown.size(), 2u);
-    EXPECT_EQ(box.m_shown[1].strText, "Error deleting file: D:\\Shots\\IMG_0012.jpg");
-    EXPECT_EQ(box.m_shown[1].strCaption, "Error");
-    EXPECT_EQ(box.m_shown[1].icon, platform::MbIcon::Stop);
-    EXPECT_EQ(box.m_shown[1].buttons, platform::MbButtons::Ok);
+    ASSERT_EQ(box.boxes.size(), 2u);
+    EXPECT_EQ(box.boxes[1].strText, "Error deleting file: D:\\Shots\\IMG_0012.jpg");
+    EXPECT_EQ(box.boxes[1].strCaption, "Error");
+    EXPECT_EQ(box.boxes[1].icon, platform::MbIcon::Stop);
+    EXPECT_EQ(box.boxes[1].buttons, platform::MbButtons::Ok);
     EXPECT_EQ(m_strStatus, "before");
     EXPECT_TRUE(std::filesystem::exists(Shots() / "IMG_0012.jpg"));
 }
@@ -127,7 +115,7 @@ TEST_F(DeleteLastPictureTest, ReadOnlyFolder) {
     Touch(Shots() / "IMG_0012.crw");
     Touch(Shots() / "IMG_0012.thm");
     ASSERT_EQ(chmod(Shots().c_str(), S_IRUSR | S_IXUSR), 0);
-    CRecordingMessageBox box(platform::MbAnswer::Yes);
+    CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
     EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0012.crw", box, &m_strStatus),
               DeleteOutcome::kFailed);
     EXPECT_TRUE(std::filesystem::exists(Shots() / "IMG_0012.thm"));
@@ -135,7 +123,7 @@ TEST_F(DeleteLastPictureTest, ReadOnlyFolder) {
 
 TEST_F(DeleteLastPictureTest, StatusTextIsOptional) {
     Touch(Shots() / "IMG_0001.jpg");
-    CRecordingMessageBox box(platform::MbAnswer::Yes);
+    CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
     EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0001.jpg", box, nullptr), DeleteOutcome::kDeleted);
     EXPECT_FALSE(std::filesystem::exists(Shots() / "IMG_0001.jpg"));
 }
