@@ -40,7 +40,7 @@ QString Text(const std::string& text) {
 void SetSliderRange(QSlider* slider, int maximum) {
     QSignalBlocker blocker(slider);
     slider->setRange(0, maximum);
-    slider->setTickInterval(maximum <= CShootingSession::kG1G2SliderMax ? 1 : 8);
+    slider->setTickInterval(maximum <= CShootingController::kG1G2SliderMax ? 1 : 8);
     slider->update();
 }
 
@@ -78,7 +78,7 @@ CMainDlg::~CMainDlg() {
     m_settingsStore.Close();
     m_pPictureArea->clear();
     m_pPictureBitmap.reset();
-    m_session.Close();
+    m_controller.Close();
     m_pHistogramDlg.reset();
     m_pMoreSettingsDlg.reset();
 }
@@ -149,8 +149,8 @@ void CMainDlg::ConnectHandlers() {
 }
 
 void CMainDlg::SetDefaults() {
-    m_session.Saved() = CSavedExposure{};
-    SetSliderRange(m_pZoom, CShootingSession::kDefaultSliderMax);
+    m_controller.Saved() = CSavedExposure{};
+    SetSliderRange(m_pZoom, CShootingController::kDefaultSliderMax);
     CShootingControlsView::SetPosition(m_pZoom, 10);
     m_pZoom->setPageStep(1);
     m_nIsoIndex = 0;
@@ -187,8 +187,8 @@ void CMainDlg::ReadSettingsStore() {
 void CMainDlg::PrepareSettingsFromDefaults(CStoredSettings* settings) const {
     using V = CShootingControlsView;
     const CMoreSettingsDlg& more = *m_pMoreSettingsDlg;
-    settings->nShutterSpeed = m_session.Saved().nSavedTv;
-    settings->nAperture = m_session.Saved().nSavedAv;
+    settings->nShutterSpeed = m_controller.Saved().nSavedTv;
+    settings->nAperture = m_controller.Saved().nSavedAv;
     settings->nZoom = m_pZoom->value();
     settings->nIso = m_nIsoIndex;
     settings->nExposureMode = V::Selection(Control<QComboBox>(*this, kIdMode));
@@ -213,8 +213,8 @@ void CMainDlg::PrepareSettingsFromDefaults(CStoredSettings* settings) const {
 void CMainDlg::ApplyStoredSettings(const CStoredSettings& settings) {
     using V = CShootingControlsView;
     CMoreSettingsDlg& more = *m_pMoreSettingsDlg;
-    m_session.Saved().nSavedTv = settings.nShutterSpeed;
-    m_session.Saved().nSavedAv = settings.nAperture;
+    m_controller.Saved().nSavedTv = settings.nShutterSpeed;
+    m_controller.Saved().nSavedAv = settings.nAperture;
     V::SetPosition(m_pZoom, settings.nZoom);
     m_nIsoIndex = settings.nIso;
     V::Select(Control<QComboBox>(*this, kIdMode), settings.nExposureMode);
@@ -264,7 +264,7 @@ void CMainDlg::ReportError(const std::string& text) {
 
 void CMainDlg::OnShotFinished(const std::string&, const std::string& summary,
                               const std::string& error) {
-    // The session has ended the shot and kept its attributes.
+    // The controller has ended the shot and kept its attributes.
     m_pProgress->setValue(0);
     if (error.empty()) {
         m_pSummary->setText(Text(summary));
@@ -289,7 +289,7 @@ void CMainDlg::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistog
 }
 
 void CMainDlg::SetLastSavedFile(const std::string&) {
-    // The session keeps the path.
+    // The controller keeps the path.
     UpdateControlStates();
 }
 
@@ -311,13 +311,13 @@ void CMainDlg::ClearHistogramCheck() {
     m_pHistogram->setChecked(false);
 }
 
-// ---- the session ---------------------------------------------------------
+// ---- the controller ---------------------------------------------------------
 
-CShootingSession& CMainDlg::Bound() {
-    m_session.Controls() = m_pControls->Read();
-    m_session.Tones() = m_pMoreSettingsDlg->Tones();
-    m_session.Naming() = m_pMoreSettingsDlg->m_naming;
-    return m_session;
+CShootingController& CMainDlg::Bound() {
+    m_controller.Controls() = m_pControls->Read();
+    m_controller.Tones() = m_pMoreSettingsDlg->Tones();
+    m_controller.Naming() = m_pMoreSettingsDlg->m_naming;
+    return m_controller;
 }
 
 void CMainDlg::ShowSliderRange(int maximum) {
@@ -437,7 +437,7 @@ void CMainDlg::OnHistogram() {
 
 void CMainDlg::OnAttributes() {
     CImageAttributesDlg dialog(this);
-    dialog.m_strText = m_session.LastAttributes();
+    dialog.m_strText = m_controller.LastAttributes();
     dialog.exec();
 }
 
@@ -470,12 +470,12 @@ void CMainDlg::UpdateDiskSpace() {
 
 void CMainDlg::OnDelete() {
     std::string status;
-    if (DeleteLastPicture(m_session.LastSavedFile(), *m_pMessageBox, &status) !=
+    if (DeleteLastPicture(m_controller.LastSavedFile(), *m_pMessageBox, &status) !=
         DeleteOutcome::kDeleted)
         return;
     SetStatusText(status);
     ClearPicture();
-    m_session.ForgetLastSavedFile();
+    m_controller.ForgetLastSavedFile();
     UpdateControlStates();
 }
 

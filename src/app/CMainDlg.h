@@ -1,7 +1,7 @@
 // The program's main window: every shooting control, the picture of the last
 // shot, the zoom slider and the status bar. It binds its widgets to a
-// shooting session, which connects to the camera and runs the Release and
-// Preview flows, and it shows what the session and the camera link report:
+// shooting controller, which connects to the camera and runs the Release and
+// Preview flows, and it shows what the controller and the camera link report:
 // status texts, errors, pictures, progress and the end of every shot.
 #pragma once
 
@@ -13,8 +13,8 @@
 
 #include "app/CQtWindowHandle.h"
 #include "camera/ICameraLinkOwner.h"
-#include "session/CShootingSession.h"
-#include "session/IShootingView.h"
+#include "controller/CShootingController.h"
+#include "controller/IShootingView.h"
 #include "settings/CSettingsStore.h"
 #include "shooting/CSavedExposure.h"
 #include "timelapse/ITimeLapseHost.h"
@@ -48,7 +48,7 @@ public:
     // the histogram window and the More Settings object, in that order.
     ~CMainDlg() override;
 
-    // ICameraLinkOwner: the camera link's reports, which the session passes on
+    // ICameraLinkOwner: the camera link's reports, which the controller passes on
     // once it has taken what it keeps (the end of a shot, the file saved).
     void SetStatusText(const std::string& text) override;
     void ReportError(const std::string& text) override;
@@ -61,8 +61,8 @@ public:
     psWindowHandle* WindowHandle() override { return &m_windowHandle; }
 
     // ITimeLapseHost.
-    bool IsBusy() const override { return m_session.IsBusy(); }
-    bool IsConnected() const override { return m_session.IsConnected(); }
+    bool IsBusy() const override { return m_controller.IsBusy(); }
+    bool IsConnected() const override { return m_controller.IsConnected(); }
     void DoRelease() override { OnRelease(); }
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
@@ -70,12 +70,12 @@ public:
     // Runs before every connection after the first, which the constructor
     // makes: the program looks there for a camera plugged in since.
     void SetBeforeConnect(std::function<void()> hook) {
-        m_session.SetBeforeConnect(std::move(hook));
+        m_controller.SetBeforeConnect(std::move(hook));
     }
     // Asked after both connection attempts failed: a text that tells the user
     // how to get the camera back (another program holding it), or "".
     void SetConnectFailureHint(std::function<std::string()> hint) {
-        m_session.SetConnectFailureHint(std::move(hint));
+        m_controller.SetConnectFailureHint(std::move(hint));
     }
 
     // Unticks the Histogram check box (the histogram window calls it when the
@@ -86,14 +86,14 @@ public:
     void OnHistogram();
 
     // For the system menu, the time-lapse dialog and tests.
-    CCameraLink* Camera() const { return m_session.Camera(); }
+    CCameraLink* Camera() const { return m_controller.Camera(); }
     CHistogramDlg& HistogramDlg() const { return *m_pHistogramDlg; }
     CMoreSettingsDlg& MoreSettings() const { return *m_pMoreSettingsDlg; }
     // The window's own system menu (Alt+Space, F1, right-click on the status line).
     CSystemMenu& SystemMenu() const { return *m_pSystemMenu; }
-    const std::string& LastSavedFile() const { return m_session.LastSavedFile(); }
-    const std::string& LastAttributes() const { return m_session.LastAttributes(); }
-    const CSavedExposure& SavedExposure() const { return m_session.Saved(); }
+    const std::string& LastSavedFile() const { return m_controller.LastSavedFile(); }
+    const std::string& LastAttributes() const { return m_controller.LastAttributes(); }
+    const CSavedExposure& SavedExposure() const { return m_controller.Saved(); }
     // The picture shown in control 1019; null while the area is empty.
     const QPixmap* Picture() const { return m_pPictureBitmap.get(); }
 
@@ -128,9 +128,9 @@ private:
     void PrepareSettingsFromDefaults(CStoredSettings* settings) const;
     void ApplyStoredSettings(const CStoredSettings& settings);
 
-    // The widgets and the More Settings object into the session, before
+    // The widgets and the More Settings object into the controller, before
     // every call that may use them: several lists have no handler.
-    CShootingSession& Bound();
+    CShootingController& Bound();
 
     // IShootingView.
     void ShowSliderRange(int maximum) override;
@@ -156,12 +156,12 @@ private:
     std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;
     int m_nIsoIndex = 0;
     std::unique_ptr<QPixmap> m_pPictureBitmap;
-    // Declared before the session: its camera link goes first, so no camera
+    // Declared before the controller: its camera link goes first, so no camera
     // work is posted to a handle that no longer exists.
     CQtWindowHandle m_windowHandle;
     // The camera link, the busy flag, the remembered Tv and Av, the last
     // saved file and attributes, and the last model connected.
-    CShootingSession m_session{*this, *this};
+    CShootingController m_controller{*this, *this};
 
     std::unique_ptr<CShootingControlsView> m_pControls;
     CSystemMenu* m_pSystemMenu = nullptr;  // a child of the window

@@ -19,9 +19,9 @@ CShootingControls ControlsOf(const CStoredSettings& stored) {
     controls.nFlashComp = stored.nFlashCompensation;
     controls.bFlash = stored.nFlash != 0;
     controls.bMacro = stored.nMacro != 0;
-    controls.nSliderMax = CShootingSession::kDefaultSliderMax;
+    controls.nSliderMax = CShootingController::kDefaultSliderMax;
     // The slider holds any stored position within its range.
-    controls.nSliderPos = std::clamp(stored.nZoom, 0, CShootingSession::kDefaultSliderMax);
+    controls.nSliderPos = std::clamp(stored.nZoom, 0, CShootingController::kDefaultSliderMax);
     return controls;
 }
 
@@ -38,57 +38,57 @@ CNamingSettings NamingOf(const CStoredSettings& stored) {
 
 CCliShooter::CCliShooter(CCliOwner& owner, const CStoredSettings& stored,
                          const CShootingOverrides& overrides)
-    : m_owner(owner), m_session(owner, *this), m_overrides(overrides) {
-    m_session.Controls() = ControlsOf(stored);
-    m_session.Saved() = CSavedExposure{stored.nShutterSpeed, stored.nAperture};
-    m_session.Tones() =
+    : m_owner(owner), m_controller(owner, *this), m_overrides(overrides) {
+    m_controller.Controls() = ControlsOf(stored);
+    m_controller.Saved() = CSavedExposure{stored.nShutterSpeed, stored.nAperture};
+    m_controller.Tones() =
         CToneSettings{stored.strContrast, stored.strSaturation, stored.strSharpness};
-    m_session.Naming() = NamingOf(stored);
-    m_session.SetOnConnected([this](int model) { ApplyOverridesOnce(model); });
+    m_controller.Naming() = NamingOf(stored);
+    m_controller.SetOnConnected([this](int model) { ApplyOverridesOnce(model); });
 }
 
 bool CCliShooter::Connect() {
-    if (m_session.IsConnected()) return true;
+    if (m_controller.IsConnected()) return true;
     // Before the status line, so the backend's line comes first.
     if (m_beforeConnect) m_beforeConnect();
     const bool firstConnection = !m_bOverridesApplied;
-    if (!m_session.Connect()) return false;
+    if (!m_controller.Connect()) return false;
     if (firstConnection)
-        m_notes = ::OverrideNotes(m_overrides, m_session.Controls(), m_session.ModelName());
+        m_notes = ::OverrideNotes(m_overrides, m_controller.Controls(), m_controller.ModelName());
     return true;
 }
 
 void CCliShooter::ApplyOverridesOnce(int model) {
-    // The model's limits and slider range are known now; the session sends
+    // The model's limits and slider range are known now; the controller sends
     // the zoom and runs the mode rules afterwards.
     if (m_bOverridesApplied) return;
-    ApplyShootingOverrides(m_overrides, model, m_session.Controls(), m_session.Saved());
+    ApplyShootingOverrides(m_overrides, model, m_controller.Controls(), m_controller.Saved());
     m_bOverridesApplied = true;
 }
 
 void CCliShooter::Disconnect() {
-    m_session.Disconnect();
+    m_controller.Disconnect();
 }
 
 void CCliShooter::ConnectIfNeeded() {
-    if (!m_session.IsConnected()) Connect();
+    if (!m_controller.IsConnected()) Connect();
 }
 
 void CCliShooter::DisconnectIfConnected() {
-    if (m_session.IsConnected()) Disconnect();
+    if (m_controller.IsConnected()) Disconnect();
 }
 
 bool CCliShooter::Release(bool preview) {
-    if (!m_session.IsConnected() || m_session.IsBusy()) return false;
+    if (!m_controller.IsConnected() || m_controller.IsBusy()) return false;
     // A fresh outcome for this shot, whatever ends it: a refusal before the
     // shutter opens is recorded as this shot's too.
     m_owner.BeginShot();
-    if (m_session.Release(preview) && m_onShutterReleased) {
+    if (m_controller.Release(preview) && m_onShutterReleased) {
         auto hook = std::move(m_onShutterReleased);
         m_onShutterReleased = nullptr;
         hook();
     }
-    return m_session.IsBusy();
+    return m_controller.IsBusy();
 }
 
 bool CCliShooter::WaitForShot(std::chrono::milliseconds silence,
@@ -96,7 +96,7 @@ bool CCliShooter::WaitForShot(std::chrono::milliseconds silence,
     using Clock = std::chrono::steady_clock;
     // Short waits, so that `stop` (a Ctrl-C) is seen soon.
     constexpr std::chrono::milliseconds kSlice{100};
-    auto done = [&] { return !m_session.IsBusy() || m_owner.ErrorReported() || stop(); };
+    auto done = [&] { return !m_controller.IsBusy() || m_owner.ErrorReported() || stop(); };
     while (!done()) {
         m_owner.Window().PumpUntil(done, kSlice);
         if (!done() && Clock::now() - m_owner.LastActivity() > silence) break;
@@ -104,10 +104,10 @@ bool CCliShooter::WaitForShot(std::chrono::milliseconds silence,
     // What the camera delivered meanwhile (a lost connection after the last
     // picture) is reported too.
     m_owner.Window().Pump();
-    return !m_session.IsBusy();
+    return !m_controller.IsBusy();
 }
 
 std::string CCliShooter::DescribeSettings() const {
-    return DescribeShootingControls(m_session.Controls(), m_session.Tones(),
-                                    m_session.FocalLength());
+    return DescribeShootingControls(m_controller.Controls(), m_controller.Tones(),
+                                    m_controller.FocalLength());
 }

@@ -1,6 +1,6 @@
-// The command line's front end of a shooting session, the one the main
+// The command line's front end of a shooting controller, the one the main
 // window drives too: the shooting controls filled from the settings store
-// and the command line, the connection and the Release flow of the session,
+// and the command line, the connection and the Release flow of the controller,
 // and waiting for a shot while the command's loop pumps camera work. It is
 // the time-lapse sequencer's host, as the main window is in the program.
 #pragma once
@@ -13,8 +13,8 @@
 
 #include "cli/CCliOwner.h"
 #include "cli/CShootingOverrides.h"
-#include "session/CShootingSession.h"
-#include "session/IShootingView.h"
+#include "controller/CShootingController.h"
+#include "controller/IShootingView.h"
 #include "settings/CStoredSettings.h"
 #include "timelapse/ITimeLapseHost.h"
 
@@ -24,7 +24,7 @@ public:
     // model (and so its limits) is known.
     CCliShooter(CCliOwner& owner, const CStoredSettings& stored,
                 const CShootingOverrides& overrides);
-    // The session leaves release mode and closes the connection, quietly.
+    // The controller leaves release mode and closes the connection, quietly.
     ~CCliShooter() override = default;
     CCliShooter(const CCliShooter&) = delete;
     CCliShooter& operator=(const CCliShooter&) = delete;
@@ -50,16 +50,16 @@ public:
         m_onShutterReleased = std::move(hook);
     }
 
-    bool IsBusy() const override { return m_session.IsBusy(); }
-    bool IsConnected() const override { return m_session.IsConnected(); }
+    bool IsBusy() const override { return m_controller.IsBusy(); }
+    bool IsConnected() const override { return m_controller.IsConnected(); }
     void DoRelease() override { Release(false); }
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
 
     // Why the last Connect failed: the USB attempt's code and the serial one's.
-    psResult UsbConnectError() const { return m_session.UsbConnectError(); }
-    psResult LastConnectError() const { return m_session.LastConnectError(); }
-    std::string ModelName() const { return m_session.ModelName(); }
+    psResult UsbConnectError() const { return m_controller.UsbConnectError(); }
+    psResult LastConnectError() const { return m_controller.LastConnectError(); }
+    std::string ModelName() const { return m_controller.ModelName(); }
     // The settings the next shot uses, as one line.
     std::string DescribeSettings() const;
     // Lines for the command-line values that the camera's rules changed
@@ -70,7 +70,7 @@ private:
     void ApplyOverridesOnce(int model);
 
     // IShootingView: a terminal has no slider, lists or buttons to update;
-    // DescribeSettings reads the session's state when it is asked.
+    // DescribeSettings reads the controller's state when it is asked.
     void ShowSliderRange(int) override {}
     void ShowSliderPosition(int) override {}
     void ShowMacro(bool) override {}
@@ -82,7 +82,7 @@ private:
     void OnShotAbandoned() override { m_owner.AbandonShot(); }
 
     CCliOwner& m_owner;
-    CShootingSession m_session;
+    CShootingController m_controller;
     CShootingOverrides m_overrides;
     bool m_bOverridesApplied = false;
     std::vector<std::string> m_notes;

@@ -1,4 +1,4 @@
-#include "session/CShootingSession.h"
+#include "controller/CShootingController.h"
 
 #include <algorithm>
 
@@ -11,14 +11,14 @@
 #include "shooting/WheelSliderPosition.h"
 #include "storage/GetNextImageName.h"
 
-CShootingSession::CShootingSession(ICameraLinkOwner& owner, IShootingView& view)
+CShootingController::CShootingController(ICameraLinkOwner& owner, IShootingView& view)
     : m_owner(owner), m_view(view) {}
 
-CShootingSession::~CShootingSession() {
+CShootingController::~CShootingController() {
     Close();
 }
 
-void CShootingSession::Close() {
+void CShootingController::Close() {
     if (!m_pCamera) return;
     try {
         m_pCamera->Shutdown();
@@ -30,7 +30,7 @@ void CShootingSession::Close() {
 
 // ---- connecting -------------------------------------------------------------
 
-bool CShootingSession::Connect() {
+bool CShootingController::Connect() {
     if (m_pCamera) return true;
     m_owner.SetStatusText("Connecting to camera...");
     if (m_beforeConnect) m_beforeConnect();
@@ -49,8 +49,8 @@ bool CShootingSession::Connect() {
     return m_pCamera != nullptr;
 }
 
-std::unique_ptr<CCameraLink> CShootingSession::OpenLink() {
-    // The link reports to the session, which passes its reports on.
+std::unique_ptr<CCameraLink> CShootingController::OpenLink() {
+    // The link reports to the controller, which passes its reports on.
     ICameraLinkOwner* self = this;
     try {
         return std::make_unique<CCameraLink>(self, psPortKind::kUsb);
@@ -73,13 +73,13 @@ std::unique_ptr<CCameraLink> CShootingSession::OpenLink() {
     return nullptr;
 }
 
-void CShootingSession::ReportConnectFailure(const std::string& status) {
+void CShootingController::ReportConnectFailure(const std::string& status) {
     m_owner.SetStatusText(status);
     const std::string hint = m_connectFailureHint ? m_connectFailureHint() : std::string();
     if (!hint.empty()) m_owner.ReportError(hint);
 }
 
-void CShootingSession::ApplyModel() {
+void CShootingController::ApplyModel() {
     const int model = m_pCamera->GetModelIndex();
     const bool g1g2 = model == CCameraLink::kG1 || model == CCameraLink::kG2;
     m_controls.nSliderMax = g1g2 ? kG1G2SliderMax : kDefaultSliderMax;
@@ -98,7 +98,7 @@ void CShootingSession::ApplyModel() {
     }
 }
 
-void CShootingSession::Disconnect() {
+void CShootingController::Disconnect() {
     if (!m_pCamera) return;
     m_owner.SetStatusText("Disconnecting from camera...");
     bool failed = false;
@@ -108,7 +108,7 @@ void CShootingSession::Disconnect() {
         failed = true;
     }
     // Torn down either way: a link that failed to leave release mode is not
-    // used again, and the session counts as not connected.
+    // used again, and the controller counts as not connected.
     m_pCamera.reset();
     m_view.ShowConnected(false);
     if (m_bBusy) {
@@ -122,17 +122,17 @@ void CShootingSession::Disconnect() {
     UpdateControlStates();
 }
 
-std::string CShootingSession::ModelName() const {
+std::string CShootingController::ModelName() const {
     return m_pCamera ? m_pCamera->ModelName() : "";
 }
 
-int CShootingSession::ModelForLimits() const {
+int CShootingController::ModelForLimits() const {
     return m_pCamera ? m_pCamera->GetModelIndex() : m_nLastModel;
 }
 
 // ---- shots --------------------------------------------------------------------
 
-bool CShootingSession::Release(bool preview) {
+bool CShootingController::Release(bool preview) {
     if (!m_pCamera || m_bBusy) return false;
     if (preview) m_pCamera->SetPreview(true);
     try {
@@ -147,7 +147,7 @@ bool CShootingSession::Release(bool preview) {
     return m_bBusy;
 }
 
-void CShootingSession::SendReleaseSettings() {
+void CShootingController::SendReleaseSettings() {
     psReleaseParams block{};
     m_pCamera->GetReleaseParams(&block);
     FillReleaseParams(block, m_controls, m_tones, m_pCamera->IsPreview());
@@ -157,36 +157,36 @@ void CShootingSession::SendReleaseSettings() {
     m_pCamera->SetReleaseParams(&block);
 }
 
-void CShootingSession::FailShot(const std::string& text) {
+void CShootingController::FailShot(const std::string& text) {
     // The camera refused the shot before releasing: tell the user and end
-    // the shot, so the session is idle and the next shot is a normal one.
+    // the shot, so the controller is idle and the next shot is a normal one.
     ShowExceptionError(text);
     if (m_pCamera) m_pCamera->SetPreview(false);
     OnShotFinished("", "", text);
 }
 
-void CShootingSession::ShowExceptionError(const std::string& text) {
+void CShootingController::ShowExceptionError(const std::string& text) {
     m_owner.MessageBox().Show(text, "Exception Error", platform::MbIcon::Stop,
                               platform::MbButtons::Ok);
 }
 
-void CShootingSession::OnShotFinished(const std::string& attributes, const std::string& summary,
-                                      const std::string& error) {
+void CShootingController::OnShotFinished(const std::string& attributes, const std::string& summary,
+                                         const std::string& error) {
     m_bBusy = false;
     m_strLastAttributes = error.empty() ? attributes : "Unknown";
     m_owner.OnShotFinished(attributes, summary, error);
 }
 
-void CShootingSession::SetLastSavedFile(const std::string& path) {
+void CShootingController::SetLastSavedFile(const std::string& path) {
     m_strLastSavedFile = path;
     m_owner.SetLastSavedFile(path);
 }
 
-void CShootingSession::ForgetLastSavedFile() {
+void CShootingController::ForgetLastSavedFile() {
     m_strLastSavedFile.clear();
 }
 
-void CShootingSession::RunMouseAction(const std::string& action) {
+void CShootingController::RunMouseAction(const std::string& action) {
     if (m_bBusy) return;
     if (action == "Release")
         Release(false);
@@ -194,7 +194,7 @@ void CShootingSession::RunMouseAction(const std::string& action) {
         Release(true);
 }
 
-void CShootingSession::WheelZoom(int angleDelta, const std::string& action) {
+void CShootingController::WheelZoom(int angleDelta, const std::string& action) {
     if (m_bBusy || action != "Zoom") return;
     m_controls.nSliderPos =
         WheelSliderPosition(m_controls.nSliderPos, angleDelta, 0, m_controls.nSliderMax);
@@ -204,7 +204,7 @@ void CShootingSession::WheelZoom(int angleDelta, const std::string& action) {
 
 // ---- shooting controls --------------------------------------------------------
 
-void CShootingSession::UpdateControlStates() {
+void CShootingController::UpdateControlStates() {
     const bool savedFileExists =
         !m_strLastSavedFile.empty() && platform::PathExists(m_strLastSavedFile);
     const CControlEnables enables =
@@ -213,20 +213,20 @@ void CShootingSession::UpdateControlStates() {
     m_view.ShowEnables(enables);
 }
 
-void CShootingSession::OnSelchangeTv() {
+void CShootingController::OnSelchangeTv() {
     LimitAfterTvChange(ModelForLimits(), m_controls, m_saved);
     m_view.ShowExposure(m_controls.nTv, m_controls.nAv);
     UpdateControlStates();
 }
 
-void CShootingSession::OnSelchangeAv() {
+void CShootingController::OnSelchangeAv() {
     LimitAfterAvChange(ModelForLimits(), m_controls, m_saved);
     m_view.ShowExposure(m_controls.nTv, m_controls.nAv);
     UpdateZoom();
     UpdateControlStates();
 }
 
-void CShootingSession::UpdateZoom() {
+void CShootingController::UpdateZoom() {
     if (!m_pCamera || m_bBusy) return;
     try {
         const CZoomPlan plan = PlanZoom(m_pCamera->GetModelIndex(), m_pCamera->GetZoomPosition(),

@@ -1,4 +1,4 @@
-// What a shooting session shows on its front end beyond the camera link's
+// What a shooting controller shows on its front end beyond the camera link's
 // reports: the zoom slider, the Macro box, the focal length, the Tv and Av
 // lists and which controls are enabled, the Connect button, and the start
 // and abandonment of a shot. A window puts these into its widgets; the
@@ -16,7 +16,7 @@ public:
     // The slider now runs from 0 to `maximum`; its position has been held
     // within the new range.
     virtual void ShowSliderRange(int maximum) = 0;
-    // The session moved the slider (a mouse-wheel step).
+    // The controller moved the slider (a mouse-wheel step).
     virtual void ShowSliderPosition(int position) = 0;
     // G1 and G2 have a Macro setting, the Pro90 IS has none; other models
     // leave the box as it is.
@@ -30,6 +30,6 @@ public:
     // A shot's settings are about to be sent: the last summary is stale.
     virtual void OnShotStarted() = 0;
     // The link went away in the middle of a shot, so nothing will end it
-    // through the link; the session is idle again.
+    // through the link; the controller is idle again.
     virtual void OnShotAbandoned() = 0;
 };

@@ -1,4 +1,4 @@
-// The shooting session against the simulated camera: connecting to each
+// The shooting controller against the simulated camera: connecting to each
 // model and failing to, disconnecting (also mid-shot and when the camera
 // refuses), whole and refused shots, the zoom, the mouse, and the Tv/Av
 // limits of the last model.
@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "CRecordingView.h"
+#include "controller/CShootingController.h"
 #include "platform/FileSystem.h"
 #include "psdk/psCCamera.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psSetup.h"
-#include "session/CShootingSession.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimConfig.h"
 #include "simcam/SimFaults.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-class ShootingSessionTest : public ::testing::Test {
+class ShootingControllerTest : public ::testing::Test {
 protected:
     static void UseCamera(const std::string& model) {
         simcam::SimConfig config = simcam::DefaultConfigFor(model);
@@ -36,7 +36,7 @@ protected:
     // never ended.
     bool Shoot(bool preview = false) {
         const size_t before = owner.finished.size();
-        if (!session.Release(preview)) return false;
+        if (!controller.Release(preview)) return false;
         return owner.PumpUntilFinished(before + 1);
     }
 
@@ -49,10 +49,10 @@ protected:
     CTestEnvironment env;
     CRecordingOwner owner;
     CRecordingView view;
-    CShootingSession session{owner, view};
+    CShootingController controller{owner, view};
 };
 
-TEST_F(ShootingSessionTest, ConnectingAppliesTheModel) {
+TEST_F(ShootingControllerTest, ConnectingAppliesTheModel) {
     struct Case {
         const char* model;
         int sliderMax;
@@ -71,22 +71,22 @@ TEST_F(ShootingSessionTest, ConnectingAppliesTheModel) {
         owner.statusTexts.clear();
         owner.messageBox.boxes.clear();
         view = CRecordingView{};
-        session.Controls().nSliderPos = 100;  // past the end of a G1's range
+        controller.Controls().nSliderPos = 100;  // past the end of a G1's range
 
-        ASSERT_TRUE(session.Connect());
-        EXPECT_TRUE(session.IsConnected());
+        ASSERT_TRUE(controller.Connect());
+        EXPECT_TRUE(controller.IsConnected());
         EXPECT_EQ(owner.statusTexts,
                   (std::vector<std::string>{"Connecting to camera...",
                                             std::string("Connected to camera - ") + c.model}));
-        EXPECT_EQ(session.ModelName(), c.model);
+        EXPECT_EQ(controller.ModelName(), c.model);
         EXPECT_EQ(view.sliderRanges, std::vector<int>{c.sliderMax});
-        EXPECT_EQ(session.Controls().nSliderMax, c.sliderMax);
-        EXPECT_EQ(session.Controls().nSliderPos, std::min(100, c.sliderMax));
+        EXPECT_EQ(controller.Controls().nSliderMax, c.sliderMax);
+        EXPECT_EQ(controller.Controls().nSliderPos, std::min(100, c.sliderMax));
         EXPECT_EQ(view.macroShown, c.macro);
         EXPECT_EQ(view.connectedShown, std::vector<bool>{true});
         // The zoom went to the camera at once and the mode rules ran last.
         EXPECT_FALSE(view.focal.empty());
-        EXPECT_EQ(session.FocalLength(), view.focal);
+        EXPECT_EQ(controller.FocalLength(), view.focal);
         EXPECT_GT(view.nEnablesShown, 0);
         if (c.warned) {
             ASSERT_EQ(owner.messageBox.boxes.size(), 1u);
@@ -99,24 +99,24 @@ TEST_F(ShootingSessionTest, ConnectingAppliesTheModel) {
         } else {
             EXPECT_TRUE(owner.messageBox.boxes.empty());
         }
-        session.Disconnect();
+        controller.Disconnect();
     }
 }
 
-TEST_F(ShootingSessionTest, AG1SlidesToTheTeleEndIn11Steps) {
+TEST_F(ShootingControllerTest, AG1SlidesToTheTeleEndIn11Steps) {
     UseCamera("PowerShot G1");
-    session.Controls().nSliderPos = 10;  // the wide end
-    ASSERT_TRUE(session.Connect());
-    EXPECT_EQ(session.FocalLength(), "7.0");
-    EXPECT_EQ(psZoom::Position(session.Camera()->GetZoomPosition()), 0u);
+    controller.Controls().nSliderPos = 10;  // the wide end
+    ASSERT_TRUE(controller.Connect());
+    EXPECT_EQ(controller.FocalLength(), "7.0");
+    EXPECT_EQ(psZoom::Position(controller.Camera()->GetZoomPosition()), 0u);
 
-    session.Controls().nSliderPos = 0;
-    session.UpdateZoom();
+    controller.Controls().nSliderPos = 0;
+    controller.UpdateZoom();
     EXPECT_EQ(view.focal, "21.0");
-    EXPECT_EQ(psZoom::Position(session.Camera()->GetZoomPosition()), 40u);
+    EXPECT_EQ(psZoom::Position(controller.Camera()->GetZoomPosition()), 40u);
 }
 
-// Setup libraries that fail in the two ways the session tells apart; each
+// Setup libraries that fail in the two ways the controller tells apart; each
 // notes the port kinds it was asked for.
 std::vector<uint16_t> g_portKinds;
 
@@ -132,7 +132,7 @@ psResult ThrowingPort(uint16_t portKind, uint32_t, psWindowHandle*, psPortDescri
     throw std::bad_alloc();
 }
 
-TEST_F(ShootingSessionTest, BothPortKindsFailingLeaveItNotConnected) {
+TEST_F(ShootingControllerTest, BothPortKindsFailingLeaveItNotConnected) {
     struct Case {
         psResult (*getDevicePort)(uint16_t, uint32_t, psWindowHandle*, psPortDescrip*, uint16_t,
                                   uint32_t);
@@ -155,17 +155,17 @@ TEST_F(ShootingSessionTest, BothPortKindsFailingLeaveItNotConnected) {
         owner.errors.clear();
         view = CRecordingView{};
         const std::string hint = c.hint;
-        session.SetConnectFailureHint([hint] { return hint; });
+        controller.SetConnectFailureHint([hint] { return hint; });
 
-        EXPECT_FALSE(session.Connect());
+        EXPECT_FALSE(controller.Connect());
         psSelectSetupLibrary(simcam::SetupApi());
-        EXPECT_FALSE(session.IsConnected());
-        EXPECT_EQ(session.Camera(), nullptr);
+        EXPECT_FALSE(controller.IsConnected());
+        EXPECT_EQ(controller.Camera(), nullptr);
         EXPECT_EQ(g_portKinds, (std::vector<uint16_t>{3, 2}));
         EXPECT_EQ(owner.statusTexts,
                   (std::vector<std::string>{"Connecting to camera...", c.status}));
-        EXPECT_EQ(session.UsbConnectError(), c.code);
-        EXPECT_EQ(session.LastConnectError(), c.code);
+        EXPECT_EQ(controller.UsbConnectError(), c.code);
+        EXPECT_EQ(controller.LastConnectError(), c.code);
         EXPECT_EQ(owner.errors,
                   hint.empty() ? std::vector<std::string>{} : std::vector<std::string>{hint});
         EXPECT_TRUE(owner.messageBox.boxes.empty());
@@ -174,93 +174,93 @@ TEST_F(ShootingSessionTest, BothPortKindsFailingLeaveItNotConnected) {
     }
 }
 
-TEST_F(ShootingSessionTest, ASerialCameraIsFoundOnTheSecondAttempt) {
+TEST_F(ShootingControllerTest, ASerialCameraIsFoundOnTheSecondAttempt) {
     simcam::SimConfig config = simcam::DefaultConfigFor("PowerShot G1");
     config.nPortKind = 2;
     simcam::SetConfig(config);
     int looked = 0;
-    session.SetBeforeConnect([&] {
+    controller.SetBeforeConnect([&] {
         ++looked;
         EXPECT_EQ(owner.LastStatus(), "Connecting to camera...");
     });
-    ASSERT_TRUE(session.Connect());
+    ASSERT_TRUE(controller.Connect());
     EXPECT_EQ(looked, 1);
     EXPECT_EQ(owner.LastStatus(), "Connected to camera - PowerShot G1");
     // Codes of failed attempts do not outlive a connection.
-    EXPECT_EQ(session.UsbConnectError(), 0u);
-    EXPECT_EQ(session.LastConnectError(), 0u);
+    EXPECT_EQ(controller.UsbConnectError(), 0u);
+    EXPECT_EQ(controller.LastConnectError(), 0u);
 }
 
-TEST_F(ShootingSessionTest, AWholeShotIsSavedAndEndsTheBusyState) {
-    ASSERT_TRUE(session.Connect());
-    ASSERT_TRUE(session.Release(false));
-    EXPECT_TRUE(session.IsBusy());
+TEST_F(ShootingControllerTest, AWholeShotIsSavedAndEndsTheBusyState) {
+    ASSERT_TRUE(controller.Connect());
+    ASSERT_TRUE(controller.Release(false));
+    EXPECT_TRUE(controller.IsBusy());
     EXPECT_EQ(view.nShotsStarted, 1);
-    EXPECT_FALSE(session.Release(false)) << "a second shot while the first is arriving";
+    EXPECT_FALSE(controller.Release(false)) << "a second shot while the first is arriving";
     EXPECT_EQ(view.nShotsStarted, 1);
 
     ASSERT_TRUE(owner.PumpUntilFinished());
-    EXPECT_FALSE(session.IsBusy());
+    EXPECT_FALSE(controller.IsBusy());
     ASSERT_EQ(owner.finished.size(), 1u);
     EXPECT_EQ(owner.finished[0].strError, "");
-    EXPECT_EQ(session.LastAttributes(), owner.finished[0].strAttributes);
-    EXPECT_FALSE(session.LastAttributes().empty());
-    ASSERT_FALSE(session.LastSavedFile().empty());
-    EXPECT_EQ(owner.lastSavedFiles.back(), session.LastSavedFile());
-    EXPECT_TRUE(platform::PathExists(session.LastSavedFile()));
-    session.UpdateControlStates();
+    EXPECT_EQ(controller.LastAttributes(), owner.finished[0].strAttributes);
+    EXPECT_FALSE(controller.LastAttributes().empty());
+    ASSERT_FALSE(controller.LastSavedFile().empty());
+    EXPECT_EQ(owner.lastSavedFiles.back(), controller.LastSavedFile());
+    EXPECT_TRUE(platform::PathExists(controller.LastSavedFile()));
+    controller.UpdateControlStates();
     EXPECT_TRUE(view.enables.bAttributesButton);
     EXPECT_TRUE(view.enables.bDeleteButton);
 
-    session.ForgetLastSavedFile();
-    session.UpdateControlStates();
+    controller.ForgetLastSavedFile();
+    controller.UpdateControlStates();
     EXPECT_FALSE(view.enables.bDeleteButton);
     EXPECT_TRUE(Shoot()) << "idle again after the end of the shot";
 }
 
-TEST_F(ShootingSessionTest, ARefusedShotIsShownAndEndedAtOnce) {
+TEST_F(ShootingControllerTest, ARefusedShotIsShownAndEndedAtOnce) {
     struct Case {
         uint32_t command;
         bool preview;
     };
     const Case cases[] = {
-        {psCommand::kGetReleaseParams, false},  // before the session is busy
+        {psCommand::kGetReleaseParams, false},  // before the controller is busy
         {psCommand::kSetReleaseParams, true},
         {psCommand::kRelease, false},
     };
-    ASSERT_TRUE(session.Connect());
+    ASSERT_TRUE(controller.Connect());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         owner.messageBox.boxes.clear();
         owner.finished.clear();
         simcam::Faults().FailCommand(c.command, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
 
-        EXPECT_FALSE(session.Release(c.preview));
+        EXPECT_FALSE(controller.Release(c.preview));
         simcam::Faults().FailCommand(c.command, 0);
-        EXPECT_FALSE(session.IsBusy());
+        EXPECT_FALSE(controller.IsBusy());
         EXPECT_EQ(Captions(), std::vector<std::string>{"Exception Error"});
         ASSERT_EQ(owner.finished.size(), 1u);
         EXPECT_FALSE(owner.finished[0].strError.empty());
-        EXPECT_EQ(session.LastAttributes(), "Unknown");
-        EXPECT_FALSE(session.Camera()->IsPreview());
+        EXPECT_EQ(controller.LastAttributes(), "Unknown");
+        EXPECT_FALSE(controller.Camera()->IsPreview());
         EXPECT_TRUE(Shoot()) << "the next shot is a normal one";
         EXPECT_EQ(owner.finished.back().strError, "");
     }
 }
 
-TEST_F(ShootingSessionTest, AFolderThatCannotBeMadeEndsTheShotThroughTheLink) {
-    ASSERT_TRUE(session.Connect());
-    session.Naming().m_strBaseDirectory = "Q:\\Pictures";  // a drive that maps nowhere
-    EXPECT_FALSE(session.Release(false));
-    EXPECT_FALSE(session.IsBusy());
+TEST_F(ShootingControllerTest, AFolderThatCannotBeMadeEndsTheShotThroughTheLink) {
+    ASSERT_TRUE(controller.Connect());
+    controller.Naming().m_strBaseDirectory = "Q:\\Pictures";  // a drive that maps nowhere
+    EXPECT_FALSE(controller.Release(false));
+    EXPECT_FALSE(controller.IsBusy());
     EXPECT_EQ(owner.errors.size(), 1u);
     ASSERT_EQ(owner.finished.size(), 1u);
     EXPECT_EQ(owner.finished[0].strError, owner.errors[0]);
-    EXPECT_EQ(session.LastAttributes(), "Unknown");
+    EXPECT_EQ(controller.LastAttributes(), "Unknown");
     EXPECT_TRUE(owner.messageBox.boxes.empty());
 }
 
-TEST_F(ShootingSessionTest, DisconnectingTearsTheLinkDownEitherWay) {
+TEST_F(ShootingControllerTest, DisconnectingTearsTheLinkDownEitherWay) {
     struct Case {
         psResult leaveFailure;  // 0: the camera leaves release mode
         const char* status;
@@ -271,15 +271,15 @@ TEST_F(ShootingSessionTest, DisconnectingTearsTheLinkDownEitherWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        ASSERT_TRUE(session.Connect());
+        ASSERT_TRUE(controller.Connect());
         view = CRecordingView{};
         owner.statusTexts.clear();
         simcam::Faults().FailCommand(psCommand::kLeaveReleaseMode, c.leaveFailure);
 
-        session.Disconnect();
+        controller.Disconnect();
         simcam::Faults().FailCommand(psCommand::kLeaveReleaseMode, 0);
-        EXPECT_FALSE(session.IsConnected());
-        EXPECT_EQ(session.Camera(), nullptr);
+        EXPECT_FALSE(controller.IsConnected());
+        EXPECT_EQ(controller.Camera(), nullptr);
         EXPECT_EQ(owner.statusTexts,
                   (std::vector<std::string>{"Disconnecting from camera...", c.status}));
         EXPECT_EQ(view.connectedShown, std::vector<bool>{false});
@@ -288,36 +288,36 @@ TEST_F(ShootingSessionTest, DisconnectingTearsTheLinkDownEitherWay) {
     }
 }
 
-TEST_F(ShootingSessionTest, DisconnectingMidShotEndsTheShot) {
-    ASSERT_TRUE(session.Connect());
-    ASSERT_TRUE(session.Release(false));
-    session.Disconnect();
-    EXPECT_FALSE(session.IsBusy());
+TEST_F(ShootingControllerTest, DisconnectingMidShotEndsTheShot) {
+    ASSERT_TRUE(controller.Connect());
+    ASSERT_TRUE(controller.Release(false));
+    controller.Disconnect();
+    EXPECT_FALSE(controller.IsBusy());
     EXPECT_EQ(view.nShotsAbandoned, 1);
     owner.window.Pump();  // whatever the camera had posted goes nowhere
     EXPECT_TRUE(owner.finished.empty());
 
-    ASSERT_TRUE(session.Connect());
+    ASSERT_TRUE(controller.Connect());
     EXPECT_TRUE(Shoot()) << "the next connection shoots again";
 }
 
-TEST_F(ShootingSessionTest, NothingHappensWhileNotConnected) {
-    session.Controls().nSliderPos = 5;
-    EXPECT_FALSE(session.Release(false));
-    EXPECT_FALSE(session.Release(true));
-    session.RunMouseAction("Release");
-    session.UpdateZoom();
-    EXPECT_FALSE(session.IsBusy());
+TEST_F(ShootingControllerTest, NothingHappensWhileNotConnected) {
+    controller.Controls().nSliderPos = 5;
+    EXPECT_FALSE(controller.Release(false));
+    EXPECT_FALSE(controller.Release(true));
+    controller.RunMouseAction("Release");
+    controller.UpdateZoom();
+    EXPECT_FALSE(controller.IsBusy());
     EXPECT_TRUE(owner.statusTexts.empty());
     EXPECT_TRUE(owner.messageBox.boxes.empty());
     EXPECT_TRUE(owner.finished.empty());
     EXPECT_EQ(view.nShotsStarted, 0);
     EXPECT_EQ(view.focal, "");
-    session.Disconnect();
+    controller.Disconnect();
     EXPECT_TRUE(owner.statusTexts.empty());
 }
 
-TEST_F(ShootingSessionTest, MouseActionsShootOnlyWhenIdle) {
+TEST_F(ShootingControllerTest, MouseActionsShootOnlyWhenIdle) {
     struct Case {
         const char* action;
         bool shot;
@@ -329,102 +329,102 @@ TEST_F(ShootingSessionTest, MouseActionsShootOnlyWhenIdle) {
         {"None", false, false},
         {"release", false, false},  // compared exactly
     };
-    ASSERT_TRUE(session.Connect());
+    ASSERT_TRUE(controller.Connect());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        session.RunMouseAction(c.action);
-        EXPECT_EQ(session.IsBusy(), c.shot);
+        controller.RunMouseAction(c.action);
+        EXPECT_EQ(controller.IsBusy(), c.shot);
         if (!c.shot) continue;
-        EXPECT_EQ(session.Camera()->IsPreview(), c.preview);
-        session.RunMouseAction("Release");  // busy: nothing
+        EXPECT_EQ(controller.Camera()->IsPreview(), c.preview);
+        controller.RunMouseAction("Release");  // busy: nothing
         EXPECT_EQ(view.nShotsStarted, 1);
         ASSERT_TRUE(owner.PumpUntilFinished(owner.finished.size() + 1));
         view.nShotsStarted = 0;
     }
 }
 
-TEST_F(ShootingSessionTest, TheWheelZoomsOnlyWhenAskedTo) {
+TEST_F(ShootingControllerTest, TheWheelZoomsOnlyWhenAskedTo) {
     UseCamera("PowerShot G1");
-    session.Controls().nSliderPos = 5;
-    ASSERT_TRUE(session.Connect());
+    controller.Controls().nSliderPos = 5;
+    ASSERT_TRUE(controller.Connect());
 
-    session.WheelZoom(120, "None");
-    EXPECT_EQ(session.Controls().nSliderPos, 5);
+    controller.WheelZoom(120, "None");
+    EXPECT_EQ(controller.Controls().nSliderPos, 5);
     EXPECT_FALSE(view.sliderPosition);
 
-    session.WheelZoom(120, "Zoom");  // away from the user: toward Tele
-    EXPECT_EQ(session.Controls().nSliderPos, 4);
+    controller.WheelZoom(120, "Zoom");  // away from the user: toward Tele
+    EXPECT_EQ(controller.Controls().nSliderPos, 4);
     EXPECT_EQ(view.sliderPosition, 4);
     EXPECT_EQ(view.focal, "14.6");  // step 6
-    session.WheelZoom(-3 * 120, "Zoom");
-    EXPECT_EQ(session.Controls().nSliderPos, 7);
-    session.WheelZoom(-10 * 120, "Zoom");  // held at the wide end
-    EXPECT_EQ(session.Controls().nSliderPos, 10);
+    controller.WheelZoom(-3 * 120, "Zoom");
+    EXPECT_EQ(controller.Controls().nSliderPos, 7);
+    controller.WheelZoom(-10 * 120, "Zoom");  // held at the wide end
+    EXPECT_EQ(controller.Controls().nSliderPos, 10);
     EXPECT_EQ(view.focal, "7.0");
 
-    ASSERT_TRUE(session.Release(false));
-    session.WheelZoom(120, "Zoom");
-    EXPECT_EQ(session.Controls().nSliderPos, 10) << "a shot in progress keeps the zoom";
+    ASSERT_TRUE(controller.Release(false));
+    controller.WheelZoom(120, "Zoom");
+    EXPECT_EQ(controller.Controls().nSliderPos, 10) << "a shot in progress keeps the zoom";
 }
 
-TEST_F(ShootingSessionTest, TheZoomRaisesTheWidestAperture) {
+TEST_F(ShootingControllerTest, TheZoomRaisesTheWidestAperture) {
     UseCamera("PowerShot G1");
-    ASSERT_TRUE(session.Connect());
-    CShootingControls& controls = session.Controls();
+    ASSERT_TRUE(controller.Connect());
+    CShootingControls& controls = controller.Controls();
 
     // Av mode at f/2.0, slider to the top (step 10): f/2.5 at the widest.
     controls.nMode = shootingMode::kAv;
     controls.nAv = 1;
     controls.nSliderPos = 0;
-    session.UpdateZoom();
+    controller.UpdateZoom();
     EXPECT_EQ(controls.nAv, 3);
     EXPECT_EQ(view.av, 3);
 
     // Program mode: the list shows Auto, only the remembered Av rises.
     controls.nMode = shootingMode::kProgram;
     controls.nAv = 0;
-    session.Saved().nSavedAv = 1;
-    session.UpdateZoom();
+    controller.Saved().nSavedAv = 1;
+    controller.UpdateZoom();
     EXPECT_EQ(controls.nAv, 0);
-    EXPECT_EQ(session.Saved().nSavedAv, 3);
+    EXPECT_EQ(controller.Saved().nSavedAv, 3);
 }
 
-TEST_F(ShootingSessionTest, AFailedZoomIsShownAndLeavesTheSessionUsable) {
-    ASSERT_TRUE(session.Connect());
+TEST_F(ShootingControllerTest, AFailedZoomIsShownAndLeavesTheControllerUsable) {
+    ASSERT_TRUE(controller.Connect());
     view.focal.clear();
     simcam::Faults().FailCommand(psCommand::kSetZoomPosition,
                                  psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
-    session.Controls().nSliderPos = 0;
-    session.UpdateZoom();
+    controller.Controls().nSliderPos = 0;
+    controller.UpdateZoom();
     simcam::Faults().FailCommand(psCommand::kSetZoomPosition, 0);
     EXPECT_EQ(Captions(), std::vector<std::string>{"Exception Error"});
     EXPECT_EQ(view.focal, "");
-    EXPECT_FALSE(session.IsBusy());
+    EXPECT_FALSE(controller.IsBusy());
     EXPECT_TRUE(Shoot());
 }
 
-TEST_F(ShootingSessionTest, TvAvLimitsFollowTheLastModelWhileNotConnected) {
-    CShootingControls& controls = session.Controls();
+TEST_F(ShootingControllerTest, TvAvLimitsFollowTheLastModelWhileNotConnected) {
+    CShootingControls& controls = controller.Controls();
     controls.nMode = shootingMode::kManual;
     controls.nAv = 4;  // f/2.8
 
     // Before any camera: the limits of any other model (1/1000 needs f/4.0).
     controls.nTv = 40;
-    session.OnSelchangeTv();
+    controller.OnSelchangeTv();
     EXPECT_EQ(controls.nAv, 7);
     EXPECT_EQ(view.av, 7);
 
     // After a G1 has been connected: 1/800 needs f/8.0.
     UseCamera("PowerShot G1");
-    ASSERT_TRUE(session.Connect());
-    session.Disconnect();
+    ASSERT_TRUE(controller.Connect());
+    controller.Disconnect();
     controls.nAv = 4;
     controls.nTv = 39;
-    session.OnSelchangeTv();
+    controller.OnSelchangeTv();
     EXPECT_EQ(controls.nAv, 13);
     // A wider aperture slows the speed back to 1/500.
     controls.nAv = 10;
-    session.OnSelchangeAv();
+    controller.OnSelchangeAv();
     EXPECT_EQ(controls.nTv, 37);
     EXPECT_EQ(view.tv, 37);
 }

@@ -1,11 +1,11 @@
-// A shooting view that records what the session shows.
+// A shooting view that records what the controller shows.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "session/IShootingView.h"
+#include "controller/IShootingView.h"
 
 class CRecordingView : public IShootingView {
 public:

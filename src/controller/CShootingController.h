@@ -1,4 +1,4 @@
-// One front end's shooting session: the connection to the camera (USB,
+// One front end's shooting controller: the connection to the camera (USB,
 // then once more serial), the handling of the camera's model, the Release
 // and Preview flows, the zoom, the Tv/Av rules and limits, and the end of
 // every shot. It holds the camera link, the state of the shooting controls,
@@ -14,26 +14,26 @@
 
 #include "camera/CCameraLink.h"
 #include "camera/ICameraLinkOwner.h"
-#include "session/IShootingView.h"
+#include "controller/IShootingView.h"
 #include "shooting/CSavedExposure.h"
 #include "shooting/CShootingControls.h"
 #include "shooting/CToneSettings.h"
 #include "storage/CNamingSettings.h"
 
-class CShootingSession : private ICameraLinkOwner {
+class CShootingController : private ICameraLinkOwner {
 public:
     // Slider ranges: 11 zoom steps on a G1 or G2, 129 positions otherwise.
     static constexpr int kG1G2SliderMax = 10;
     static constexpr int kDefaultSliderMax = 128;
 
-    // The link reports to the session, which keeps what it needs (the end of
+    // The link reports to the controller, which keeps what it needs (the end of
     // a shot, the file saved) and passes every report on to `owner`. Both
-    // must outlive the session.
-    CShootingSession(ICameraLinkOwner& owner, IShootingView& view);
+    // must outlive the controller.
+    CShootingController(ICameraLinkOwner& owner, IShootingView& view);
     // Leaves release mode and closes the connection, quietly.
-    ~CShootingSession() override;
-    CShootingSession(const CShootingSession&) = delete;
-    CShootingSession& operator=(const CShootingSession&) = delete;
+    ~CShootingController() override;
+    CShootingController(const CShootingController&) = delete;
+    CShootingController& operator=(const CShootingController&) = delete;
 
     // The front end's controls and settings. A window copies its widgets in
     // before every call; the command line sets them once.
