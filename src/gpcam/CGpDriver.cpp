@@ -81,16 +81,12 @@ psResult OpUnused(pslBASE_API*) {
 pslDriverOps MakeOps() {
     pslDriverOps ops{};
     ops.Identify = OpIdentify;
-    ops.unused1 = OpUnused;
+    psFillUnusedSlots(ops, OpUnused);
     ops.Open = OpOpen;
     ops.SettingsDialog = OpSettingsDialog;
-    for (pslUnusedOp& op : ops.unused4_9) op = OpUnused;
     ops.Close = OpClose;
-    for (pslUnusedOp& op : ops.unused11_18) op = OpUnused;
     ops.Query = OpQuery;
-    for (pslUnusedOp& op : ops.unused20_22) op = OpUnused;
     ops.Control = OpControl;
-    ops.unused24 = OpUnused;
     ops.GetReleaseData = OpGetReleaseData;
     return ops;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace gpcam {
 
@@ -55,77 +56,17 @@ void SetMode(psReleaseParams& b, uint32_t code) {
     b.nShootingMode2 = uint8_t(code);
 }
 
-uint32_t GetFlash(const psReleaseParams& b) {
-    return b.nFlash;
+// A field of the block as an unsigned code (signed tone fields keep their
+// byte: -1 is 0xFF), and back.
+template <auto Field>
+uint32_t GetField(const psReleaseParams& b) {
+    using T = std::remove_cvref_t<decltype(b.*Field)>;
+    return static_cast<std::make_unsigned_t<T>>(b.*Field);
 }
-void SetFlash(psReleaseParams& b, uint32_t code) {
-    b.nFlash = uint8_t(code);
-}
-uint32_t GetBeep(const psReleaseParams& b) {
-    return b.nZero7;
-}
-void SetBeep(psReleaseParams& b, uint32_t code) {
-    b.nZero7 = uint8_t(code);
-}
-uint32_t GetIso(const psReleaseParams& b) {
-    return b.nIso;
-}
-void SetIso(psReleaseParams& b, uint32_t code) {
-    b.nIso = uint16_t(code);
-}
-uint32_t GetAv(const psReleaseParams& b) {
-    return b.nAv;
-}
-void SetAv(psReleaseParams& b, uint32_t code) {
-    b.nAv = uint16_t(code);
-}
-uint32_t GetTv(const psReleaseParams& b) {
-    return b.nTv;
-}
-void SetTv(psReleaseParams& b, uint32_t code) {
-    b.nTv = uint16_t(code);
-}
-uint32_t GetComp(const psReleaseParams& b) {
-    return b.nExposureComp;
-}
-void SetComp(psReleaseParams& b, uint32_t code) {
-    b.nExposureComp = uint8_t(code);
-}
-uint32_t GetFlashComp(const psReleaseParams& b) {
-    return b.nFlashComp;
-}
-void SetFlashComp(psReleaseParams& b, uint32_t code) {
-    b.nFlashComp = uint8_t(code);
-}
-uint32_t GetWb(const psReleaseParams& b) {
-    return b.nWhiteBalance;
-}
-void SetWb(psReleaseParams& b, uint32_t code) {
-    b.nWhiteBalance = uint8_t(code);
-}
-uint32_t GetMacro(const psReleaseParams& b) {
-    return b.nMacro;
-}
-void SetMacro(psReleaseParams& b, uint32_t code) {
-    b.nMacro = uint8_t(code);
-}
-uint32_t GetContrast(const psReleaseParams& b) {
-    return uint8_t(b.nContrast);
-}
-void SetContrast(psReleaseParams& b, uint32_t code) {
-    b.nContrast = int8_t(uint8_t(code));
-}
-uint32_t GetSaturation(const psReleaseParams& b) {
-    return uint8_t(b.nSaturation);
-}
-void SetSaturation(psReleaseParams& b, uint32_t code) {
-    b.nSaturation = int8_t(uint8_t(code));
-}
-uint32_t GetSharpness(const psReleaseParams& b) {
-    return uint8_t(b.nSharpness);
-}
-void SetSharpness(psReleaseParams& b, uint32_t code) {
-    b.nSharpness = int8_t(uint8_t(code));
+template <auto Field>
+void SetField(psReleaseParams& b, uint32_t code) {
+    using T = std::remove_cvref_t<decltype(b.*Field)>;
+    b.*Field = static_cast<T>(static_cast<std::make_unsigned_t<T>>(code));
 }
 
 std::string FNumberLabel(double fNumber) {
@@ -223,8 +164,8 @@ std::vector<GpSetting> BuildTable() {
          "Superfine quality (Fine used)"},
         {"flash",
          {"flashmode"},
-         GetFlash,
-         SetFlash,
+         GetField<&psReleaseParams::nFlash>,
+         SetField<&psReleaseParams::nFlash>,
          {{psFlash::kOff, {"Flash off", "Off"}, std::nullopt},
           {psFlash::kOn, {"Flash on", "On", "Fill flash"}, std::nullopt}},
          0,
@@ -234,8 +175,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"beep",
          {"beep"},
-         GetBeep,
-         SetBeep,
+         GetField<&psReleaseParams::nZero7>,
+         SetField<&psReleaseParams::nZero7>,
          {{0, {"Beep off", "Off"}, std::nullopt}, {1, {"Beep on", "On"}, std::nullopt}},
          0,
          false,
@@ -244,8 +185,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"ISO speed",
          {"iso", "isospeed"},
-         GetIso,
-         SetIso,
+         GetField<&psReleaseParams::nIso>,
+         SetField<&psReleaseParams::nIso>,
          IsoChoices(),
          0.01,
          true,
@@ -254,8 +195,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"aperture",
          {"aperture", "f-number"},
-         GetAv,
-         SetAv,
+         GetField<&psReleaseParams::nAv>,
+         SetField<&psReleaseParams::nAv>,
          AvChoices(),
          0.03,
          true,
@@ -264,8 +205,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"shutter speed",
          {"shutterspeed", "shutterspeed2"},
-         GetTv,
-         SetTv,
+         GetField<&psReleaseParams::nTv>,
+         SetField<&psReleaseParams::nTv>,
          TvChoices(),
          0.06,
          true,
@@ -274,8 +215,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"exposure compensation",
          {"exposurecompensation", "exposurebiascompensation"},
-         GetComp,
-         SetComp,
+         GetField<&psReleaseParams::nExposureComp>,
+         SetField<&psReleaseParams::nExposureComp>,
          CompensationChoices(),
          0.1,
          false,
@@ -284,8 +225,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"white balance",
          {"whitebalance"},
-         GetWb,
-         SetWb,
+         GetField<&psReleaseParams::nWhiteBalance>,
+         SetField<&psReleaseParams::nWhiteBalance>,
          {{psWhiteBalance::kAuto, {"Auto"}, std::nullopt},
           {psWhiteBalance::kDaylight, {"Daylight"}, std::nullopt},
           {psWhiteBalance::kCloudy, {"Cloudy"}, std::nullopt},
@@ -299,8 +240,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"flash compensation",
          {"flashcompensation", "flashexposurecompensation"},
-         GetFlashComp,
-         SetFlashComp,
+         GetField<&psReleaseParams::nFlashComp>,
+         SetField<&psReleaseParams::nFlashComp>,
          CompensationChoices(),
          0.1,
          false,
@@ -309,8 +250,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"macro",
          {"macro", "macromode"},
-         GetMacro,
-         SetMacro,
+         GetField<&psReleaseParams::nMacro>,
+         SetField<&psReleaseParams::nMacro>,
          {{psMacro::kOff, {"Off", "0"}, std::nullopt}, {psMacro::kOn, {"On", "1"}, std::nullopt}},
          0,
          false,
@@ -319,8 +260,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"contrast",
          {"contrast"},
-         GetContrast,
-         SetContrast,
+         GetField<&psReleaseParams::nContrast>,
+         SetField<&psReleaseParams::nContrast>,
          ToneChoices(toneLow, toneHigh),
          0,
          false,
@@ -329,8 +270,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"saturation",
          {"saturation"},
-         GetSaturation,
-         SetSaturation,
+         GetField<&psReleaseParams::nSaturation>,
+         SetField<&psReleaseParams::nSaturation>,
          ToneChoices(toneLow, toneHigh),
          0,
          false,
@@ -339,8 +280,8 @@ std::vector<GpSetting> BuildTable() {
          nullptr},
         {"sharpness",
          {"sharpness"},
-         GetSharpness,
-         SetSharpness,
+         GetField<&psReleaseParams::nSharpness>,
+         SetField<&psReleaseParams::nSharpness>,
          ToneChoices(sharpLow, sharpHigh),
          0,
          false,

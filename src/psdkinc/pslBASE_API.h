@@ -67,6 +67,16 @@ static_assert(offsetof(pslDriverOps, GetReleaseData) ==
               psDriverSlot::kGetReleaseData * sizeof(void*));
 static_assert(sizeof(pslDriverOps) == psDriverSlot::kCount * sizeof(void*));
 
+// Points every slot the program does not call at `unused`, so that a
+// driver's table has no empty entry.
+inline void psFillUnusedSlots(pslDriverOps& ops, pslUnusedOp unused) {
+    ops.unused1 = unused;
+    for (pslUnusedOp& op : ops.unused4_9) op = unused;
+    for (pslUnusedOp& op : ops.unused11_18) op = unused;
+    for (pslUnusedOp& op : ops.unused20_22) op = unused;
+    ops.unused24 = unused;
+}
+
 // A driver object starts with its table; implementations put their own state
 // behind it.
 struct pslBASE_API {

@@ -39,16 +39,12 @@ void SetSettingsDialogHandler(SettingsDialogHandler handler) {
 const pslDriverOps CSimDriver::kOps = [] {
     pslDriverOps ops{};
     ops.Identify = OpIdentify;
-    ops.unused1 = OpUnused;
+    psFillUnusedSlots(ops, OpUnused);
     ops.Open = OpOpen;
     ops.SettingsDialog = OpSettingsDialog;
-    for (auto& op : ops.unused4_9) op = OpUnused;
     ops.Close = OpClose;
-    for (auto& op : ops.unused11_18) op = OpUnused;
     ops.Query = OpQuery;
-    for (auto& op : ops.unused20_22) op = OpUnused;
     ops.Control = OpControl;
-    ops.unused24 = OpUnused;
     ops.GetReleaseData = OpGetReleaseData;
     return ops;
 }();
