@@ -22,28 +22,21 @@ CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
 bool CMainApp::InitInstance() {
     // The simulated camera starts as it was configured last, with its
     // settings window; it is the camera unless the backend setting finds a
-    // real one (and looks again before every later connection).
+    // real one (looked for again before every connection).
     simcam::SetConfig(simcam::LoadConfig());
     InstallSimCameraSettingsDialog();
-    std::string description;
-    SelectCameraBackend(&description);
-    CMainDlg dialog;
-    // The status line's tip says which camera the texts speak of.
-    auto describe = [&dialog](const std::string& backend) {
-        if (QWidget* status = dialog.findChild<QWidget*>(QStringLiteral("ctl1015")))
-            status->setToolTip(QString::fromStdString("Camera: " + backend));
-    };
-    describe(description);
-    dialog.SetBeforeConnect([describe] {
+    CConnectHooks hooks;
+    hooks.chooseBackend = [] {
         std::string backend;
         SelectCameraBackend(&backend);
-        describe(backend);
-    });
+        return backend;
+    };
     // A real camera can be held by another program; say how to free it.
-    dialog.SetConnectFailureHint([] {
+    hooks.failureHint = [] {
         return psSelectedSetupLibrary() == gpcam::SetupApi() ? gpcam::LastErrorText()
-                                                              : std::string();
-    });
+                                                             : std::string();
+    };
+    CMainDlg dialog(nullptr, nullptr, nullptr, std::move(hooks));
     gpcam::SetNoticeHandler([&dialog](const std::string& text) { dialog.SetStatusText(text); });
     dialog.exec();
     gpcam::SetNoticeHandler(nullptr);

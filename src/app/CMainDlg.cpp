@@ -46,7 +46,8 @@ void SetSliderRange(QSlider* slider, int maximum) {
 
 }  // namespace
 
-CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicker, QWidget* parent)
+CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicker, QWidget* parent,
+                   CConnectHooks hooks)
     : QDialog(parent), m_pMessageBox(messageBox) {
     if (!m_pMessageBox) {
         m_pOwnMessageBox = std::make_unique<CQtMessageBox>(this);
@@ -69,8 +70,17 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
     CShootingControlsView::Select(Control<QComboBox>(*this, kIdIso), m_nIsoIndex);
     SetStatusText("Not connected to camera");
     ShowBlankPicture();
+    InstallConnectHooks(std::move(hooks));
     OnConnect();
     UpdateDiskSpace();
+}
+
+void CMainDlg::InstallConnectHooks(CConnectHooks hooks) {
+    if (hooks.chooseBackend)
+        SetBeforeConnect([this, choose = std::move(hooks.chooseBackend)] {
+            m_pStatus->setToolTip(QString::fromStdString("Camera: " + choose()));
+        });
+    if (hooks.failureHint) SetConnectFailureHint(std::move(hooks.failureHint));
 }
 
 CMainDlg::~CMainDlg() {

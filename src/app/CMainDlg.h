@@ -33,6 +33,15 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 
+// What the program wires in before the window's first connection.
+struct CConnectHooks {
+    // Chooses the camera backend before each connection and names it; the
+    // status line's tip shows the name.
+    std::function<std::string()> chooseBackend;
+    // A text for the user after both connection attempts failed, or "".
+    std::function<std::string()> failureHint;
+};
+
 class CMainDlg : public QDialog,
                  public ICameraLinkOwner,
                  public ITimeLapseHost,
@@ -42,8 +51,10 @@ public:
     // Creates the window and initialises it: defaults, the settings store,
     // the picture area, the connection to the camera and the free space.
     // Without a message box or folder picker the desktop's own are used.
+    // `hooks` are in place before that first connection.
     explicit CMainDlg(platform::IMessageBox* messageBox = nullptr,
-                      IFolderPicker* folderPicker = nullptr, QWidget* parent = nullptr);
+                      IFolderPicker* folderPicker = nullptr, QWidget* parent = nullptr,
+                      CConnectHooks hooks = {});
     // Writes the settings store, then releases the picture, the camera link,
     // the histogram window and the More Settings object, in that order.
     ~CMainDlg() override;
@@ -67,8 +78,8 @@ public:
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
 
-    // Runs before every connection after the first, which the constructor
-    // makes: the program looks there for a camera plugged in since.
+    // Runs before every connection: the program looks there for a camera
+    // plugged in since the last one.
     void SetBeforeConnect(std::function<void()> hook) {
         m_controller.SetBeforeConnect(std::move(hook));
     }
@@ -121,6 +132,7 @@ protected:
 
 private:
     void CreateControls();
+    void InstallConnectHooks(CConnectHooks hooks);
     void ConnectHandlers();
     void SetDefaults();
     void ReadSettingsStore();

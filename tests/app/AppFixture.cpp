@@ -9,8 +9,9 @@ void AppFixture::TearDown() {
     m_pMainDlg.reset();
 }
 
-CMainDlg& AppFixture::StartMainDlg() {
-    m_pMainDlg = std::make_unique<CMainDlg>(&m_messageBox, &m_folderPicker);
+CMainDlg& AppFixture::StartMainDlg(CConnectHooks hooks) {
+    m_pMainDlg =
+        std::make_unique<CMainDlg>(&m_messageBox, &m_folderPicker, nullptr, std::move(hooks));
     m_pMainDlg->show();
     return *m_pMainDlg;
 }

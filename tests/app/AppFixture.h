@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "CScriptedFolderPicker.h"
+#include "app/CMainDlg.h"
 #include "support/qt/CWindowTest.h"
-
-class CMainDlg;
 
 class AppFixture : public CWindowTest {
 protected:
@@ -17,8 +16,9 @@ protected:
 
     void TearDown() override;
 
-    // Creates the main window (which connects at once) and shows it.
-    CMainDlg& StartMainDlg();
+    // Creates the main window (which connects at once, with `hooks` in
+    // place) and shows it.
+    CMainDlg& StartMainDlg(CConnectHooks hooks = {});
     // Destroys the main window, which writes the settings store.
     void CloseMainDlg();
 

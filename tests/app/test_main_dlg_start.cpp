@@ -241,6 +241,28 @@ TEST_F(MainDlgStartTest, LaterConnectionsLookForTheCameraFirst) {
     EXPECT_EQ(Status(), "Connected to camera - PowerShot G1");
 }
 
+TEST_F(MainDlgStartTest, TheFirstConnectionAlreadyUsesTheProgramsHooks) {
+    simcam::SimConfig config = simcam::GetConfig();
+    config.bAttached = false;
+    SetSimConfig(config);
+    int chosen = 0;
+    CConnectHooks hooks;
+    hooks.chooseBackend = [&chosen] {
+        ++chosen;
+        return std::string("simulated camera");
+    };
+    hooks.failureHint = [] { return std::string("Unplug the other program's hold."); };
+    CMainDlg& dlg = StartMainDlg(std::move(hooks));
+
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->toolTip(),
+              QStringLiteral("Camera: simulated camera"));
+    EXPECT_EQ(Status(), "Error connecting to camera");
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "Unplug the other program's hold.");
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ERROR");
+}
+
 TEST_F(MainDlgStartTest, CameraOnTheSerialPortIsFoundOnTheSecondAttempt) {
     simcam::SimConfig config = simcam::DefaultConfigFor("PowerShot G1");
     config.nPortKind = 2;
