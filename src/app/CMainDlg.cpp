@@ -48,11 +48,9 @@ void SetSliderRange(QSlider* slider, int maximum) {
 
 CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicker, QWidget* parent,
                    CConnectHooks hooks)
-    : QDialog(parent), m_pMessageBox(messageBox) {
-    if (!m_pMessageBox) {
-        m_pOwnMessageBox = std::make_unique<CQtMessageBox>(this);
-        m_pMessageBox = m_pOwnMessageBox.get();
-    }
+    : QDialog(parent),
+      m_pOwnMessageBox(messageBox ? nullptr : std::make_unique<CQtMessageBox>(this)),
+      m_pMessageBox(messageBox ? messageBox : m_pOwnMessageBox.get()) {
     if (!folderPicker) {
         m_pOwnFolderPicker = std::make_unique<CQtFolderPicker>();
         folderPicker = m_pOwnFolderPicker.get();
@@ -255,7 +253,7 @@ void CMainDlg::WriteSettingsStore() {
     m_settingsStore.Write(settings);
 }
 
-// ---- owner operations -----------------------------------------------------
+// ---- the view: what the controller and the camera link report ------------
 
 void CMainDlg::SetStatusText(const std::string& text) {
     m_pStatus->setText(Text(text));

@@ -1,8 +1,8 @@
 // The program's main window: every shooting control, the picture of the last
 // shot, the zoom slider and the status bar. It binds its widgets to a
 // shooting controller, which connects to the camera and runs the Release and
-// Preview flows, and it shows what the controller and the camera link report:
-// status texts, errors, pictures, progress and the end of every shot.
+// Preview flows, and it is the controller's view: status texts, errors,
+// pictures, progress, the end of every shot and the state of the controls.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/CQtWindowHandle.h"
-#include "camera/ICameraLinkOwner.h"
 #include "controller/CShootingController.h"
 #include "controller/IShootingView.h"
 #include "settings/CSettingsStore.h"
@@ -42,10 +41,7 @@ struct CConnectHooks {
     std::function<std::string()> failureHint;
 };
 
-class CMainDlg : public QDialog,
-                 public ICameraLinkOwner,
-                 public ITimeLapseHost,
-                 private IShootingView {
+class CMainDlg : public QDialog, public ITimeLapseHost, private IShootingView {
     Q_OBJECT
 public:
     // Creates the window and initialises it: defaults, the settings store,
@@ -59,17 +55,12 @@ public:
     // the histogram window and the More Settings object, in that order.
     ~CMainDlg() override;
 
-    // ICameraLinkOwner: the camera link's reports, which the controller passes on
-    // once it has taken what it keeps (the end of a shot, the file saved).
+    // The status line (the program's notices go there too).
     void SetStatusText(const std::string& text) override;
-    void ReportError(const std::string& text) override;
-    void OnShotFinished(const std::string& attributes, const std::string& summary,
-                        const std::string& error) override;
-    void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override;
-    void SetLastSavedFile(const std::string& path) override;
-    void SetTransferProgress(int percent) override;
-    platform::IMessageBox& MessageBox() override { return *m_pMessageBox; }
-    psWindowHandle* WindowHandle() override { return &m_windowHandle; }
+    // The window's message box and the handle camera events arrive through,
+    // both handed to the controller.
+    platform::IMessageBox& MessageBox() { return *m_pMessageBox; }
+    psWindowHandle* WindowHandle() { return &m_windowHandle; }
 
     // ITimeLapseHost.
     bool IsBusy() const override { return m_controller.IsBusy(); }
@@ -145,6 +136,12 @@ private:
     CShootingController& Bound();
 
     // IShootingView.
+    void ReportError(const std::string& text) override;
+    void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override;
+    void SetTransferProgress(int percent) override;
+    void SetLastSavedFile(const std::string& path) override;
+    void OnShotFinished(const std::string& attributes, const std::string& summary,
+                        const std::string& error) override;
     void ShowSliderRange(int maximum) override;
     void ShowSliderPosition(int position) override;
     void ShowMacro(bool visible) override;
@@ -158,8 +155,8 @@ private:
     void ShowBlankPicture();
     void ClearPicture();
 
-    platform::IMessageBox* m_pMessageBox;
     std::unique_ptr<platform::IMessageBox> m_pOwnMessageBox;
+    platform::IMessageBox* m_pMessageBox;  // the caller's or m_pOwnMessageBox
     std::unique_ptr<IFolderPicker> m_pOwnFolderPicker;
 
     CTimeLapseDlg* m_pTimeLapseDlg = nullptr;
@@ -173,7 +170,7 @@ private:
     CQtWindowHandle m_windowHandle;
     // The camera link, the busy flag, the remembered Tv and Av, the last
     // saved file and attributes, and the last model connected.
-    CShootingController m_controller{*this, *this};
+    CShootingController m_controller{*this, *m_pMessageBox, &m_windowHandle};
 
     std::unique_ptr<CShootingControlsView> m_pControls;
     CSystemMenu* m_pSystemMenu = nullptr;  // a child of the window

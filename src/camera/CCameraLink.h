@@ -60,6 +60,7 @@ private:
     psReleaseParams m_lastReleaseParams{};
     bool m_bSaveImage = false;
     bool m_bPreview = false;
+    // The link's owner (the shooting controller), not owned.
     ICameraLinkOwner* m_pMainDlg;
     std::unique_ptr<psCReleaseControl> m_pReleaseControl;
     std::string m_strImageStem;

@@ -1,5 +1,5 @@
-// What the camera link reports to its owner, the main window (or the
-// command-line front end). Every call arrives on the owner window's thread.
+// What the camera link reports to its owner, the shooting controller, which
+// shows it on its front end. Every call arrives on the owner window's thread.
 #pragma once
 
 #include <memory>
@@ -30,7 +30,7 @@ public:
     // Moves the transfer progress display (psIProgressReceiver).
     void SetTransferProgress(int percent) override = 0;
 
-    // The boxes the link shows itself ("Exception Error"), owned by this window.
+    // The boxes the link shows itself ("Exception Error").
     virtual platform::IMessageBox& MessageBox() = 0;
     // The window handle given to the driver: events arrive through it.
     virtual psWindowHandle* WindowHandle() = 0;

@@ -36,9 +36,11 @@ CNamingSettings NamingOf(const CStoredSettings& stored) {
 
 }  // namespace
 
-CCliShooter::CCliShooter(CCliOwner& owner, const CStoredSettings& stored,
+CCliShooter::CCliShooter(CCliShootingView& terminal, const CStoredSettings& stored,
                          const CShootingOverrides& overrides)
-    : m_owner(owner), m_controller(owner, *this), m_overrides(overrides) {
+    : m_terminal(terminal),
+      m_controller(terminal, terminal.MessageBox(), &terminal.Window()),
+      m_overrides(overrides) {
     m_controller.Controls() = ControlsOf(stored);
     m_controller.Saved() = CSavedExposure{stored.nShutterSpeed, stored.nAperture};
     m_controller.Tones() =
@@ -82,7 +84,7 @@ bool CCliShooter::Release(bool preview) {
     if (!m_controller.IsConnected() || m_controller.IsBusy()) return false;
     // A fresh outcome for this shot, whatever ends it: a refusal before the
     // shutter opens is recorded as this shot's too.
-    m_owner.BeginShot();
+    m_terminal.BeginShot();
     if (m_controller.Release(preview) && m_onShutterReleased) {
         auto hook = std::move(m_onShutterReleased);
         m_onShutterReleased = nullptr;
@@ -96,14 +98,14 @@ bool CCliShooter::WaitForShot(std::chrono::milliseconds silence,
     using Clock = std::chrono::steady_clock;
     // Short waits, so that `stop` (a Ctrl-C) is seen soon.
     constexpr std::chrono::milliseconds kSlice{100};
-    auto done = [&] { return !m_controller.IsBusy() || m_owner.ErrorReported() || stop(); };
+    auto done = [&] { return !m_controller.IsBusy() || m_terminal.ErrorReported() || stop(); };
     while (!done()) {
-        m_owner.Window().PumpUntil(done, kSlice);
-        if (!done() && Clock::now() - m_owner.LastActivity() > silence) break;
+        m_terminal.Window().PumpUntil(done, kSlice);
+        if (!done() && Clock::now() - m_terminal.LastActivity() > silence) break;
     }
     // What the camera delivered meanwhile (a lost connection after the last
     // picture) is reported too.
-    m_owner.Window().Pump();
+    m_terminal.Window().Pump();
     return !m_controller.IsBusy();
 }
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/CCliOwner.h"
+#include "cli/CCliShootingView.h"
 #include "cli/CShootingOverrides.h"
 #include "controller/CShootingController.h"
-#include "controller/IShootingView.h"
 #include "settings/CStoredSettings.h"
 #include "timelapse/ITimeLapseHost.h"
 
-class CCliShooter : public ITimeLapseHost, private IShootingView {
+class CCliShooter : public ITimeLapseHost {
 public:
-    // The overrides are applied at the first connection, once the camera
-    // model (and so its limits) is known.
-    CCliShooter(CCliOwner& owner, const CStoredSettings& stored,
+    // `terminal` is the controller's view and outlives the shooter. The
+    // overrides are applied at the first connection, once the camera model
+    // (and so its limits) is known.
+    CCliShooter(CCliShootingView& terminal, const CStoredSettings& stored,
                 const CShootingOverrides& overrides);
     // The controller leaves release mode and closes the connection, quietly.
     ~CCliShooter() override = default;
@@ -35,7 +35,7 @@ public:
     // The Connect button while connected.
     void Disconnect();
     // The Release flow (a preview: the Preview button); false when no shot
-    // started, or it ended at once (reported through the owner).
+    // started, or it ended at once (reported through the terminal).
     bool Release(bool preview);
     // Pumps camera work until the shot in progress ends, an error is
     // reported (a lost connection), `stop` says so, or the camera stays
@@ -69,19 +69,7 @@ public:
 private:
     void ApplyOverridesOnce(int model);
 
-    // IShootingView: a terminal has no slider, lists or buttons to update;
-    // DescribeSettings reads the controller's state when it is asked.
-    void ShowSliderRange(int) override {}
-    void ShowSliderPosition(int) override {}
-    void ShowMacro(bool) override {}
-    void ShowFocalLength(const std::string&) override {}
-    void ShowExposure(int, int) override {}
-    void ShowEnables(const CControlEnables&) override {}
-    void ShowConnected(bool) override {}
-    void OnShotStarted() override {}
-    void OnShotAbandoned() override { m_owner.AbandonShot(); }
-
-    CCliOwner& m_owner;
+    CCliShootingView& m_terminal;
     CShootingController m_controller;
     CShootingOverrides m_overrides;
     bool m_bOverridesApplied = false;

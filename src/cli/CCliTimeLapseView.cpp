@@ -5,9 +5,9 @@ void CCliTimeLapseView::SetStatusText(const std::string& text) {
     m_strStatus = text;
     // The status line is blank while a shot is released; the camera's own
     // texts say what happens then.
-    if (!text.empty()) m_owner.PrintLine(text);
+    if (!text.empty()) m_terminal.PrintLine(text);
 }
 
 void CCliTimeLapseView::ShowError(const std::string& text, const std::string& caption) {
-    m_owner.MessageBox().Show(text, caption, platform::MbIcon::Stop, platform::MbButtons::Ok);
+    m_terminal.MessageBox().Show(text, caption, platform::MbIcon::Stop, platform::MbButtons::Ok);
 }

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "cli/CCliOwner.h"
+#include "cli/CCliShootingView.h"
 #include "timelapse/ITimeLapseView.h"
 
 class CCliTimeLapseView : public ITimeLapseView {
 public:
-    explicit CCliTimeLapseView(CCliOwner& owner) : m_owner(owner) {}
+    explicit CCliTimeLapseView(CCliShootingView& terminal) : m_terminal(terminal) {}
 
     void SetStatusText(const std::string& text) override;
     void SetRunning(bool running) override { m_bRunning = running; }
@@ -18,7 +18,7 @@ public:
     bool IsRunning() const { return m_bRunning; }
 
 private:
-    CCliOwner& m_owner;
+    CCliShootingView& m_terminal;
     std::string m_strStatus;
     bool m_bRunning = false;
 };

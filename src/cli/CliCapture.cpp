@@ -20,27 +20,27 @@ struct CaptureArgs {
 };
 
 // The outcome of a shot that ended, as an exit code with its last lines.
-int FinishedShotResult(CCliOwner& owner, bool preview) {
-    const CCliShotOutcome& shot = owner.LastShot();
+int FinishedShotResult(CCliShootingView& terminal, bool preview) {
+    const CCliShotOutcome& shot = terminal.LastShot();
     if (!shot.strError.empty()) {
-        owner.PrintError(preview ? "the preview failed" : "the shot failed; nothing was saved");
+        terminal.PrintError(preview ? "the preview failed" : "the shot failed; nothing was saved");
         return cliExit::kShotFailed;
     }
     if (preview) {
         // A preview is never saved: it counts once its picture has arrived.
         if (!shot.bPictureShown && shot.strAttributes.empty()) {
-            owner.PrintError("the camera sent no preview picture");
+            terminal.PrintError("the camera sent no preview picture");
             return cliExit::kShotFailed;
         }
-        owner.PrintLine("Preview received (not saved)");
+        terminal.PrintLine("Preview received (not saved)");
     } else {
         if (shot.strSavedFile.empty()) {
-            owner.PrintError("the camera sent no picture; nothing was saved");
+            terminal.PrintError("the camera sent no picture; nothing was saved");
             return cliExit::kShotFailed;
         }
-        owner.PrintLine("Saved to " + HostPathOf(shot.strSavedFile));
+        terminal.PrintLine("Saved to " + HostPathOf(shot.strSavedFile));
     }
-    if (!shot.strSummary.empty()) owner.PrintLine("Summary: " + shot.strSummary);
+    if (!shot.strSummary.empty()) terminal.PrintLine("Summary: " + shot.strSummary);
     return cliExit::kSuccess;
 }
 
@@ -50,11 +50,11 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
     if (!PrepareShooting(options, args.run, streams, stored, overrides)) return cliExit::kUsage;
 
     const CCliCameraBackend backend = StartCameraBackend(args.run.strBackend, args.run.bTrace);
-    CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
+    CCliShootingView terminal(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
     CCliInterrupt interrupt;
-    CCliShooter shooter(owner, stored, overrides);
-    ChooseBackendBeforeConnecting(shooter, owner, backend);
-    if (!ConnectForShooting(shooter, owner)) return cliExit::kNoCamera;
+    CCliShooter shooter(terminal, stored, overrides);
+    ChooseBackendBeforeConnecting(shooter, terminal, backend);
+    if (!ConnectForShooting(shooter, terminal)) return cliExit::kNoCamera;
     if (CCliInterrupt::Count() > 0) return cliExit::kInterrupted;
 
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
@@ -65,7 +65,8 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
     bool told = false;
     auto stop = [&] {
         if (CCliInterrupt::Count() == 1 && !told) {
-            owner.PrintError("finishing the shot in progress; press Ctrl-C again to stop at once");
+            terminal.PrintError(
+                "finishing the shot in progress; press Ctrl-C again to stop at once");
             told = true;
         }
         return CCliInterrupt::Count() >= 2;
@@ -74,14 +75,14 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
     const bool interrupted = CCliInterrupt::Count() > 0;
     if (!ended) {
         if (interrupted)
-            owner.PrintError("stopped before the picture arrived");
-        else if (owner.ErrorReported())
-            owner.PrintError("the connection to the camera was lost; nothing was saved");
+            terminal.PrintError("stopped before the picture arrived");
+        else if (terminal.ErrorReported())
+            terminal.PrintError("the connection to the camera was lost; nothing was saved");
         else
-            owner.PrintError("the camera did not finish the shot; nothing was saved");
+            terminal.PrintError("the camera did not finish the shot; nothing was saved");
         return interrupted ? cliExit::kInterrupted : cliExit::kShotFailed;
     }
-    const int result = FinishedShotResult(owner, args.bPreview);
+    const int result = FinishedShotResult(terminal, args.bPreview);
     return interrupted ? cliExit::kInterrupted : result;
 }
 

@@ -33,26 +33,27 @@ bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
     return true;
 }
 
-void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliOwner& owner,
+void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& terminal,
                                    const CCliCameraBackend& backend) {
     auto shown = std::make_shared<std::string>();
-    shooter.SetBeforeConnect([&owner, backend, shown] {
+    shooter.SetBeforeConnect([&terminal, backend, shown] {
         const std::string description = ChooseBackendForConnection(backend);
         if (description == *shown) return;
         *shown = description;
-        owner.PrintLine("Camera: " + description);
+        terminal.PrintLine("Camera: " + description);
     });
 }
 
-bool ConnectForShooting(CCliShooter& shooter, CCliOwner& owner) {
+bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal) {
     if (!shooter.Connect()) {
-        owner.PrintError("no camera: neither the USB nor the serial connection succeeded (USB: " +
-                         psDescribeCode(shooter.UsbConnectError()) +
-                         "; serial: " + psDescribeCode(shooter.LastConnectError()) + ")");
+        terminal.PrintError(
+            "no camera: neither the USB nor the serial connection succeeded (USB: " +
+            psDescribeCode(shooter.UsbConnectError()) +
+            "; serial: " + psDescribeCode(shooter.LastConnectError()) + ")");
         return false;
     }
-    for (const std::string& note : shooter.OverrideNotes()) owner.PrintError("note: " + note);
-    owner.PrintLine(shooter.DescribeSettings());
+    for (const std::string& note : shooter.OverrideNotes()) terminal.PrintError("note: " + note);
+    terminal.PrintLine(shooter.DescribeSettings());
     return true;
 }
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "cli/CCliOwner.h"
 #include "cli/CCliShooter.h"
+#include "cli/CCliShootingView.h"
 #include "cli/CShootingOverrides.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliCommand.h"
@@ -26,13 +26,13 @@ bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
 
 // Chooses the backend before every connection attempt, and says
 // which camera it is whenever that changes.
-void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliOwner& owner,
+void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& terminal,
                                    const CCliCameraBackend& backend);
 
 // Connects as the window does at start; says on stderr why there is no
 // camera when both attempts fail. On success prints the notes about
 // changed values and the settings line.
-bool ConnectForShooting(CCliShooter& shooter, CCliOwner& owner);
+bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal);
 
 // The host path of a drive path, for the user to open.
 std::string HostPathOf(const std::string& drivePath);

@@ -32,20 +32,21 @@ struct TimeLapseArgs {
 };
 
 // Pumps camera work until the next tick is due or Ctrl-C is pressed.
-void PumpUntilTick(CCliOwner& owner, SteadyClock::time_point tick) {
+void PumpUntilTick(CCliShootingView& terminal, SteadyClock::time_point tick) {
     auto due = [tick] { return SteadyClock::now() >= tick || CCliInterrupt::Count() > 0; };
     while (!due()) {
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(tick - SteadyClock::now());
-        owner.Window().PumpUntil(due, std::clamp(left, std::chrono::milliseconds(1), kSlice));
+        terminal.Window().PumpUntil(due, std::clamp(left, std::chrono::milliseconds(1), kSlice));
     }
 }
 
 // Runs the sequence until it ends or Ctrl-C; true when it ended by itself.
-bool RunSchedule(CTimeLapseSequencer& sequencer, CCliOwner& owner, bool disconnectBetween) {
+bool RunSchedule(CTimeLapseSequencer& sequencer, CCliShootingView& terminal,
+                 bool disconnectBetween) {
     SteadyClock::time_point tick = SteadyClock::now() + kTick;
     while (sequencer.IsRunning()) {
-        PumpUntilTick(owner, tick);
+        PumpUntilTick(terminal, tick);
         if (CCliInterrupt::Count() > 0) return false;
         sequencer.OnTimer(disconnectBetween);
         // Like a window timer, a tick that is late is not made up for.
@@ -63,11 +64,11 @@ int Interrupt(CTimeLapseSequencer& sequencer, CCliShooter& shooter, const TimeLa
     return cliExit::kInterrupted;
 }
 
-int Result(const CTimeLapseSequencer& sequencer, CCliOwner& owner, int shots) {
+int Result(const CTimeLapseSequencer& sequencer, CCliShootingView& terminal, int shots) {
     if (sequencer.StoppedByError()) return cliExit::kShotFailed;
-    if (owner.ShotsSaved() < shots) {
-        owner.PrintError(std::to_string(owner.ShotsSaved()) + " of " + std::to_string(shots) +
-                         " pictures were saved");
+    if (terminal.ShotsSaved() < shots) {
+        terminal.PrintError(std::to_string(terminal.ShotsSaved()) + " of " + std::to_string(shots) +
+                            " pictures were saved");
         return cliExit::kShotFailed;
     }
     return cliExit::kSuccess;
@@ -83,22 +84,22 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     if (!PrepareShooting(options, args.run, streams, stored, overrides)) return cliExit::kUsage;
 
     const CCliCameraBackend backend = StartCameraBackend(args.run.strBackend, args.run.bTrace);
-    CCliOwner owner(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
+    CCliShootingView terminal(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
     CCliInterrupt interrupt;
-    CCliShooter shooter(owner, stored, overrides);
-    ChooseBackendBeforeConnecting(shooter, owner, backend);
-    CCliTimeLapseView view(owner);
+    CCliShooter shooter(terminal, stored, overrides);
+    ChooseBackendBeforeConnecting(shooter, terminal, backend);
+    CCliTimeLapseView view(terminal);
     CTimeLapseSequencer sequencer(shooter, view, [] { return platform::Clock().Now(); });
     // Camera errors abandon the sequence, as while the dialog is open.
-    owner.SetErrorHandler(
+    terminal.SetErrorHandler(
         [&sequencer](const std::string& text) { sequencer.AbandonOnError(text); });
-    if (!ConnectForShooting(shooter, owner)) return cliExit::kNoCamera;
+    if (!ConnectForShooting(shooter, terminal)) return cliExit::kNoCamera;
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
 
     sequencer.OnStart(args.nShots, args.nInterval);
-    if (!RunSchedule(sequencer, owner, args.bDisconnectBetween))
+    if (!RunSchedule(sequencer, terminal, args.bDisconnectBetween))
         return Interrupt(sequencer, shooter, args, backend.shotSilence);
-    return Result(sequencer, owner, args.nShots);
+    return Result(sequencer, terminal, args.nShots);
 }
 
 }  // namespace

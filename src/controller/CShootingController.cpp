@@ -11,8 +11,9 @@
 #include "shooting/WheelSliderPosition.h"
 #include "storage/GetNextImageName.h"
 
-CShootingController::CShootingController(ICameraLinkOwner& owner, IShootingView& view)
-    : m_owner(owner), m_view(view) {}
+CShootingController::CShootingController(IShootingView& view, platform::IMessageBox& messageBox,
+                                         psWindowHandle* windowHandle)
+    : m_view(view), m_messageBox(messageBox), m_pWindowHandle(windowHandle) {}
 
 CShootingController::~CShootingController() {
     Close();
@@ -32,7 +33,7 @@ void CShootingController::Close() {
 
 bool CShootingController::Connect() {
     if (m_pCamera) return true;
-    m_owner.SetStatusText("Connecting to camera...");
+    m_view.SetStatusText("Connecting to camera...");
     if (m_beforeConnect) m_beforeConnect();
     m_pCamera = OpenLink();
     if (m_pCamera) {
@@ -40,7 +41,7 @@ bool CShootingController::Connect() {
         m_lastConnectError = 0;
         m_nLastModel = m_pCamera->GetModelIndex();
         ApplyModel();
-        m_owner.SetStatusText("Connected to camera - " + m_pCamera->ModelName());
+        m_view.SetStatusText("Connected to camera - " + m_pCamera->ModelName());
         m_view.ShowConnected(true);
         if (m_onConnected) m_onConnected(m_nLastModel);
         UpdateZoom();
@@ -50,7 +51,7 @@ bool CShootingController::Connect() {
 }
 
 std::unique_ptr<CCameraLink> CShootingController::OpenLink() {
-    // The link reports to the controller, which passes its reports on.
+    // The link reports to the controller, its only owner.
     ICameraLinkOwner* self = this;
     try {
         return std::make_unique<CCameraLink>(self, psPortKind::kUsb);
@@ -74,9 +75,9 @@ std::unique_ptr<CCameraLink> CShootingController::OpenLink() {
 }
 
 void CShootingController::ReportConnectFailure(const std::string& status) {
-    m_owner.SetStatusText(status);
+    m_view.SetStatusText(status);
     const std::string hint = m_connectFailureHint ? m_connectFailureHint() : std::string();
-    if (!hint.empty()) m_owner.ReportError(hint);
+    if (!hint.empty()) m_view.ReportError(hint);
 }
 
 void CShootingController::ApplyModel() {
@@ -90,7 +91,7 @@ void CShootingController::ApplyModel() {
     } else if (model == CCameraLink::kPro90IS) {
         m_view.ShowMacro(false);
     } else {
-        m_owner.MessageBox().Show(
+        m_messageBox.Show(
             "This software has only been tested with the\nCanon Powershot G1, G2 and "
             "Pro90IS and may\nnot work correctly with the " +
                 m_pCamera->ModelName(),
@@ -100,7 +101,7 @@ void CShootingController::ApplyModel() {
 
 void CShootingController::Disconnect() {
     if (!m_pCamera) return;
-    m_owner.SetStatusText("Disconnecting from camera...");
+    m_view.SetStatusText("Disconnecting from camera...");
     bool failed = false;
     try {
         m_pCamera->Shutdown();
@@ -118,7 +119,7 @@ void CShootingController::Disconnect() {
         m_bBusy = false;
         m_view.OnShotAbandoned();
     }
-    m_owner.SetStatusText(failed ? "Error disconnecting from camera" : "Not connected to camera");
+    m_view.SetStatusText(failed ? "Error disconnecting from camera" : "Not connected to camera");
     UpdateControlStates();
 }
 
@@ -166,20 +167,19 @@ void CShootingController::FailShot(const std::string& text) {
 }
 
 void CShootingController::ShowExceptionError(const std::string& text) {
-    m_owner.MessageBox().Show(text, "Exception Error", platform::MbIcon::Stop,
-                              platform::MbButtons::Ok);
+    m_messageBox.Show(text, "Exception Error", platform::MbIcon::Stop, platform::MbButtons::Ok);
 }
 
 void CShootingController::OnShotFinished(const std::string& attributes, const std::string& summary,
                                          const std::string& error) {
     m_bBusy = false;
     m_strLastAttributes = error.empty() ? attributes : "Unknown";
-    m_owner.OnShotFinished(attributes, summary, error);
+    m_view.OnShotFinished(attributes, summary, error);
 }
 
 void CShootingController::SetLastSavedFile(const std::string& path) {
     m_strLastSavedFile = path;
-    m_owner.SetLastSavedFile(path);
+    m_view.SetLastSavedFile(path);
 }
 
 void CShootingController::ForgetLastSavedFile() {

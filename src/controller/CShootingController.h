@@ -3,9 +3,9 @@
 // and Preview flows, the zoom, the Tv/Av rules and limits, and the end of
 // every shot. It holds the camera link, the state of the shooting controls,
 // the remembered Tv and Av, the tone and naming settings, the busy flag and
-// the last model connected. The window and the command line drive it; it
-// reaches them only through the camera link's owner operations and an
-// IShootingView.
+// the last model connected. It is the camera link's only owner: the link
+// reports to it, and it shows what the front end needs through that front
+// end's one IShootingView. The window and the command line drive it.
 #pragma once
 
 #include <functional>
@@ -26,10 +26,12 @@ public:
     static constexpr int kG1G2SliderMax = 10;
     static constexpr int kDefaultSliderMax = 128;
 
-    // The link reports to the controller, which keeps what it needs (the end of
-    // a shot, the file saved) and passes every report on to `owner`. Both
-    // must outlive the controller.
-    CShootingController(ICameraLinkOwner& owner, IShootingView& view);
+    // The front end's view, the message box for the boxes the controller and
+    // the link show themselves ("Warning", "Exception Error"), and the window
+    // handle the driver delivers camera events through. All three must
+    // outlive the controller.
+    CShootingController(IShootingView& view, platform::IMessageBox& messageBox,
+                        psWindowHandle* windowHandle);
     // Leaves release mode and closes the connection, quietly.
     ~CShootingController() override;
     CShootingController(const CShootingController&) = delete;
@@ -115,18 +117,19 @@ public:
     psResult LastConnectError() const { return m_lastConnectError; }
 
 private:
-    // ICameraLinkOwner: the link's reports, passed on to the owner.
-    void SetStatusText(const std::string& text) override { m_owner.SetStatusText(text); }
-    void ReportError(const std::string& text) override { m_owner.ReportError(text); }
+    // ICameraLinkOwner: the link's reports. The controller keeps what it
+    // needs (the end of a shot, the file saved) and shows them on the view.
+    void SetStatusText(const std::string& text) override { m_view.SetStatusText(text); }
+    void ReportError(const std::string& text) override { m_view.ReportError(text); }
     void OnShotFinished(const std::string& attributes, const std::string& summary,
                         const std::string& error) override;
     void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override {
-        m_owner.ShowPicture(std::move(picture), histogram);
+        m_view.ShowPicture(std::move(picture), histogram);
     }
     void SetLastSavedFile(const std::string& path) override;
-    void SetTransferProgress(int percent) override { m_owner.SetTransferProgress(percent); }
-    platform::IMessageBox& MessageBox() override { return m_owner.MessageBox(); }
-    psWindowHandle* WindowHandle() override { return m_owner.WindowHandle(); }
+    void SetTransferProgress(int percent) override { m_view.SetTransferProgress(percent); }
+    platform::IMessageBox& MessageBox() override { return m_messageBox; }
+    psWindowHandle* WindowHandle() override { return m_pWindowHandle; }
 
     std::unique_ptr<CCameraLink> OpenLink();
     void ReportConnectFailure(const std::string& status);
@@ -135,8 +138,9 @@ private:
     void FailShot(const std::string& text);
     void ShowExceptionError(const std::string& text);
 
-    ICameraLinkOwner& m_owner;
     IShootingView& m_view;
+    platform::IMessageBox& m_messageBox;
+    psWindowHandle* m_pWindowHandle;
     std::unique_ptr<CCameraLink> m_pCamera;
     CShootingControls m_controls;
     CSavedExposure m_saved;

@@ -1,4 +1,5 @@
-// A shooting view that records what the controller shows.
+// The controller's view in tests: records everything the controller shows,
+// the camera link's reports it passes on included.
 #pragma once
 
 #include <optional>
@@ -6,8 +7,9 @@
 #include <vector>
 
 #include "controller/IShootingView.h"
+#include "support/CRecordingReports.h"
 
-class CRecordingView : public IShootingView {
+class CRecordingView : public CRecordingReports<IShootingView> {
 public:
     void ShowSliderRange(int maximum) override { sliderRanges.push_back(maximum); }
     void ShowSliderPosition(int position) override { sliderPosition = position; }

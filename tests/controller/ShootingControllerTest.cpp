@@ -14,13 +14,14 @@
 #include "controller/CShootingController.h"
 #include "platform/FileSystem.h"
 #include "psdk/psCCamera.h"
+#include "psdk/psCQueuedWindowHandle.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psSetup.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimConfig.h"
 #include "simcam/SimFaults.h"
-#include "support/CRecordingOwner.h"
+#include "support/CRecordingMessageBox.h"
 #include "support/CTestEnvironment.h"
 
 namespace {
@@ -35,21 +36,27 @@ protected:
     // Releases and pumps the shot to its end; false when none started or it
     // never ended.
     bool Shoot(bool preview = false) {
-        const size_t before = owner.finished.size();
+        const size_t before = view.finished.size();
         if (!controller.Release(preview)) return false;
-        return owner.PumpUntilFinished(before + 1);
+        return PumpUntilFinished(before + 1);
+    }
+
+    // Pumps posted camera work until `count` shots have finished.
+    bool PumpUntilFinished(size_t count = 1) {
+        return window.PumpUntil([&] { return view.finished.size() >= count; });
     }
 
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
-        for (const CShownBox& box : owner.messageBox.boxes) captions.push_back(box.strCaption);
+        for (const CShownBox& box : messageBox.boxes) captions.push_back(box.strCaption);
         return captions;
     }
 
     CTestEnvironment env;
-    CRecordingOwner owner;
+    psCQueuedWindowHandle window;
+    CRecordingMessageBox messageBox;
     CRecordingView view;
-    CShootingController controller{owner, view};
+    CShootingController controller{view, messageBox, &window};
 };
 
 TEST_F(ShootingControllerTest, ConnectingAppliesTheModel) {
@@ -68,14 +75,14 @@ TEST_F(ShootingControllerTest, ConnectingAppliesTheModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         UseCamera(c.model);
-        owner.statusTexts.clear();
-        owner.messageBox.boxes.clear();
+        view.statusTexts.clear();
+        messageBox.boxes.clear();
         view = CRecordingView{};
         controller.Controls().nSliderPos = 100;  // past the end of a G1's range
 
         ASSERT_TRUE(controller.Connect());
         EXPECT_TRUE(controller.IsConnected());
-        EXPECT_EQ(owner.statusTexts,
+        EXPECT_EQ(view.statusTexts,
                   (std::vector<std::string>{"Connecting to camera...",
                                             std::string("Connected to camera - ") + c.model}));
         EXPECT_EQ(controller.ModelName(), c.model);
@@ -89,15 +96,15 @@ TEST_F(ShootingControllerTest, ConnectingAppliesTheModel) {
         EXPECT_EQ(controller.FocalLength(), view.focal);
         EXPECT_GT(view.nEnablesShown, 0);
         if (c.warned) {
-            ASSERT_EQ(owner.messageBox.boxes.size(), 1u);
-            EXPECT_EQ(owner.messageBox.boxes[0].strText,
+            ASSERT_EQ(messageBox.boxes.size(), 1u);
+            EXPECT_EQ(messageBox.boxes[0].strText,
                       std::string("This software has only been tested with the\nCanon Powershot "
                                   "G1, G2 and Pro90IS and may\nnot work correctly with the ") +
                           c.model);
-            EXPECT_EQ(owner.messageBox.boxes[0].strCaption, "Warning");
-            EXPECT_EQ(owner.messageBox.boxes[0].icon, platform::MbIcon::Exclamation);
+            EXPECT_EQ(messageBox.boxes[0].strCaption, "Warning");
+            EXPECT_EQ(messageBox.boxes[0].icon, platform::MbIcon::Exclamation);
         } else {
-            EXPECT_TRUE(owner.messageBox.boxes.empty());
+            EXPECT_TRUE(messageBox.boxes.empty());
         }
         controller.Disconnect();
     }
@@ -151,8 +158,8 @@ TEST_F(ShootingControllerTest, BothPortKindsFailingLeaveItNotConnected) {
         setup.GetDevicePort = c.getDevicePort;
         psSelectSetupLibrary(&setup);
         g_portKinds.clear();
-        owner.statusTexts.clear();
-        owner.errors.clear();
+        view.statusTexts.clear();
+        view.errors.clear();
         view = CRecordingView{};
         const std::string hint = c.hint;
         controller.SetConnectFailureHint([hint] { return hint; });
@@ -162,13 +169,13 @@ TEST_F(ShootingControllerTest, BothPortKindsFailingLeaveItNotConnected) {
         EXPECT_FALSE(controller.IsConnected());
         EXPECT_EQ(controller.Camera(), nullptr);
         EXPECT_EQ(g_portKinds, (std::vector<uint16_t>{3, 2}));
-        EXPECT_EQ(owner.statusTexts,
+        EXPECT_EQ(view.statusTexts,
                   (std::vector<std::string>{"Connecting to camera...", c.status}));
         EXPECT_EQ(controller.UsbConnectError(), c.code);
         EXPECT_EQ(controller.LastConnectError(), c.code);
-        EXPECT_EQ(owner.errors,
+        EXPECT_EQ(view.errors,
                   hint.empty() ? std::vector<std::string>{} : std::vector<std::string>{hint});
-        EXPECT_TRUE(owner.messageBox.boxes.empty());
+        EXPECT_TRUE(messageBox.boxes.empty());
         EXPECT_TRUE(view.connectedShown.empty());
         EXPECT_GT(view.nEnablesShown, 0);  // the mode rules ran all the same
     }
@@ -181,11 +188,11 @@ TEST_F(ShootingControllerTest, ASerialCameraIsFoundOnTheSecondAttempt) {
     int looked = 0;
     controller.SetBeforeConnect([&] {
         ++looked;
-        EXPECT_EQ(owner.LastStatus(), "Connecting to camera...");
+        EXPECT_EQ(view.LastStatus(), "Connecting to camera...");
     });
     ASSERT_TRUE(controller.Connect());
     EXPECT_EQ(looked, 1);
-    EXPECT_EQ(owner.LastStatus(), "Connected to camera - PowerShot G1");
+    EXPECT_EQ(view.LastStatus(), "Connected to camera - PowerShot G1");
     // Codes of failed attempts do not outlive a connection.
     EXPECT_EQ(controller.UsbConnectError(), 0u);
     EXPECT_EQ(controller.LastConnectError(), 0u);
@@ -199,14 +206,14 @@ TEST_F(ShootingControllerTest, AWholeShotIsSavedAndEndsTheBusyState) {
     EXPECT_FALSE(controller.Release(false)) << "a second shot while the first is arriving";
     EXPECT_EQ(view.nShotsStarted, 1);
 
-    ASSERT_TRUE(owner.PumpUntilFinished());
+    ASSERT_TRUE(PumpUntilFinished());
     EXPECT_FALSE(controller.IsBusy());
-    ASSERT_EQ(owner.finished.size(), 1u);
-    EXPECT_EQ(owner.finished[0].strError, "");
-    EXPECT_EQ(controller.LastAttributes(), owner.finished[0].strAttributes);
+    ASSERT_EQ(view.finished.size(), 1u);
+    EXPECT_EQ(view.finished[0].strError, "");
+    EXPECT_EQ(controller.LastAttributes(), view.finished[0].strAttributes);
     EXPECT_FALSE(controller.LastAttributes().empty());
     ASSERT_FALSE(controller.LastSavedFile().empty());
-    EXPECT_EQ(owner.lastSavedFiles.back(), controller.LastSavedFile());
+    EXPECT_EQ(view.lastSavedFiles.back(), controller.LastSavedFile());
     EXPECT_TRUE(platform::PathExists(controller.LastSavedFile()));
     controller.UpdateControlStates();
     EXPECT_TRUE(view.enables.bAttributesButton);
@@ -231,20 +238,20 @@ TEST_F(ShootingControllerTest, ARefusedShotIsShownAndEndedAtOnce) {
     ASSERT_TRUE(controller.Connect());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        owner.messageBox.boxes.clear();
-        owner.finished.clear();
+        messageBox.boxes.clear();
+        view.finished.clear();
         simcam::Faults().FailCommand(c.command, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
 
         EXPECT_FALSE(controller.Release(c.preview));
         simcam::Faults().FailCommand(c.command, 0);
         EXPECT_FALSE(controller.IsBusy());
         EXPECT_EQ(Captions(), std::vector<std::string>{"Exception Error"});
-        ASSERT_EQ(owner.finished.size(), 1u);
-        EXPECT_FALSE(owner.finished[0].strError.empty());
+        ASSERT_EQ(view.finished.size(), 1u);
+        EXPECT_FALSE(view.finished[0].strError.empty());
         EXPECT_EQ(controller.LastAttributes(), "Unknown");
         EXPECT_FALSE(controller.Camera()->IsPreview());
         EXPECT_TRUE(Shoot()) << "the next shot is a normal one";
-        EXPECT_EQ(owner.finished.back().strError, "");
+        EXPECT_EQ(view.finished.back().strError, "");
     }
 }
 
@@ -253,11 +260,11 @@ TEST_F(ShootingControllerTest, AFolderThatCannotBeMadeEndsTheShotThroughTheLink)
     controller.Naming().m_strBaseDirectory = "Q:\\Pictures";  // a drive that maps nowhere
     EXPECT_FALSE(controller.Release(false));
     EXPECT_FALSE(controller.IsBusy());
-    EXPECT_EQ(owner.errors.size(), 1u);
-    ASSERT_EQ(owner.finished.size(), 1u);
-    EXPECT_EQ(owner.finished[0].strError, owner.errors[0]);
+    EXPECT_EQ(view.errors.size(), 1u);
+    ASSERT_EQ(view.finished.size(), 1u);
+    EXPECT_EQ(view.finished[0].strError, view.errors[0]);
     EXPECT_EQ(controller.LastAttributes(), "Unknown");
-    EXPECT_TRUE(owner.messageBox.boxes.empty());
+    EXPECT_TRUE(messageBox.boxes.empty());
 }
 
 TEST_F(ShootingControllerTest, DisconnectingTearsTheLinkDownEitherWay) {
@@ -273,14 +280,14 @@ TEST_F(ShootingControllerTest, DisconnectingTearsTheLinkDownEitherWay) {
         SCOPED_TRACE(c.status);
         ASSERT_TRUE(controller.Connect());
         view = CRecordingView{};
-        owner.statusTexts.clear();
+        view.statusTexts.clear();
         simcam::Faults().FailCommand(psCommand::kLeaveReleaseMode, c.leaveFailure);
 
         controller.Disconnect();
         simcam::Faults().FailCommand(psCommand::kLeaveReleaseMode, 0);
         EXPECT_FALSE(controller.IsConnected());
         EXPECT_EQ(controller.Camera(), nullptr);
-        EXPECT_EQ(owner.statusTexts,
+        EXPECT_EQ(view.statusTexts,
                   (std::vector<std::string>{"Disconnecting from camera...", c.status}));
         EXPECT_EQ(view.connectedShown, std::vector<bool>{false});
         EXPECT_EQ(view.nShotsAbandoned, 0);
@@ -294,8 +301,8 @@ TEST_F(ShootingControllerTest, DisconnectingMidShotEndsTheShot) {
     controller.Disconnect();
     EXPECT_FALSE(controller.IsBusy());
     EXPECT_EQ(view.nShotsAbandoned, 1);
-    owner.window.Pump();  // whatever the camera had posted goes nowhere
-    EXPECT_TRUE(owner.finished.empty());
+    window.Pump();  // whatever the camera had posted goes nowhere
+    EXPECT_TRUE(view.finished.empty());
 
     ASSERT_TRUE(controller.Connect());
     EXPECT_TRUE(Shoot()) << "the next connection shoots again";
@@ -308,13 +315,13 @@ TEST_F(ShootingControllerTest, NothingHappensWhileNotConnected) {
     controller.RunMouseAction("Release");
     controller.UpdateZoom();
     EXPECT_FALSE(controller.IsBusy());
-    EXPECT_TRUE(owner.statusTexts.empty());
-    EXPECT_TRUE(owner.messageBox.boxes.empty());
-    EXPECT_TRUE(owner.finished.empty());
+    EXPECT_TRUE(view.statusTexts.empty());
+    EXPECT_TRUE(messageBox.boxes.empty());
+    EXPECT_TRUE(view.finished.empty());
     EXPECT_EQ(view.nShotsStarted, 0);
     EXPECT_EQ(view.focal, "");
     controller.Disconnect();
-    EXPECT_TRUE(owner.statusTexts.empty());
+    EXPECT_TRUE(view.statusTexts.empty());
 }
 
 TEST_F(ShootingControllerTest, MouseActionsShootOnlyWhenIdle) {
@@ -338,7 +345,7 @@ TEST_F(ShootingControllerTest, MouseActionsShootOnlyWhenIdle) {
         EXPECT_EQ(controller.Camera()->IsPreview(), c.preview);
         controller.RunMouseAction("Release");  // busy: nothing
         EXPECT_EQ(view.nShotsStarted, 1);
-        ASSERT_TRUE(owner.PumpUntilFinished(owner.finished.size() + 1));
+        ASSERT_TRUE(PumpUntilFinished(view.finished.size() + 1));
         view.nShotsStarted = 0;
     }
 }

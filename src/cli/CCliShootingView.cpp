@@ -1,17 +1,17 @@
-#include "cli/CCliOwner.h"
+#include "cli/CCliShootingView.h"
 
 #include "cli/CliCommand.h"
 #include "cli/TerminalLines.h"
 
-CCliOwner::CCliOwner(std::ostream& out, std::ostream& err, bool progressBar)
+CCliShootingView::CCliShootingView(std::ostream& out, std::ostream& err, bool progressBar)
     : m_out(out), m_err(err), m_bar(out, progressBar), m_messageBox(err, m_bar) {}
 
-void CCliOwner::SetStatusText(const std::string& text) {
+void CCliShootingView::SetStatusText(const std::string& text) {
     Touch();
     PrintLine(TerminalLines(text));
 }
 
-void CCliOwner::ReportError(const std::string& text) {
+void CCliShootingView::ReportError(const std::string& text) {
     Touch();
     m_bErrorReported = true;
     if (m_errorHandler) {
@@ -21,8 +21,8 @@ void CCliOwner::ReportError(const std::string& text) {
     PrintError("ERROR: " + TerminalLines(text));
 }
 
-void CCliOwner::OnShotFinished(const std::string& attributes, const std::string& summary,
-                               const std::string& error) {
+void CCliShootingView::OnShotFinished(const std::string& attributes, const std::string& summary,
+                                      const std::string& error) {
     Touch();
     m_bar.Clear();
     m_bBusy = false;
@@ -33,45 +33,45 @@ void CCliOwner::OnShotFinished(const std::string& attributes, const std::string&
     if (error.empty() && !m_shot.strSavedFile.empty()) ++m_nShotsSaved;
 }
 
-void CCliOwner::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram&) {
+void CCliShootingView::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram&) {
     // Nothing to show on a terminal; that it arrived is what counts.
     Touch();
     if (picture) m_shot.bPictureShown = true;
 }
 
-void CCliOwner::SetLastSavedFile(const std::string& path) {
+void CCliShootingView::SetLastSavedFile(const std::string& path) {
     Touch();
     m_shot.strSavedFile = path;
 }
 
-void CCliOwner::SetTransferProgress(int percent) {
+void CCliShootingView::SetTransferProgress(int percent) {
     Touch();
     m_bar.Show(percent);
 }
 
-void CCliOwner::BeginShot() {
+void CCliShootingView::BeginShot() {
     Touch();
     m_bBusy = true;
     m_bErrorReported = false;
     m_shot = CCliShotOutcome{};
 }
 
-void CCliOwner::AbandonShot() {
+void CCliShootingView::OnShotAbandoned() {
     m_bar.Clear();
     m_bBusy = false;
 }
 
-void CCliOwner::SetErrorHandler(std::function<void(const std::string&)> handler) {
+void CCliShootingView::SetErrorHandler(std::function<void(const std::string&)> handler) {
     m_errorHandler = std::move(handler);
 }
 
-void CCliOwner::PrintLine(const std::string& line) {
+void CCliShootingView::PrintLine(const std::string& line) {
     m_bar.Clear();
     // Flushed at once: a time-lapse runs for hours, and a pipe would hold the lines back.
     m_out << line << std::endl;
 }
 
-void CCliOwner::PrintError(const std::string& line) {
+void CCliShootingView::PrintError(const std::string& line) {
     m_bar.Clear();
     m_err << kCliProgram << ": " << line << std::endl;
 }

@@ -1,40 +1,53 @@
-// The camera link's owner on a terminal: status texts as lines on stdout,
-// errors and message boxes on stderr, a progress bar while a picture
-// arrives (only when stdout is a terminal). Its window handle is a queue
-// that the command's own loop pumps, so every camera event is handled on
-// the main thread, as the window program handles them on its GUI thread.
+// The shooting controller's view on a terminal: status texts as lines on
+// stdout, errors and message boxes on stderr, a progress bar while a picture
+// arrives (only when stdout is a terminal), and the outcome of every shot.
+// A terminal has no slider, lists or buttons: what the controller shows of
+// its controls is read from the controller when a line describes them. Its
+// window handle is a queue that the command's own loop pumps, so every
+// camera event is handled on the main thread, as the window program handles
+// them on its GUI thread.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <ostream>
 
-#include "camera/ICameraLinkOwner.h"
 #include "cli/CCliMessageBox.h"
 #include "cli/CCliProgressBar.h"
 #include "cli/CCliShotOutcome.h"
+#include "controller/IShootingView.h"
 #include "psdk/psCQueuedWindowHandle.h"
 
-class CCliOwner : public ICameraLinkOwner {
+class CCliShootingView : public IShootingView {
 public:
-    CCliOwner(std::ostream& out, std::ostream& err, bool progressBar);
+    CCliShootingView(std::ostream& out, std::ostream& err, bool progressBar);
 
     void SetStatusText(const std::string& text) override;
     void ReportError(const std::string& text) override;
+    void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override;
+    void SetTransferProgress(int percent) override;
+    void SetLastSavedFile(const std::string& path) override;
+    void OnShotStarted() override {}
     void OnShotFinished(const std::string& attributes, const std::string& summary,
                         const std::string& error) override;
-    void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override;
-    void SetLastSavedFile(const std::string& path) override;
-    void SetTransferProgress(int percent) override;
-    platform::IMessageBox& MessageBox() override { return m_messageBox; }
-    psWindowHandle* WindowHandle() override { return &m_window; }
+    // The link went away before the shot ended: nothing will finish it.
+    void OnShotAbandoned() override;
+    void ShowSliderRange(int) override {}
+    void ShowSliderPosition(int) override {}
+    void ShowMacro(bool) override {}
+    void ShowFocalLength(const std::string&) override {}
+    void ShowExposure(int, int) override {}
+    void ShowEnables(const CControlEnables&) override {}
+    void ShowConnected(bool) override {}
 
+    // The boxes shown on stderr and the queue camera events arrive through,
+    // both handed to the controller.
+    platform::IMessageBox& MessageBox() { return m_messageBox; }
     psCQueuedWindowHandle& Window() { return m_window; }
 
-    // A shot starts: busy until OnShotFinished or AbandonShot.
+    // A shot starts: busy until OnShotFinished or OnShotAbandoned, with a
+    // fresh outcome (a refusal before the shutter opens is this shot's too).
     void BeginShot();
-    // The link went away before the shot ended: nothing will finish it.
-    void AbandonShot();
     bool IsBusy() const { return m_bBusy; }
     const CCliShotOutcome& LastShot() const { return m_shot; }
     // Shots that ended without an error and with a file saved.
