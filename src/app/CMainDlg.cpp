@@ -24,6 +24,7 @@
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
+#include "controller/StoredSettingsMapping.h"
 #include "storage/DeleteLastPicture.h"
 #include "storage/UpdateDiskSpaceText.h"
 
@@ -186,71 +187,24 @@ void CMainDlg::SetDefaults() {
 
 void CMainDlg::ReadSettingsStore() {
     if (!m_settingsStore.Open()) return;
-    CStoredSettings settings;
-    PrepareSettingsFromDefaults(&settings);
-    m_settingsStore.Read(settings);
-    ApplyStoredSettings(settings);
+    // What is not stored keeps the defaults the widgets show.
+    LoadStoredSettings(m_settingsStore, Bound());
+    m_nIsoIndex = m_controller.Controls().nIso;
+    ShowSettings();
 }
 
-void CMainDlg::PrepareSettingsFromDefaults(CStoredSettings* settings) const {
-    using V = CShootingControlsView;
-    const CMoreSettingsDlg& more = *m_pMoreSettingsDlg;
-    settings->nShutterSpeed = m_controller.Saved().nSavedTv;
-    settings->nAperture = m_controller.Saved().nSavedAv;
-    settings->nZoom = m_pZoom->value();
-    settings->nIso = m_nIsoIndex;
-    settings->nExposureMode = V::Selection(Control<QComboBox>(*this, kIdMode));
-    settings->nQuality = V::Selection(Control<QComboBox>(*this, kIdSizeQuality));
-    settings->nWhiteBalance = V::Selection(Control<QComboBox>(*this, kIdWhiteBalance));
-    settings->nExposureCompensation = V::Selection(Control<QComboBox>(*this, kIdExposureComp));
-    settings->nFlash = Control<QCheckBox>(*this, kIdFlash)->isChecked() ? 1 : 0;
-    settings->nFlashCompensation = V::Selection(Control<QComboBox>(*this, kIdFlashComp));
-    settings->nMacro = m_pMacro->isChecked() ? 1 : 0;
-    settings->strMiddleButtonAction = more.m_strMiddleButtonAction;
-    settings->strRightButtonAction = more.m_strRightButtonAction;
-    settings->strMouseWheelAction = more.m_strMouseWheelAction;
-    settings->strContrast = more.m_strContrast;
-    settings->strSharpness = more.m_strSharpness;
-    settings->strSaturation = more.m_strSaturation;
-    settings->nYearSubDir = more.m_naming.m_bYearSubDir;
-    settings->nMonthSubDir = more.m_naming.m_bMonthSubDir;
-    settings->nDaySubDir = more.m_naming.m_bDaySubDir;
-    settings->strBaseDirectory = more.m_naming.m_strBaseDirectory;
-}
-
-void CMainDlg::ApplyStoredSettings(const CStoredSettings& settings) {
-    using V = CShootingControlsView;
+void CMainDlg::ShowSettings() {
+    m_pControls->Show(m_controller.Controls());
     CMoreSettingsDlg& more = *m_pMoreSettingsDlg;
-    m_controller.Saved().nSavedTv = settings.nShutterSpeed;
-    m_controller.Saved().nSavedAv = settings.nAperture;
-    V::SetPosition(m_pZoom, settings.nZoom);
-    m_nIsoIndex = settings.nIso;
-    V::Select(Control<QComboBox>(*this, kIdMode), settings.nExposureMode);
-    V::Select(Control<QComboBox>(*this, kIdSizeQuality), settings.nQuality);
-    V::Select(Control<QComboBox>(*this, kIdWhiteBalance), settings.nWhiteBalance);
-    V::Select(Control<QComboBox>(*this, kIdExposureComp), settings.nExposureCompensation);
-    Control<QCheckBox>(*this, kIdFlash)->setChecked(settings.nFlash != 0);
-    V::Select(Control<QComboBox>(*this, kIdFlashComp), settings.nFlashCompensation);
-    m_pMacro->setChecked(settings.nMacro != 0);
-    more.m_strMiddleButtonAction = settings.strMiddleButtonAction;
-    more.m_strRightButtonAction = settings.strRightButtonAction;
-    more.m_strMouseWheelAction = settings.strMouseWheelAction;
-    more.m_strContrast = settings.strContrast;
-    more.m_strSharpness = settings.strSharpness;
-    more.m_strSaturation = settings.strSaturation;
-    more.m_naming.m_bYearSubDir = settings.nYearSubDir;
-    more.m_naming.m_bMonthSubDir = settings.nMonthSubDir;
-    more.m_naming.m_bDaySubDir = settings.nDaySubDir;
-    more.m_naming.m_strBaseDirectory = settings.strBaseDirectory;
+    more.SetMouseActions(m_controller.MouseActions());
+    more.SetTones(m_controller.Tones());
+    more.m_naming = m_controller.Naming();
 }
 
 void CMainDlg::WriteSettingsStore() {
     // Every value as it stands now: the ISO list's selection, not the index
     // read at start.
-    CStoredSettings settings;
-    PrepareSettingsFromDefaults(&settings);
-    settings.nIso = CShootingControlsView::Selection(Control<QComboBox>(*this, kIdIso));
-    m_settingsStore.Write(settings);
+    SaveStoredSettings(Bound(), m_settingsStore);
 }
 
 // ---- the view: what the controller and the camera link report ------------
@@ -325,6 +279,7 @@ CShootingController& CMainDlg::Bound() {
     m_controller.Controls() = m_pControls->Read();
     m_controller.Tones() = m_pMoreSettingsDlg->Tones();
     m_controller.Naming() = m_pMoreSettingsDlg->m_naming;
+    m_controller.MouseActions() = m_pMoreSettingsDlg->MouseActions();
     return m_controller;
 }
 

@@ -128,8 +128,9 @@ private:
     void SetDefaults();
     void ReadSettingsStore();
     void WriteSettingsStore();
-    void PrepareSettingsFromDefaults(CStoredSettings* settings) const;
-    void ApplyStoredSettings(const CStoredSettings& settings);
+    // The controller's controls and settings into the widgets and the More
+    // Settings object.
+    void ShowSettings();
 
     // The widgets and the More Settings object into the controller, before
     // every call that may use them: several lists have no handler.

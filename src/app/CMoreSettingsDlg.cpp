@@ -94,6 +94,18 @@ CMoreSettingsDlg::CMoreSettingsDlg(platform::IMessageBox& messageBox, IFolderPic
     connect(Control<QPushButton>(*this, kIdCancel), &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void CMoreSettingsDlg::SetTones(const CToneSettings& tones) {
+    m_strContrast = tones.strContrast;
+    m_strSaturation = tones.strSaturation;
+    m_strSharpness = tones.strSharpness;
+}
+
+void CMoreSettingsDlg::SetMouseActions(const CMouseActions& actions) {
+    m_strMiddleButtonAction = actions.strMiddleButtonAction;
+    m_strRightButtonAction = actions.strRightButtonAction;
+    m_strMouseWheelAction = actions.strMouseWheelAction;
+}
+
 std::string CMoreSettingsDlg::GetNextImageName(const std::string& extension) const {
     return ::GetNextImageName(m_naming, extension);
 }

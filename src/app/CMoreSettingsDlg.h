@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <string>
 
+#include "controller/CMouseActions.h"
 #include "platform/MessageBox.h"
 #include "shooting/CToneSettings.h"
 #include "storage/CNamingSettings.h"
@@ -49,6 +50,11 @@ public:
     // empty one gives the stem the camera link completes).
     std::string GetNextImageName(const std::string& extension) const;
     CToneSettings Tones() const { return {m_strContrast, m_strSaturation, m_strSharpness}; }
+    void SetTones(const CToneSettings& tones);
+    CMouseActions MouseActions() const {
+        return {m_strMiddleButtonAction, m_strRightButtonAction, m_strMouseWheelAction};
+    }
+    void SetMouseActions(const CMouseActions& actions);
 
     // Shows the members and a fresh example name, then runs modally.
     int exec() override;

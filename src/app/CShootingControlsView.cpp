@@ -40,6 +40,20 @@ CShootingControls CShootingControlsView::Read() const {
     return controls;
 }
 
+void CShootingControlsView::Show(const CShootingControls& controls) const {
+    Select(m_pMode, controls.nMode);
+    Select(m_pTv, controls.nTv);
+    Select(m_pAv, controls.nAv);
+    Select(m_pSizeQuality, controls.nSizeQuality);
+    Select(m_pWhiteBalance, controls.nWhiteBalance);
+    Select(m_pIso, controls.nIso);
+    Select(m_pExposureComp, controls.nExposureComp);
+    Select(m_pFlashComp, controls.nFlashComp);
+    m_pFlash->setChecked(controls.bFlash);
+    m_pMacro->setChecked(controls.bMacro);
+    SetPosition(m_pZoom, controls.nSliderPos);
+}
+
 void CShootingControlsView::ApplyEnables(const CControlEnables& enables, QWidget* attributes,
                                          QWidget* remove) const {
     m_pTv->setEnabled(enables.bTvList);

@@ -18,6 +18,9 @@ public:
     explicit CShootingControlsView(const QWidget& dialog);
 
     CShootingControls Read() const;
+    // Every list, check box and the slider's position (held within its
+    // range) as `controls` has them; the slider's range stays.
+    void Show(const CShootingControls& controls) const;
     void SetTv(int index) const { Select(m_pTv, index); }
     void SetAv(int index) const { Select(m_pAv, index); }
     void ApplyEnables(const CControlEnables& enables, QWidget* attributes, QWidget* remove) const;

@@ -1,51 +1,17 @@
 #include "cli/CCliShooter.h"
 
-#include <algorithm>
-
 #include "cli/ApplyShootingOverrides.h"
 #include "cli/DescribeShootingControls.h"
-
-namespace {
-
-CShootingControls ControlsOf(const CStoredSettings& stored) {
-    CShootingControls controls;
-    controls.nMode = stored.nExposureMode;
-    controls.nTv = 0;  // the lists start at Auto; the mode rules fill them
-    controls.nAv = 0;
-    controls.nSizeQuality = stored.nQuality;
-    controls.nWhiteBalance = stored.nWhiteBalance;
-    controls.nIso = stored.nIso;
-    controls.nExposureComp = stored.nExposureCompensation;
-    controls.nFlashComp = stored.nFlashCompensation;
-    controls.bFlash = stored.nFlash != 0;
-    controls.bMacro = stored.nMacro != 0;
-    controls.nSliderMax = CShootingController::kDefaultSliderMax;
-    // The slider holds any stored position within its range.
-    controls.nSliderPos = std::clamp(stored.nZoom, 0, CShootingController::kDefaultSliderMax);
-    return controls;
-}
-
-CNamingSettings NamingOf(const CStoredSettings& stored) {
-    CNamingSettings naming;
-    naming.m_strBaseDirectory = stored.strBaseDirectory;
-    naming.m_bYearSubDir = stored.nYearSubDir;
-    naming.m_bMonthSubDir = stored.nMonthSubDir;
-    naming.m_bDaySubDir = stored.nDaySubDir;
-    return naming;
-}
-
-}  // namespace
+#include "controller/StoredSettingsMapping.h"
 
 CCliShooter::CCliShooter(CCliShootingView& terminal, const CStoredSettings& stored,
                          const CShootingOverrides& overrides)
     : m_terminal(terminal),
       m_controller(terminal, terminal.MessageBox(), &terminal.Window()),
       m_overrides(overrides) {
-    m_controller.Controls() = ControlsOf(stored);
-    m_controller.Saved() = CSavedExposure{stored.nShutterSpeed, stored.nAperture};
-    m_controller.Tones() =
-        CToneSettings{stored.strContrast, stored.strSaturation, stored.strSharpness};
-    m_controller.Naming() = NamingOf(stored);
+    // The lists start at Auto and the slider at its full range; the mode
+    // rules fill Tv and Av at the first connection.
+    ApplyStoredSettings(stored, m_controller);
     m_controller.SetOnConnected([this](int model) { ApplyOverridesOnce(model); });
 }
 

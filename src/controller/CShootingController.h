@@ -2,8 +2,8 @@
 // then once more serial), the handling of the camera's model, the Release
 // and Preview flows, the zoom, the Tv/Av rules and limits, and the end of
 // every shot. It holds the camera link, the state of the shooting controls,
-// the remembered Tv and Av, the tone and naming settings, the busy flag and
-// the last model connected. It is the camera link's only owner: the link
+// the remembered Tv and Av, the tone, naming and mouse settings, the busy
+// flag and the last model connected. It is the camera link's only owner: the link
 // reports to it, and it shows what the front end needs through that front
 // end's one IShootingView. The window and the command line drive it.
 #pragma once
@@ -14,6 +14,7 @@
 
 #include "camera/CCameraLink.h"
 #include "camera/ICameraLinkOwner.h"
+#include "controller/CMouseActions.h"
 #include "controller/IShootingView.h"
 #include "shooting/CSavedExposure.h"
 #include "shooting/CShootingControls.h"
@@ -47,6 +48,8 @@ public:
     const CToneSettings& Tones() const { return m_tones; }
     CNamingSettings& Naming() { return m_naming; }
     const CNamingSettings& Naming() const { return m_naming; }
+    CMouseActions& MouseActions() { return m_mouseActions; }
+    const CMouseActions& MouseActions() const { return m_mouseActions; }
 
     // Connects unless connected: "Connecting to camera...", the hook of
     // SetBeforeConnect, port kind 3 and then once more 2. A link gets its
@@ -146,6 +149,7 @@ private:
     CSavedExposure m_saved;
     CToneSettings m_tones;
     CNamingSettings m_naming;
+    CMouseActions m_mouseActions;
     bool m_bBusy = false;
     int m_nLastModel = CCameraLink::kOtherModel;
     std::string m_strFocal;

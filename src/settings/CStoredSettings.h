@@ -28,4 +28,6 @@ struct CStoredSettings {
     int32_t nMonthSubDir = 1;
     int32_t nDaySubDir = 0;
     std::string strBaseDirectory = "C:\\V1Azudar";
+
+    bool operator==(const CStoredSettings&) const = default;
 };
