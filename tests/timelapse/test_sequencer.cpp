@@ -6,81 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "timelapse/CTimeLapseSequencer.h"
+#include "SequencerFakes.h"
 
 namespace {
 
-constexpr std::time_t kT0 = 1'000'000;  // far from 0, which means "busy" to the sequencer
-
-struct FakeHost : ITimeLapseHost {
-    explicit FakeHost(const std::time_t& clock) : now(clock) {}
-    bool IsBusy() const override { return now < busyUntil; }
-    bool IsConnected() const override { return connected; }
-    void DoRelease() override {
-        releases.push_back(now - kT0);
-        log.push_back("release");
-        if (connected) {
-            const size_t shot = releases.size() - 1;
-            busyUntil = now + (shot < durations.size() ? durations[shot] : durations.back());
-        }
-        if (onRelease) {
-            onRelease();
-        }
-    }
-    void ConnectIfNeeded() override {
-        log.push_back("connect");
-        connects.push_back(now - kT0);
-        connected = true;
-    }
-    void DisconnectIfConnected() override {
-        log.push_back("disconnect");
-        disconnects.push_back(now - kT0);
-        connected = false;
-    }
-
-    const std::time_t& now;
-    std::vector<std::time_t> durations{3};  // seconds each shot keeps the window busy
-    std::time_t busyUntil = 0;
-    bool connected = true;
-    std::function<void()> onRelease;
-    std::vector<std::time_t> releases, connects, disconnects;  // seconds after Start
-    std::vector<std::string> log;
-};
-
-struct FakeView : ITimeLapseView {
-    void SetStatusText(const std::string& text) override {
-        status = text;
-        statusLog.push_back(text);
-    }
-    void SetRunning(bool on) override { running.push_back(on); }
-    void ShowError(const std::string& text, const std::string& caption) override {
-        errors.push_back(caption + "|" + text);
-    }
-    std::string status;
-    std::vector<std::string> statusLog;
-    std::vector<bool> running;
-    std::vector<std::string> errors;
-};
-
-class Sequencer : public ::testing::Test {
-protected:
-    // One timer tick per second until the sequence stops or `limit` ticks passed.
-    void RunUntilIdle(int limit, bool disconnectBetween = false) {
-        for (int i = 0; i < limit && seq.IsRunning(); ++i) {
-            Tick(disconnectBetween);
-        }
-    }
-    void Tick(bool disconnectBetween = false) {
-        ++now;
-        seq.OnTimer(disconnectBetween);
-    }
-    std::time_t Elapsed() const { return now - kT0; }
-
-    std::time_t now = kT0;
-    FakeHost host{now};
-    FakeView view;
-    CTimeLapseSequencer seq{host, view, [this] { return now; }};
-};
+using namespace sequencer_test;
 
 TEST_F(Sequencer, ThreeShotsAtTenSecondsFollowTheFixedSchedule) {
     seq.OnStart(3, 10);

@@ -1,0 +1,44 @@
+// The check of a sequence before it starts: can its interval be kept, and
+// do its pictures fit on the disk (and, with a real camera, on its card)?
+// The shortest interval is the time a shot takes, in whole seconds, plus
+// the two seconds the camera must have been idle before the next release.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CPlanInput {
+    int nShots = 1;
+    int nInterval = 10;
+    // Release to saved, as measured on this camera; 0 or less before the
+    // first shot, when the model's typical time stands in.
+    double dShotSecs = 0;
+    int nModel = 0;            // the camera link's model index (0 another model)
+    std::string strModelName;  // for the text; "" when not connected
+    // All files of the last shot; negative while there is none.
+    long long nPictureBytes = -1;
+    // Negative when unknown.
+    long long nDiskFreeBytes = -1;
+    long long nCardFreeBytes = -1;  // only a real camera has a card to fill
+};
+
+struct CPlanCheck {
+    int nShotSecs = 0;  // the shot time used, rounded up
+    bool bMeasured = false;
+    int nShortestInterval = 0;
+    int nLatePerShot = 0;  // 0: the interval can be kept
+    int nLateAtLast = 0;   // how late the last shot will be
+    long long nBytesNeeded = -1;
+    bool bDiskTooSmall = false;
+    bool bCardTooSmall = false;
+    // One sentence per problem; empty when the plan holds.
+    std::vector<std::string> warnings;
+};
+
+// The camera must be idle this long before the next release.
+constexpr int kIdleSecsBeforeRelease = 2;
+
+// Release to saved for a large fine JPEG over USB, per model index.
+int TypicalShotSeconds(int model);
+
+CPlanCheck CheckTimeLapsePlan(const CPlanInput& input);

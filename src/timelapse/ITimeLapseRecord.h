@@ -1,0 +1,21 @@
+// Where a sequence writes down what happened: its start, every shot as it
+// ends (or is missed), a resumption, and how it ended.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "timelapse/CRecordedShot.h"
+#include "timelapse/CSequenceSchedule.h"
+
+class ITimeLapseRecord {
+public:
+    virtual ~ITimeLapseRecord() = default;
+    virtual void SequenceStarted(const CSequenceSchedule& schedule) = 0;
+    // An interrupted sequence goes on, with shot `fromShot` (counting from 1).
+    virtual void SequenceResumed(std::time_t now, int fromShot) = 0;
+    virtual void ShotEnded(const CRecordedShot& shot) = 0;
+    // "completed", "stopped by the user after N shots", "abandoned after N
+    // shots: <error>".
+    virtual void SequenceEnded(std::time_t now, const std::string& text) = 0;
+};

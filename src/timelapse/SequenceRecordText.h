@@ -1,0 +1,37 @@
+// The text of a sequence record, a CSV file with one line per event:
+//
+//   shot,due,released,saved,files,outcome
+//   start,2026-12-18T20:05:00+01:00,,,,100 shots every 30 secs
+//   1,2026-12-18T20:05:00+01:00,2026-12-18T20:05:01+01:00,2026-12-18T20:05:05+01:00,IMG_0001.jpg,saved
+//   2,2026-12-18T20:05:30+01:00,,,,missed: not connected to camera
+//   end,2026-12-18T20:07:12+01:00,,,,abandoned after 4 shots: USB connection to camera lost.
+//
+// Several files of one shot are separated by "; ". Line breaks in a text
+// become spaces, so every event stays on one line.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "timelapse/CRecordedShot.h"
+#include "timelapse/CSequenceSchedule.h"
+
+extern const char* const kSequenceRecordHeader;
+
+std::string FormatStartRow(const CSequenceSchedule& schedule);
+std::string FormatResumedRow(std::time_t now, int fromShot);
+std::string FormatShotRow(const CRecordedShot& shot);
+std::string FormatEndRow(std::time_t now, const std::string& text);
+
+// A record read back.
+struct CRecordedSequence {
+    CSequenceSchedule schedule;
+    std::vector<CRecordedShot> shots;  // in the order written
+    bool bEnded = false;               // it has an end line
+    std::string strEnd;                // that line's text
+};
+
+// False, with a reason, for a text that is no sequence record or has no
+// start line. Lines cut short by a crash at the end are skipped.
+bool ParseSequenceRecord(const std::string& text, CRecordedSequence* sequence, std::string* error);

@@ -1,0 +1,30 @@
+#include "timelapse/SummarizeSequence.h"
+
+#include <algorithm>
+
+CSequenceSummary SummarizeSequence(const std::vector<CRecordedShot>& shots) {
+    CSequenceSummary summary;
+    for (const CRecordedShot& shot : shots) {
+        ++summary.nDue;
+        if (!shot.Released()) continue;
+        ++summary.nTaken;
+        if (shot.Saved()) ++summary.nSaved;
+        const std::time_t late = shot.tReleased - shot.tDue;
+        if (late > 0) {
+            ++summary.nLate;
+            summary.tMostLate = std::max(summary.tMostLate, late);
+        }
+    }
+    return summary;
+}
+
+std::string FormatSequenceSummary(const CSequenceSummary& summary) {
+    std::string text = "Shots due: " + std::to_string(summary.nDue) +
+                       ", taken: " + std::to_string(summary.nTaken) +
+                       ", saved: " + std::to_string(summary.nSaved) +
+                       ", late: " + std::to_string(summary.nLate);
+    if (summary.nLate > 0)
+        text +=
+            " (by up to " + std::to_string(static_cast<long long>(summary.tMostLate)) + " secs)";
+    return text;
+}

@@ -1,0 +1,246 @@
+// The sequence record: its times, its CSV lines, its file on disk, reading
+// it back, and the summary of what a sequence came to.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "support/CTempFolder.h"
+#include "timelapse/CSequenceLog.h"
+#include "timelapse/CsvLine.h"
+#include "timelapse/RecordTime.h"
+#include "timelapse/SequenceRecordText.h"
+#include "timelapse/SummarizeSequence.h"
+
+namespace {
+
+// 2026-12-18 19:05:00 UTC.
+constexpr std::time_t kT0 = 1797620700;
+
+// A time zone for the test's life, so local times are known.
+class CTimeZone {
+public:
+    explicit CTimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) m_strOld = old, m_bHadOld = true;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~CTimeZone() {
+        if (m_bHadOld)
+            setenv("TZ", m_strOld.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string m_strOld;
+    bool m_bHadOld = false;
+};
+
+TEST(RecordTime, LocalTimeWithItsOffsetReadsBackToTheSameSecond) {
+    struct Case {
+        const char* tz;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UTC0", "2026-12-18T19:05:00+00:00"},
+        {"XST-05:30", "2026-12-19T00:35:00+05:30"},
+        {"YST+03", "2026-12-18T16:05:00-03:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz);
+        CTimeZone zone(c.tz);
+        EXPECT_EQ(FormatRecordTime(kT0), c.text);
+        std::time_t back = 0;
+        ASSERT_TRUE(ParseRecordTime(c.text, &back));
+        EXPECT_EQ(back, kT0);
+    }
+    // A record written in one zone reads back in another.
+    CTimeZone zone("UTC0");
+    std::time_t back = 0;
+    ASSERT_TRUE(ParseRecordTime("2026-12-19T00:35:00+05:30", &back));
+    EXPECT_EQ(back, kT0);
+}
+
+TEST(RecordTime, AnythingElseIsRefused) {
+    for (const char* text : {"", "2026-12-18", "2026-12-18T19:05:00", "2026-12-18T19:05:00Z",
+                             "2026-13-18T19:05:00+00:00", "2026-12-18T19:05:00+00:00 ",
+                             "2026-12-18T25:05:00+00:00", "2026-12-18T19:05:00*01:00"}) {
+        std::time_t t = 7;
+        EXPECT_FALSE(ParseRecordTime(text, &t)) << text;
+    }
+}
+
+TEST(CsvLine, FieldsWithCommasQuotesAndLineBreaksSurviveTheRoundTrip) {
+    const std::vector<std::string> fields = {"1", "", "a,b", "say \"cheese\"", "two\nlines", "x"};
+    const std::string line = JoinCsvLine(fields);
+    EXPECT_EQ(line, "1,,\"a,b\",\"say \"\"cheese\"\"\",\"two\nlines\",x");
+    std::vector<std::string> back;
+    ASSERT_TRUE(SplitCsvLine(line, &back));
+    EXPECT_EQ(back, fields);
+    // A line whose quote never closes was cut short.
+    EXPECT_FALSE(SplitCsvLine("1,\"half", &back));
+}
+
+CRecordedShot Shot(int number, std::time_t due, std::time_t released, std::time_t saved,
+                   std::vector<std::string> files, const std::string& outcome) {
+    CRecordedShot shot;
+    shot.nShot = number;
+    shot.tDue = due;
+    shot.tReleased = released;
+    shot.tSaved = saved;
+    shot.files = std::move(files);
+    shot.strOutcome = outcome;
+    return shot;
+}
+
+TEST(SequenceRecord, WrittenLinesReadBack) {
+    CTimeZone zone("UTC0");
+    const CSequenceSchedule schedule{kT0, 3, 30};
+    const std::string text =
+        std::string(kSequenceRecordHeader) + "\n" + FormatStartRow(schedule) + "\n" +
+        FormatShotRow(Shot(1, kT0, kT0 + 1, kT0 + 5, {"IMG_0001.crw", "IMG_0001.thm"}, "saved")) +
+        "\n" +
+        FormatShotRow(
+            Shot(2, kT0 + 30, 0, 0, {},
+                 "missed: CompactFlash door has been opened\nConnection to camera lost.")) +
+        "\n" + FormatEndRow(kT0 + 61, "abandoned after 2 shots: a, b") + "\n";
+    EXPECT_NE(text.find("start,2026-12-18T19:05:00+00:00,,,,3 shots every 30 secs\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1,2026-12-18T19:05:00+00:00,2026-12-18T19:05:01+00:00,"
+                        "2026-12-18T19:05:05+00:00,IMG_0001.crw; IMG_0001.thm,saved\n"),
+              std::string::npos)
+        << text;
+    // One line per event: a line break in an error text becomes a space.
+    EXPECT_NE(text.find(",missed: CompactFlash door has been opened Connection to camera lost.\n"),
+              std::string::npos)
+        << text;
+
+    CRecordedSequence back;
+    std::string error;
+    ASSERT_TRUE(ParseSequenceRecord(text, &back, &error)) << error;
+    EXPECT_EQ(back.schedule.tStart, kT0);
+    EXPECT_EQ(back.schedule.nShots, 3);
+    EXPECT_EQ(back.schedule.nInterval, 30);
+    ASSERT_EQ(back.shots.size(), 2u);
+    EXPECT_EQ(back.shots[0].files, (std::vector<std::string>{"IMG_0001.crw", "IMG_0001.thm"}));
+    EXPECT_EQ(back.shots[0].tSaved, kT0 + 5);
+    EXPECT_FALSE(back.shots[1].Released());
+    EXPECT_TRUE(back.bEnded);
+    EXPECT_EQ(back.strEnd, "abandoned after 2 shots: a, b");
+}
+
+TEST(SequenceRecord, ALineCutShortByACrashIsLeftOutAndAResumptionReopens) {
+    CTimeZone zone("UTC0");
+    const std::string text = std::string(kSequenceRecordHeader) + "\n" +
+                             FormatStartRow({kT0, 5, 10}) + "\n" +
+                             FormatEndRow(kT0 + 3, "stopped by the user after 1 shots") + "\n" +
+                             FormatResumedRow(kT0 + 40, 2) + "\n" +
+                             FormatShotRow(Shot(2, kT0 + 10, 0, 0, {}, "missed: x")) + "\n" +
+                             "3,2026-12-18T19:05:20+00:00,2026-12-1";
+    CRecordedSequence back;
+    std::string error;
+    ASSERT_TRUE(ParseSequenceRecord(text, &back, &error)) << error;
+    ASSERT_EQ(back.shots.size(), 1u);
+    EXPECT_EQ(back.shots[0].nShot, 2);
+    EXPECT_FALSE(back.bEnded);
+}
+
+TEST(SequenceRecord, TextsThatAreNoRecordAreRefusedWithAReason) {
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "not a time-lapse record"},
+        {"a,b,c\n1,2,3\n", "not a time-lapse record"},
+        {std::string(kSequenceRecordHeader) + "\n", "no start line"},
+        {std::string(kSequenceRecordHeader) + "\nstart,yesterday,,,,3 shots every 30 secs\n",
+         "no start line"},
+        {std::string(kSequenceRecordHeader) +
+             "\nstart,2026-12-18T19:05:00+00:00,,,,0 shots every 30 secs\n",
+         "no start line"},
+    };
+    for (const Case& c : cases) {
+        CRecordedSequence back;
+        std::string error;
+        EXPECT_FALSE(ParseSequenceRecord(c.text, &back, &error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(SequenceLog, CreatesAppendsAndNeverOverwrites) {
+    CTimeZone zone("UTC0");
+    CTempFolder folder;
+    const std::string path = folder / "sequence.csv";
+    {
+        CSequenceLog log;
+        std::string error;
+        ASSERT_TRUE(log.Create(path, &error)) << error;
+        log.SequenceStarted({kT0, 2, 10});
+        // Pictures beside the record are named without its folder.
+        log.ShotEnded(Shot(1, kT0, kT0 + 1, kT0 + 4, {folder / "IMG_0001.jpg"}, "saved"));
+        EXPECT_EQ(log.Shots().back().files, std::vector<std::string>{"IMG_0001.jpg"});
+        EXPECT_TRUE(log.WriteError().empty());
+    }
+    {
+        CSequenceLog again;
+        std::string error;
+        EXPECT_FALSE(again.Create(path, &error));
+        EXPECT_NE(error.find("File exists"), std::string::npos) << error;
+        ASSERT_TRUE(again.Append(path, &error)) << error;
+        again.SequenceResumed(kT0 + 100, 2);
+        again.ShotEnded(Shot(2, kT0 + 10, kT0 + 100, 0, {"/elsewhere/IMG_0002.jpg"}, "x"));
+        again.SequenceEnded(kT0 + 104, "completed");
+    }
+    CRecordedSequence back;
+    std::string error;
+    ASSERT_TRUE(CSequenceLog::Read(path, &back, &error)) << error;
+    ASSERT_EQ(back.shots.size(), 2u);
+    EXPECT_EQ(back.shots[0].files, std::vector<std::string>{"IMG_0001.jpg"});
+    EXPECT_EQ(back.shots[1].files, std::vector<std::string>{"/elsewhere/IMG_0002.jpg"});
+    EXPECT_EQ(back.strEnd, "completed");
+
+    EXPECT_FALSE(CSequenceLog::Read(folder / "missing.csv", &back, &error));
+    EXPECT_NE(error.find("missing.csv"), std::string::npos) << error;
+    CSequenceLog none;
+    EXPECT_FALSE(none.Create(folder / "no/such/folder/x.csv", &error));
+}
+
+TEST(SequenceLog, AFullDiskIsReportedOnceAndTheSequenceGoesOn) {
+    // /dev/full refuses every write with "No space left on device".
+    CSequenceLog log;
+    std::string error;
+    ASSERT_TRUE(log.Append("/dev/full", &error)) << error;
+    log.SequenceStarted({kT0, 2, 10});
+    const std::string first = log.WriteError();
+    EXPECT_NE(first.find("No space left on device"), std::string::npos) << first;
+    log.ShotEnded(Shot(1, kT0, kT0 + 1, kT0 + 4, {"IMG_0001.jpg"}, "saved"));
+    EXPECT_EQ(log.WriteError(), first);
+    EXPECT_EQ(log.Shots().size(), 1u);
+}
+
+TEST(SequenceSummary, CountsDueTakenSavedAndLate) {
+    const std::vector<CRecordedShot> shots = {
+        Shot(1, kT0, kT0 + 1, kT0 + 5, {"a"}, "saved"),
+        Shot(2, kT0 + 10, kT0 + 14, kT0 + 18, {"b"}, "saved"),
+        Shot(3, kT0 + 20, 0, 0, {}, "missed: x"),
+        Shot(4, kT0 + 30, kT0 + 30, 0, {}, "not saved: y"),
+    };
+    const CSequenceSummary summary = SummarizeSequence(shots);
+    EXPECT_EQ(summary.nDue, 4);
+    EXPECT_EQ(summary.nTaken, 3);
+    EXPECT_EQ(summary.nSaved, 2);
+    EXPECT_EQ(summary.nLate, 2);
+    EXPECT_EQ(summary.tMostLate, 4);
+    EXPECT_EQ(FormatSequenceSummary(summary),
+              "Shots due: 4, taken: 3, saved: 2, late: 2 (by up to 4 secs)");
+    EXPECT_EQ(FormatSequenceSummary(SummarizeSequence({})),
+              "Shots due: 0, taken: 0, saved: 0, late: 0");
+}
+
+}  // namespace
