@@ -31,6 +31,8 @@ bool CMainApp::InitInstance() {
         SelectCameraBackend(&backend);
         return backend;
     };
+    // From then on "auto" keeps to a real camera that goes away.
+    hooks.onConnected = [] { NoteCameraConnected(); };
     // A real camera can be held by another program; say how to free it.
     hooks.failureHint = [] {
         return psSelectedSetupLibrary() == gpcam::SetupApi() ? gpcam::LastErrorText()

@@ -80,6 +80,9 @@ void CMainDlg::InstallConnectHooks(CConnectHooks hooks) {
             m_pStatus->setToolTip(QString::fromStdString("Camera: " + choose()));
         });
     if (hooks.failureHint) SetConnectFailureHint(std::move(hooks.failureHint));
+    if (hooks.onConnected)
+        m_controller.SetOnConnected(
+            [connected = std::move(hooks.onConnected)](int) { connected(); });
 }
 
 CMainDlg::~CMainDlg() {

@@ -39,6 +39,8 @@ struct CConnectHooks {
     std::function<std::string()> chooseBackend;
     // A text for the user after both connection attempts failed, or "".
     std::function<std::string()> failureHint;
+    // A connection has just succeeded.
+    std::function<void()> onConnected;
 };
 
 class CMainDlg : public QDialog, public ITimeLapseHost, private IShootingView {

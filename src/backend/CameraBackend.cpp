@@ -3,6 +3,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include <utility>
 #include <vector>
 
 #include "gpcam/GpSetupApi.h"
@@ -29,21 +30,48 @@ void Describe(std::string* description, const std::string& text) {
 }  // namespace
 
 const psSetupApi* ChooseCameraBackend(const std::string& setting, std::string* description) {
+    return CCameraBackendChoice().Choose(setting, description);
+}
+
+CCameraBackendChoice::CCameraBackendChoice(DetectFn detect) : m_detect(std::move(detect)) {
+    if (!m_detect)
+        m_detect = [](std::string* model) { return gpcam::IsSupportedCameraAttached(model); };
+}
+
+const psSetupApi* CCameraBackendChoice::Choose(const std::string& setting,
+                                               std::string* description) {
+    const std::string gphoto2 = gpcam::SetupApi()->pszName;
     if (Is(setting, "simulated")) {
         Describe(description, kSimulatedText);
         return simcam::SetupApi();
     }
     if (Is(setting, "gphoto2") || Is(setting, "libgphoto2")) {
-        Describe(description, gpcam::SetupApi()->pszName);
+        Describe(description, gphoto2);
         return gpcam::SetupApi();
     }
     std::string model;
-    if (gpcam::IsSupportedCameraAttached(&model)) {
-        Describe(description, std::string(gpcam::SetupApi()->pszName) + " (" + model + ")");
+    if (m_detect(&model)) {
+        m_strRealModel = model;
+        Describe(description, gphoto2 + " (" + model + ")");
+        return gpcam::SetupApi();
+    }
+    if (m_bRealCamera) {
+        Describe(description, gphoto2 + " (" +
+                                  (m_strRealModel.empty() ? "camera" : m_strRealModel) +
+                                  " not found on USB)");
         return gpcam::SetupApi();
     }
     Describe(description, std::string(kSimulatedText) + " (no camera on USB)");
     return simcam::SetupApi();
+}
+
+void CCameraBackendChoice::OnConnected(const psSetupApi* setup) {
+    if (setup == gpcam::SetupApi()) m_bRealCamera = true;
+}
+
+void CCameraBackendChoice::Forget() {
+    m_bRealCamera = false;
+    m_strRealModel.clear();
 }
 
 std::string ReadCameraBackendSetting() {
@@ -79,8 +107,18 @@ bool WriteCameraBackendSetting(const std::string& setting) {
     return stored;
 }
 
+CCameraBackendChoice& ProgramBackendChoice() {
+    static CCameraBackendChoice choice;
+    return choice;
+}
+
 const psSetupApi* SelectCameraBackend(std::string* description) {
-    const psSetupApi* setup = ChooseCameraBackend(ReadCameraBackendSetting(), description);
+    const psSetupApi* setup =
+        ProgramBackendChoice().Choose(ReadCameraBackendSetting(), description);
     psSelectSetupLibrary(setup);
     return setup;
+}
+
+void NoteCameraConnected() {
+    ProgramBackendChoice().OnConnected(psSelectedSetupLibrary());
 }

@@ -1,5 +1,6 @@
 #include "cli/CCliShooter.h"
 
+#include "backend/CameraBackend.h"
 #include "cli/ApplyShootingOverrides.h"
 #include "cli/DescribeShootingControls.h"
 #include "controller/StoredSettingsMapping.h"
@@ -21,6 +22,8 @@ bool CCliShooter::Connect() {
     if (m_beforeConnect) m_beforeConnect();
     const bool firstConnection = !m_bOverridesApplied;
     if (!m_controller.Connect()) return false;
+    // From now on "auto" keeps to a real camera that goes away.
+    NoteCameraConnected();
     if (firstConnection)
         m_notes = ::OverrideNotes(m_overrides, m_controller.Controls(), m_controller.ModelName());
     return true;

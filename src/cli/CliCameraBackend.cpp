@@ -44,7 +44,7 @@ std::string ChooseBackendForConnection(const CCliCameraBackend& backend) {
     if (backend.strSetting.empty())
         SelectCameraBackend(&description);
     else
-        psSelectSetupLibrary(ChooseCameraBackend(backend.strSetting, &description));
+        psSelectSetupLibrary(ProgramBackendChoice().Choose(backend.strSetting, &description));
     return description;
 }
 

@@ -5,6 +5,7 @@
 #include "backend/CameraBackend.h"
 #include "gpcam/GpSetupApi.h"
 #include "psdk/psCCamera.h"
+#include "psdk/psCException.h"
 #include "simcam/SimCamera.h"
 #include "support/CTestEnvironment.h"
 
@@ -38,6 +39,51 @@ TEST_F(CameraBackendTest, TheSettingForcesOrDetects) {
         EXPECT_EQ(ChooseCameraBackend(c.setting, &description), c.expected) << c.setting;
         EXPECT_EQ(description, c.description) << c.setting;
     }
+}
+
+TEST_F(CameraBackendTest, OnceARealCameraConnectedAutoNeverFallsBackToTheSimulatedCamera) {
+    bool onUsb = true;
+    CCameraBackendChoice choice([&onUsb](std::string* model) {
+        *model = "PowerShot G2";
+        return onUsb;
+    });
+    std::string description;
+    // Before a real camera has connected, a camera that is not there is the
+    // simulated one, as at start.
+    onUsb = false;
+    EXPECT_EQ(choice.Choose("auto", &description), simcam::SetupApi());
+    choice.OnConnected(simcam::SetupApi());
+    EXPECT_EQ(choice.Choose("auto", &description), simcam::SetupApi());
+
+    onUsb = true;
+    EXPECT_EQ(choice.Choose("auto", &description), gpcam::SetupApi());
+    choice.OnConnected(gpcam::SetupApi());
+    EXPECT_TRUE(choice.RealCameraConnected());
+    // It powers itself off between shots: still libgphoto2, which finds no camera.
+    onUsb = false;
+    EXPECT_EQ(choice.Choose("auto", &description), gpcam::SetupApi());
+    EXPECT_EQ(description, "libgphoto2 (PowerShot G2 not found on USB)");
+    // What the user forces still holds.
+    EXPECT_EQ(choice.Choose("simulated", &description), simcam::SetupApi());
+    // Choosing again starts afresh.
+    choice.Forget();
+    EXPECT_EQ(choice.Choose("auto", &description), simcam::SetupApi());
+}
+
+TEST_F(CameraBackendTest, AReconnectionToAVanishedRealCameraIsNoCamera) {
+    // The program's own choice, with libgphoto2's detection of a fake G2.
+    ASSERT_TRUE(WriteCameraBackendSetting("auto"));
+    ProgramBackendChoice().Forget();
+    auto camera = std::make_unique<gptest::CFakeCamera>();
+    std::string description;
+    ASSERT_EQ(SelectCameraBackend(&description), gpcam::SetupApi()) << description;
+    NoteCameraConnected();
+    camera.reset();
+    EXPECT_EQ(SelectCameraBackend(&description), gpcam::SetupApi()) << description;
+    EXPECT_EQ(psSelectedSetupLibrary(), gpcam::SetupApi());
+    EXPECT_THROW(psCCamera(psPortKind::kUsb, nullptr), psCException);
+    ProgramBackendChoice().Forget();
+    EXPECT_EQ(SelectCameraBackend(&description), simcam::SetupApi());
 }
 
 TEST_F(CameraBackendTest, TheSettingLivesInTheUserHive) {
