@@ -1,13 +1,12 @@
 #include "backend/CameraBackend.h"
 
-#include <string.h>
 #include <strings.h>
 
+#include <optional>
 #include <utility>
-#include <vector>
 
 #include "gpcam/GpSetupApi.h"
-#include "platform/Registry.h"
+#include "platform/CRegKey.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
 
@@ -76,35 +75,18 @@ void CCameraBackendChoice::Forget() {
 
 std::string ReadCameraBackendSetting() {
     using namespace platform;
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kCameraBackendKeyPath, 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, kCameraBackendKeyPath, KEY_QUERY_VALUE) != ERROR_SUCCESS)
         return kAuto;
-    uint32_t type = REG_NONE;
-    uint32_t size = 0;
-    std::string setting = kAuto;
-    if (RegQueryValueEx(key, kCameraBackendValueName, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_SZ && size > 1) {
-        std::vector<char> text(size);
-        if (RegQueryValueEx(key, kCameraBackendValueName, &type, text.data(), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ)
-            setting.assign(text.data(), strnlen(text.data(), text.size()));
-    }
-    RegCloseKey(key);
-    return setting;
+    const std::optional<std::string> setting = key.ReadText(kCameraBackendValueName);
+    return setting && !setting->empty() ? *setting : kAuto;
 }
 
 bool WriteCameraBackendSetting(const std::string& setting) {
     using namespace platform;
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kCameraBackendKeyPath, KEY_SET_VALUE, &key) !=
-        ERROR_SUCCESS)
-        return false;
-    bool stored = RegSetValueEx(key, kCameraBackendValueName, REG_SZ, setting.c_str(),
-                                uint32_t(setting.size() + 1)) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return stored;
+    CRegKey key;
+    return key.Create(HKEY_CURRENT_USER, kCameraBackendKeyPath, KEY_SET_VALUE) == ERROR_SUCCESS &&
+           key.WriteText(kCameraBackendValueName, setting);
 }
 
 CCameraBackendChoice& ProgramBackendChoice() {

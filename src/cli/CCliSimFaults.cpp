@@ -1,6 +1,6 @@
 #include "cli/CCliSimFaults.h"
 
-#include "platform/Registry.h"
+#include "platform/CRegKey.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimConfig.h"
@@ -14,19 +14,6 @@ constexpr uint32_t kCutAfterBytes = 1024;
 const std::string& KeyPath() {
     static const std::string path = std::string(simcam::kConfigKeyPath) + "\\CommandLineFaults";
     return path;
-}
-
-uint32_t ReadDword(platform::HKEY key, const char* name) {
-    uint32_t type = 0, value = 0, size = sizeof value;
-    if (platform::RegQueryValueEx(key, name, &type, &value, &size) != platform::ERROR_SUCCESS ||
-        type != platform::REG_DWORD || size != sizeof value)
-        return 0;
-    return value;
-}
-
-bool WriteDword(platform::HKEY key, const char* name, uint32_t value) {
-    return platform::RegSetValueEx(key, name, platform::REG_DWORD, &value, sizeof value) ==
-           platform::ERROR_SUCCESS;
 }
 
 simcam::SimExifDamage DamageOf(uint32_t value) {
@@ -87,36 +74,33 @@ const FaultEntry kFaults[] = {
 
 CCliSimFaults LoadCliSimFaults() {
     CCliSimFaults faults;
-    platform::HKEY key = nullptr;
-    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, KeyPath().c_str(), 0,
-                               platform::KEY_READ, &key) != platform::ERROR_SUCCESS)
+    platform::CRegKey key;
+    if (key.Open(platform::HKEY_CURRENT_USER, KeyPath().c_str(), platform::KEY_READ) !=
+        platform::ERROR_SUCCESS)
         return faults;
-    faults.bCorruptJpeg = ReadDword(key, "CorruptJpeg") != 0;
-    faults.exifDamage = DamageOf(ReadDword(key, "ExifDamage"));
-    faults.bFailRelease = ReadDword(key, "FailRelease") != 0;
-    faults.bCutNextTransfer = ReadDword(key, "CutNextTransfer") != 0;
-    faults.bLoseUsbOnNextRelease = ReadDword(key, "LoseUsbOnNextRelease") != 0;
-    platform::RegCloseKey(key);
+    // A value that is missing or not a number counts as 0.
+    auto read = [&key](const char* name) { return key.ReadDword(name).value_or(0); };
+    faults.bCorruptJpeg = read("CorruptJpeg") != 0;
+    faults.exifDamage = DamageOf(read("ExifDamage"));
+    faults.bFailRelease = read("FailRelease") != 0;
+    faults.bCutNextTransfer = read("CutNextTransfer") != 0;
+    faults.bLoseUsbOnNextRelease = read("LoseUsbOnNextRelease") != 0;
     return faults;
 }
 
 bool SaveCliSimFaults(const CCliSimFaults& faults) {
-    platform::HKEY key = nullptr;
-    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, KeyPath().c_str(),
-                                 platform::KEY_ALL_ACCESS, &key) != platform::ERROR_SUCCESS)
+    platform::CRegKey key;
+    if (key.Create(platform::HKEY_CURRENT_USER, KeyPath().c_str(), platform::KEY_ALL_ACCESS) !=
+        platform::ERROR_SUCCESS)
         return false;
-    bool ok;
-    {
-        platform::CRegTransaction transaction(key);
-        ok = WriteDword(key, "CorruptJpeg", faults.bCorruptJpeg) &&
-             WriteDword(key, "ExifDamage", ValueOf(faults.exifDamage)) &&
-             WriteDword(key, "FailRelease", faults.bFailRelease) &&
-             WriteDword(key, "CutNextTransfer", faults.bCutNextTransfer) &&
-             WriteDword(key, "LoseUsbOnNextRelease", faults.bLoseUsbOnNextRelease);
-        if (ok) ok = transaction.Commit() == platform::ERROR_SUCCESS;
-    }
-    platform::RegCloseKey(key);
-    return ok;
+    platform::CRegTransaction transaction(key.Get());
+    const bool ok = key.WriteDword("CorruptJpeg", faults.bCorruptJpeg) &&
+                    key.WriteDword("ExifDamage", ValueOf(faults.exifDamage)) &&
+                    key.WriteDword("FailRelease", faults.bFailRelease) &&
+                    key.WriteDword("CutNextTransfer", faults.bCutNextTransfer) &&
+                    key.WriteDword("LoseUsbOnNextRelease", faults.bLoseUsbOnNextRelease);
+    if (!ok) return false;
+    return transaction.Commit() == platform::ERROR_SUCCESS;
 }
 
 void ApplyCliSimFaults(const CCliSimFaults& faults) {

@@ -5,8 +5,9 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <optional>
 
-#include "platform/Registry.h"
+#include "platform/CRegKey.h"
 
 using namespace platform;
 
@@ -16,26 +17,6 @@ namespace {
 // fit ends the enumeration of that key's values.
 constexpr uint32_t kBufferSize = 260;
 constexpr REGSAM kWriteAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;  // 0x2001F
-
-// Closes a key when it goes out of scope.
-class CKey {
-public:
-    CKey() = default;
-    ~CKey() {
-        if (m_hKey) RegCloseKey(m_hKey);
-    }
-    CKey(const CKey&) = delete;
-    CKey& operator=(const CKey&) = delete;
-    HKEY* Out() { return &m_hKey; }
-    HKEY Get() const { return m_hKey; }
-
-private:
-    HKEY m_hKey = nullptr;
-};
-
-long OpenKey(HKEY parent, const char* path, REGSAM access, CKey& key) {
-    return RegOpenKeyEx(parent, path, 0, access, key.Out());
-}
 
 // Reads one part the way the C library's atol does on a 32-bit long, then
 // takes its bits as unsigned.
@@ -65,13 +46,12 @@ std::array<uint32_t, 4> VersionParts(const std::string& text) {
     return parts;
 }
 
-// The "version" value of a key read into the 260-byte buffer, as text.
-bool ReadVersion(HKEY key, std::string* version) {
-    char buffer[kBufferSize + 1] = {};
-    uint32_t size = kBufferSize;
-    uint32_t type = 0;
-    if (RegQueryValueEx(key, "version", &type, buffer, &size) != ERROR_SUCCESS) return false;
-    *version = std::string(buffer, strnlen(buffer, size));
+// The "version" value of a key as text, of any type, when it fits the
+// 260-byte buffer.
+bool ReadVersion(const CRegKey& key, std::string* version) {
+    const std::optional<CRegValue> value = key.Read("version", kBufferSize);
+    if (!value) return false;
+    *version = CRegKey::TextOf(value->data);
     return true;
 }
 
@@ -121,11 +101,11 @@ bool HasSubkeyNamedExactly(HKEY key, const char* name) {
 // or replaced, and whatever exists only in the destination stays.
 long TreeCopy(HKEY sourceParent, const char* sourceName, HKEY destinationParent,
               const char* destinationName) {
-    CKey source;
-    long status = OpenKey(sourceParent, sourceName, KEY_READ, source);
+    CRegKey source;
+    long status = source.Open(sourceParent, sourceName, KEY_READ);
     if (status != ERROR_SUCCESS) return status;
-    CKey destination;
-    status = RegCreateKeyEx(destinationParent, destinationName, kWriteAccess, destination.Out());
+    CRegKey destination;
+    status = destination.Create(destinationParent, destinationName, kWriteAccess);
     if (status != ERROR_SUCCESS) return status;
     CValue value;
     for (uint32_t i = 0; ReadValue(source.Get(), i, &value); ++i)
@@ -147,10 +127,10 @@ void TreeMerge(HKEY source, HKEY destination) {
             TreeCopy(source, name, destination, name);
             continue;
         }
-        CKey sourceSub;
-        CKey destinationSub;
-        if (OpenKey(source, name, KEY_READ, sourceSub) == ERROR_SUCCESS &&
-            OpenKey(destination, name, kWriteAccess, destinationSub) == ERROR_SUCCESS)
+        CRegKey sourceSub;
+        CRegKey destinationSub;
+        if (sourceSub.Open(source, name, KEY_READ) == ERROR_SUCCESS &&
+            destinationSub.Open(destination, name, kWriteAccess) == ERROR_SUCCESS)
             TreeMerge(sourceSub.Get(), destinationSub.Get());
     }
 }
@@ -160,10 +140,10 @@ void OverwriteTree(const char* path) {
 }
 
 void MergeTree(const char* path) {
-    CKey machine;
-    if (OpenKey(HKEY_LOCAL_MACHINE, path, KEY_READ, machine) != ERROR_SUCCESS) return;
-    CKey user;
-    if (OpenKey(HKEY_CURRENT_USER, path, kWriteAccess, user) != ERROR_SUCCESS) {
+    CRegKey machine;
+    if (machine.Open(HKEY_LOCAL_MACHINE, path, KEY_READ) != ERROR_SUCCESS) return;
+    CRegKey user;
+    if (user.Open(HKEY_CURRENT_USER, path, kWriteAccess) != ERROR_SUCCESS) {
         TreeCopy(HKEY_LOCAL_MACHINE, path, HKEY_CURRENT_USER, path);
         return;
     }
@@ -183,14 +163,14 @@ int psCompareVersionTexts(const std::string& machine, const std::string& user) {
 }
 
 int psCompareTreeVersions(const char* path) {
-    CKey machine;
-    if (OpenKey(HKEY_LOCAL_MACHINE, path, KEY_READ, machine) != ERROR_SUCCESS) return -4;
-    CKey user;
-    if (OpenKey(HKEY_CURRENT_USER, path, KEY_READ, user) != ERROR_SUCCESS) return -3;
+    CRegKey machine;
+    if (machine.Open(HKEY_LOCAL_MACHINE, path, KEY_READ) != ERROR_SUCCESS) return -4;
+    CRegKey user;
+    if (user.Open(HKEY_CURRENT_USER, path, KEY_READ) != ERROR_SUCCESS) return -3;
     std::string machineVersion;
-    if (!ReadVersion(machine.Get(), &machineVersion)) return -2;
+    if (!ReadVersion(machine, &machineVersion)) return -2;
     std::string userVersion;
-    if (!ReadVersion(user.Get(), &userVersion)) return 2;
+    if (!ReadVersion(user, &userVersion)) return 2;
     return psCompareVersionTexts(machineVersion, userVersion);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -39,69 +40,45 @@ constexpr StoredField kFields[] = {
 };
 static_assert(std::size(kFields) == 21);
 
-void ReadNumber(platform::HKEY key, const char* name, int32_t* value) {
+void ReadNumber(const platform::CRegKey& key, const char* name, int32_t* value) {
     // Data shorter than 4 bytes fills the low bytes of a zeroed number.
+    const std::optional<platform::CRegValue> stored = key.Read(name, sizeof(int32_t));
+    if (!stored) return;
     uint8_t buffer[sizeof(int32_t)] = {};
-    uint32_t size = sizeof buffer;
-    uint32_t type = 0;
-    if (platform::RegQueryValueEx(key, name, &type, buffer, &size) != platform::ERROR_SUCCESS)
-        return;
+    if (!stored->data.empty()) std::memcpy(buffer, stored->data.data(), stored->data.size());
     std::memcpy(value, buffer, sizeof buffer);
 }
 
-void ReadText(platform::HKEY key, const char* name, std::string* value) {
-    char buffer[CSettingsStore::kMaxTextBytes];
-    uint32_t size = sizeof buffer;
-    uint32_t type = 0;
-    if (platform::RegQueryValueEx(key, name, &type, buffer, &size) != platform::ERROR_SUCCESS)
-        return;
-    if (size > sizeof buffer) return;
-    // The text ends at its first zero byte, or with the data when it has none.
-    size_t length = 0;
-    while (length < size && buffer[length] != '\0') ++length;
-    value->assign(buffer, length);
+void ReadText(const platform::CRegKey& key, const char* name, std::string* value) {
+    const std::optional<platform::CRegValue> stored = key.Read(name, CSettingsStore::kMaxTextBytes);
+    if (stored) *value = platform::CRegKey::TextOf(stored->data);
 }
 
 }  // namespace
 
 bool CSettingsStore::Open() {
-    if (m_hKey) return true;
-    platform::HKEY key = nullptr;
-    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kKeyPath, platform::KEY_ALL_ACCESS,
-                                 &key) != platform::ERROR_SUCCESS)
-        return false;
-    m_hKey = key;
-    return true;
-}
-
-void CSettingsStore::Close() {
-    if (!m_hKey) return;
-    platform::RegCloseKey(m_hKey);
-    m_hKey = nullptr;
+    if (m_key.IsOpen()) return true;
+    return m_key.Create(platform::HKEY_CURRENT_USER, kKeyPath, platform::KEY_ALL_ACCESS) ==
+           platform::ERROR_SUCCESS;
 }
 
 void CSettingsStore::Read(CStoredSettings& settings) const {
-    if (!m_hKey) return;
+    if (!m_key.IsOpen()) return;
     for (const StoredField& field : kFields) {
         if (field.pNumber)
-            ReadNumber(m_hKey, field.pszName, &(settings.*field.pNumber));
+            ReadNumber(m_key, field.pszName, &(settings.*field.pNumber));
         else
-            ReadText(m_hKey, field.pszName, &(settings.*field.pText));
+            ReadText(m_key, field.pszName, &(settings.*field.pText));
     }
 }
 
 void CSettingsStore::Write(const CStoredSettings& settings) const {
-    if (!m_hKey) return;
-    platform::CRegTransaction transaction(m_hKey);
+    if (!m_key.IsOpen()) return;
+    platform::CRegTransaction transaction(m_key.Get());
     for (const StoredField& field : kFields) {
-        if (field.pNumber) {
-            int32_t number = settings.*field.pNumber;
-            platform::RegSetValueEx(m_hKey, field.pszName, platform::REG_DWORD, &number,
-                                    sizeof number);
-        } else {
-            const std::string& text = settings.*field.pText;
-            platform::RegSetValueEx(m_hKey, field.pszName, platform::REG_SZ, text.c_str(),
-                                    static_cast<uint32_t>(text.size() + 1));
-        }
+        if (field.pNumber)
+            m_key.WriteDword(field.pszName, static_cast<uint32_t>(settings.*field.pNumber));
+        else
+            m_key.WriteText(field.pszName, settings.*field.pText);
     }
 }

@@ -3,8 +3,8 @@
 // are silent: a store that cannot be opened leaves every default in force.
 #pragma once
 
+#include "platform/CRegKey.h"
 #include "settings/CStoredSettings.h"
-#include "platform/Registry.h"
 
 class CSettingsStore {
 public:
@@ -12,15 +12,10 @@ public:
     // The largest text read back, terminating zero included.
     static constexpr uint32_t kMaxTextBytes = 512;
 
-    CSettingsStore() = default;
-    ~CSettingsStore() { Close(); }
-    CSettingsStore(const CSettingsStore&) = delete;
-    CSettingsStore& operator=(const CSettingsStore&) = delete;
-
     // Opens the key with full access, creating it when missing.
     bool Open();
-    void Close();
-    bool IsOpen() const { return m_hKey != nullptr; }
+    void Close() { m_key.Close(); }
+    bool IsOpen() const { return m_key.IsOpen(); }
 
     // Reads every value on its own; one that is missing or larger than its
     // buffer (4 bytes for numbers, 512 for texts) leaves the member as it is.
@@ -31,5 +26,5 @@ public:
     void Write(const CStoredSettings& settings) const;
 
 private:
-    platform::HKEY m_hKey = nullptr;
+    platform::CRegKey m_key;  // closed with the store
 };

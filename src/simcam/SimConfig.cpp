@@ -1,9 +1,9 @@
 #include "simcam/SimConfig.h"
 
-#include <cstring>
 #include <mutex>
+#include <optional>
 
-#include "platform/Registry.h"
+#include "platform/CRegKey.h"
 #include "simcam/SimConnection.h"
 #include "simcam/SimModels.h"
 
@@ -14,34 +14,8 @@ namespace {
 std::mutex g_configMutex;
 SimConfig g_config;
 
-bool ReadDword(platform::HKEY key, const char* name, uint32_t* value) {
-    uint32_t type = 0, data = 0, size = sizeof data;
-    if (platform::RegQueryValueEx(key, name, &type, &data, &size) != platform::ERROR_SUCCESS ||
-        type != platform::REG_DWORD || size != sizeof data)
-        return false;
-    *value = data;
-    return true;
-}
-
-bool ReadText(platform::HKEY key, const char* name, std::string* value) {
-    char buffer[256] = {};
-    uint32_t type = 0, size = sizeof buffer - 1;
-    if (platform::RegQueryValueEx(key, name, &type, buffer, &size) != platform::ERROR_SUCCESS ||
-        type != platform::REG_SZ)
-        return false;
-    *value = std::string(buffer, strnlen(buffer, size));
-    return true;
-}
-
-bool WriteDword(platform::HKEY key, const char* name, uint32_t value) {
-    return platform::RegSetValueEx(key, name, platform::REG_DWORD, &value, sizeof value) ==
-           platform::ERROR_SUCCESS;
-}
-
-bool WriteText(platform::HKEY key, const char* name, const std::string& value) {
-    return platform::RegSetValueEx(key, name, platform::REG_SZ, value.c_str(),
-                                   uint32_t(value.size() + 1)) == platform::ERROR_SUCCESS;
-}
+// The longest model or owner text read back, terminating zero included.
+constexpr uint32_t kMaxTextBytes = 255;
 
 }  // namespace
 
@@ -58,45 +32,38 @@ SimConfig DefaultConfigFor(const std::string& model) {
 SimConfig LoadConfig() {
     using namespace platform;
     SimConfig config = DefaultConfigFor(DefaultModel().strName);
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kConfigKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return config;
-    std::string model;
-    if (ReadText(key, "Model", &model) && FindModel(model)) config = DefaultConfigFor(model);
-    uint32_t value = 0;
-    if (ReadDword(key, "PortKind", &value) && (value == 2 || value == 3))
-        config.nPortKind = uint16_t(value);
-    ReadDword(key, "Capabilities", &config.dwCapabilities);
-    if (ReadDword(key, "Attached", &value)) config.bAttached = value != 0;
-    ReadDword(key, "ShutterLagMs", &config.nShutterLagMs);
-    ReadDword(key, "ProcessingMs", &config.nProcessingMs);
-    ReadDword(key, "TransferKBps", &config.nTransferKBps);
-    ReadDword(key, "AutoPowerOffMs", &config.nAutoPowerOffMs);
-    ReadText(key, "Owner", &config.strOwner);
-    RegCloseKey(key);
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, kConfigKeyPath, KEY_READ) != ERROR_SUCCESS) return config;
+    const std::optional<std::string> model = key.ReadText("Model", kMaxTextBytes);
+    if (model && FindModel(*model)) config = DefaultConfigFor(*model);
+    const std::optional<uint32_t> portKind = key.ReadDword("PortKind");
+    if (portKind && (*portKind == 2 || *portKind == 3)) config.nPortKind = uint16_t(*portKind);
+    config.dwCapabilities = key.ReadDword("Capabilities").value_or(config.dwCapabilities);
+    if (const std::optional<uint32_t> attached = key.ReadDword("Attached"))
+        config.bAttached = *attached != 0;
+    config.nShutterLagMs = key.ReadDword("ShutterLagMs").value_or(config.nShutterLagMs);
+    config.nProcessingMs = key.ReadDword("ProcessingMs").value_or(config.nProcessingMs);
+    config.nTransferKBps = key.ReadDword("TransferKBps").value_or(config.nTransferKBps);
+    config.nAutoPowerOffMs = key.ReadDword("AutoPowerOffMs").value_or(config.nAutoPowerOffMs);
+    config.strOwner = key.ReadText("Owner", kMaxTextBytes).value_or(config.strOwner);
     return config;
 }
 
 bool SaveConfig(const SimConfig& config) {
     using namespace platform;
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kConfigKeyPath, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    CRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, kConfigKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
         return false;
-    bool ok;
-    {
-        CRegTransaction transaction(key);
-        ok = WriteText(key, "Model", config.strModel) &&
-             WriteDword(key, "PortKind", config.nPortKind) &&
-             WriteDword(key, "Capabilities", config.dwCapabilities) &&
-             WriteDword(key, "Attached", config.bAttached ? 1 : 0) &&
-             WriteDword(key, "ShutterLagMs", config.nShutterLagMs) &&
-             WriteDword(key, "ProcessingMs", config.nProcessingMs) &&
-             WriteDword(key, "TransferKBps", config.nTransferKBps) &&
-             WriteDword(key, "AutoPowerOffMs", config.nAutoPowerOffMs) &&
-             WriteText(key, "Owner", config.strOwner);
-    }
-    RegCloseKey(key);
-    return ok;
+    CRegTransaction transaction(key.Get());
+    return key.WriteText("Model", config.strModel) &&
+           key.WriteDword("PortKind", config.nPortKind) &&
+           key.WriteDword("Capabilities", config.dwCapabilities) &&
+           key.WriteDword("Attached", config.bAttached ? 1 : 0) &&
+           key.WriteDword("ShutterLagMs", config.nShutterLagMs) &&
+           key.WriteDword("ProcessingMs", config.nProcessingMs) &&
+           key.WriteDword("TransferKBps", config.nTransferKBps) &&
+           key.WriteDword("AutoPowerOffMs", config.nAutoPowerOffMs) &&
+           key.WriteText("Owner", config.strOwner);
 }
 
 SimConfig GetConfig() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CRegKey.h"
 #include "psdkinc/psRecords.h"
 
 namespace simcam {
@@ -160,19 +161,14 @@ SimPictureSize PictureSize(const SimModel& model, uint8_t sizeCode) {
 bool WriteInstalledModels(platform::HKEY root) {
     using namespace platform;
     for (const SimModel& model : Models()) {
-        std::string path = std::string(kInstalledModelsPath) + "\\" + model.strName;
-        HKEY key = nullptr;
-        if (RegCreateKeyEx(root, path.c_str(), KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-        auto dword = [key](const char* name, uint32_t value) {
-            return RegSetValueEx(key, name, REG_DWORD, &value, sizeof value) == ERROR_SUCCESS;
-        };
-        bool ok = dword("ModelId", model.dwModelId) &&
-                  RegSetValueEx(key, "ModelName", REG_SZ, model.strName.c_str(),
-                                uint32_t(model.strName.size() + 1)) == ERROR_SUCCESS &&
-                  dword("Capabilities", model.dwCapabilities) &&
-                  dword("Width", uint32_t(model.sizes[0].nWidth)) &&
-                  dword("Height", uint32_t(model.sizes[0].nHeight));
-        RegCloseKey(key);
+        const std::string path = std::string(kInstalledModelsPath) + "\\" + model.strName;
+        CRegKey key;
+        if (key.Create(root, path.c_str(), KEY_ALL_ACCESS) != ERROR_SUCCESS) return false;
+        const bool ok = key.WriteDword("ModelId", model.dwModelId) &&
+                        key.WriteText("ModelName", model.strName) &&
+                        key.WriteDword("Capabilities", model.dwCapabilities) &&
+                        key.WriteDword("Width", uint32_t(model.sizes[0].nWidth)) &&
+                        key.WriteDword("Height", uint32_t(model.sizes[0].nHeight));
         if (!ok) return false;
     }
     return true;

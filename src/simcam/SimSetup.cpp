@@ -1,12 +1,13 @@
 // The setup library of the simulated camera: finds the attached camera's
 // port, loads and unloads driver objects, lists the installed models from
 // the user hive, records the last model.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/Registry.h"
+#include "platform/CRegKey.h"
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimDriver.h"
@@ -52,28 +53,19 @@ psResult UnloadDriver(uint32_t /*modelId*/, pslBASE_API* driver, uint32_t /*load
     return CSimDriver::Destroy(driver) ? 0 : Llsdk(psErr::INVALID_HANDLE);
 }
 
-uint32_t DwordValue(platform::HKEY key, const char* name) {
-    uint32_t type = 0, value = 0, size = sizeof value;
-    if (platform::RegQueryValueEx(key, name, &type, &value, &size) != platform::ERROR_SUCCESS ||
-        type != platform::REG_DWORD || size != sizeof value)
-        return 0;
-    return value;
-}
-
 // One model record from a subkey of the installed-models tree; fields that
 // are missing stay 0 (a record without an identifier is skipped by the SDK).
-psModelDescripEx2 ModelRecord(platform::HKEY key) {
+psModelDescripEx2 ModelRecord(const platform::CRegKey& key) {
     psModelDescripEx2 record{};
-    record.dwModelId = DwordValue(key, "ModelId");
-    uint32_t type = 0, size = sizeof record.szModelName - 1;
-    if (platform::RegQueryValueEx(key, "ModelName", &type, record.szModelName, &size) !=
-            platform::ERROR_SUCCESS ||
-        type != platform::REG_SZ)
-        std::memset(record.szModelName, 0, sizeof record.szModelName);
-    record.szModelName[sizeof record.szModelName - 1] = '\0';
-    record.dwCapabilities = DwordValue(key, "Capabilities");
-    record.nMaxWidth = uint16_t(std::min<uint32_t>(DwordValue(key, "Width"), 0xFFFF));
-    record.nMaxHeight = uint16_t(std::min<uint32_t>(DwordValue(key, "Height"), 0xFFFF));
+    auto dword = [&key](const char* name) { return key.ReadDword(name).value_or(0); };
+    record.dwModelId = dword("ModelId");
+    const std::string name =
+        key.ReadText("ModelName", sizeof record.szModelName - 1).value_or(std::string());
+    std::memcpy(record.szModelName, name.data(),
+                std::min(name.size(), sizeof record.szModelName - 1));
+    record.dwCapabilities = dword("Capabilities");
+    record.nMaxWidth = uint16_t(std::min<uint32_t>(dword("Width"), 0xFFFF));
+    record.nMaxHeight = uint16_t(std::min<uint32_t>(dword("Height"), 0xFFFF));
     return record;
 }
 
@@ -81,22 +73,20 @@ psResult GetInstalledCameraModelsEx2(pslStream* stream) {
     using namespace platform;
     if (!stream) return Llsdk(kInvalidPointer);
     if (!stream->Write) return Llsdk(kInvalidFnPointer);
-    HKEY tree = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kInstalledModelsPath, 0, KEY_READ, &tree) != ERROR_SUCCESS)
+    CRegKey tree;
+    if (tree.Open(HKEY_CURRENT_USER, kInstalledModelsPath, KEY_READ) != ERROR_SUCCESS)
         return 0;  // no models installed
     psResult result = 0;
     char name[260];
     for (uint32_t index = 0; result == 0; ++index) {
         uint32_t nameSize = sizeof name;
-        if (RegEnumKeyEx(tree, index, name, &nameSize) != ERROR_SUCCESS) break;
-        HKEY model = nullptr;
-        if (RegOpenKeyEx(tree, name, 0, KEY_READ, &model) != ERROR_SUCCESS) continue;
+        if (RegEnumKeyEx(tree.Get(), index, name, &nameSize) != ERROR_SUCCESS) break;
+        CRegKey model;
+        if (model.Open(tree.Get(), name, KEY_READ) != ERROR_SUCCESS) continue;
         psModelDescripEx2 record = ModelRecord(model);
-        RegCloseKey(model);
         uint32_t size = sizeof record;
         stream->Write(stream, &record, &size, &result);
     }
-    RegCloseKey(tree);
     return result;
 }
 
