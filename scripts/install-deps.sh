@@ -13,6 +13,7 @@ packages=(
   libimage-exiftool-perl libgphoto2-dev
   libxkbcommon-dev xvfb xauth
   libglib2.0-bin
+  appstream desktop-file-utils groff-base
 )
 
 as_root() {

@@ -171,7 +171,7 @@ bool IsOurRegistration(const std::string& path, const std::string& escapedName) 
 std::string DesktopEntry(const std::string& escapedName, const std::string& exec) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Version=1.5\n"
+           "Version=1.4\n"
            "Name=" +
            escapedName +
            "\n"

@@ -24,7 +24,8 @@ TEST(Install, InstalledTreeHoldsEveryFileAndRuns) {
     CCliWorld world;
     const fs::path prefix = fs::path(world.Root()) / "prefix";
     const CChildResult install = world.RunProgram(
-        SHOTLINKER_CMAKE, {"--install", SHOTLINKER_BUILD_DIR, "--prefix", prefix.string()});
+        SHOTLINKER_CMAKE,
+        {"--install", SHOTLINKER_BUILD_DIR, "--strip", "--prefix", prefix.string()});
     ASSERT_EQ(install.nExitCode, 0) << install.strOut << install.strErr;
 
     std::vector<std::string> expected = {
@@ -34,11 +35,22 @@ TEST(Install, InstalledTreeHoldsEveryFileAndRuns) {
         "share/applications/shotlinker.desktop",
         "share/icons/hicolor/48x48/apps/shotlinker.png",
         "share/icons/hicolor/scalable/apps/shotlinker.svg",
+        "share/metainfo/com.orvalentsystems.ShotLinker.metainfo.xml",
+        "share/man/man1/shotlinker.1",
+        "share/man/man1/shotlinker-cli.1",
+        "share/bash-completion/completions/shotlinker-cli",
+        "share/doc/shotlinker/LICENSE",
     };
     if (fs::exists(fs::path(SHOTLINKER_BUILD_DIR) / "bin/shotlinker"))
         expected.push_back("bin/shotlinker");
     for (const std::string& file : expected)
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    // Installed stripped: the symbol table's section is gone.
+    const std::string binary = CTempFolder::ReadFile(prefix / "bin/shotlinker-cli");
+    EXPECT_EQ(binary.substr(0, 4),
+              "\x7f"
+              "ELF");
+    EXPECT_EQ(binary.find(std::string(".symtab\0", 8)), std::string::npos);
 
     const std::string entry =
         CTempFolder::ReadFile(prefix / "share/applications/shotlinker.desktop");

@@ -308,4 +308,26 @@ TEST_F(StillImage, RegisteredEntryStartsTheProgramThroughGio) {
     EXPECT_EQ(line, program.string() + "|0\n");
 }
 
+TEST_F(StillImage, RegisteredEntryPassesTheDesktopValidator) {
+    if (access("/usr/bin/desktop-file-validate", X_OK) != 0) {
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    auto service = Service();
+    ASSERT_TRUE(service);
+    for (const std::string program :
+         {"/usr/bin/shotlinker", R"(/opt/a $HOME `id` "q" \b %f/shotlinker)"}) {
+        ASSERT_EQ(service->RegisterLaunchApplication(kName, program), 0) << program;
+        const std::string command =
+            "/usr/bin/desktop-file-validate '" + Entry().string() + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string report;
+        char buffer[512];
+        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) report.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0) << program << "\n" << report;
+        // Hints count too: the validator prints nothing for a clean entry.
+        EXPECT_EQ(report, "") << program;
+    }
+}
+
 }  // namespace
