@@ -24,7 +24,10 @@
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
+#include "backend/CameraBackend.h"
 #include "controller/StoredSettingsMapping.h"
+#include "psdk/psCCamera.h"
+#include "simcam/SimCamera.h"
 #include "storage/DeleteLastPicture.h"
 #include "storage/UpdateDiskSpaceText.h"
 
@@ -313,6 +316,20 @@ void CMainDlg::ShowEnables(const CControlEnables& enables) {
 
 void CMainDlg::ShowConnected(bool connected) {
     m_pConnect->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    // The simulated camera must never pass for a real one: its pictures are
+    // not the scene in front of the lens.
+    const bool simulated = connected && psSelectedSetupLibrary() == simcam::SetupApi();
+    setWindowTitle(Text(MainDlgResource().strTitle + (simulated ? kSimulatedTitle : "")));
+}
+
+void CMainDlg::OnCameraSettingsChanged(const CCameraSettings& before,
+                                       const CCameraSettings& after) {
+    if (before.strBackend == after.strBackend) return;
+    ProgramBackendChoice().Forget();
+    if (IsConnected() && !IsBusy()) {
+        OnConnect();
+        OnConnect();
+    }
 }
 
 void CMainDlg::OnShotStarted() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/CQtWindowHandle.h"
+#include "backend/CCameraSettings.h"
 #include "controller/CShootingController.h"
 #include "controller/IShootingView.h"
 #include "settings/CSettingsStore.h"
@@ -46,6 +47,9 @@ struct CConnectHooks {
 class CMainDlg : public QDialog, public ITimeLapseHost, private IShootingView {
     Q_OBJECT
 public:
+    // Added to the title while the simulated camera is connected.
+    static constexpr const char* kSimulatedTitle = " - simulated camera";
+
     // Creates the window and initialises it: defaults, the settings store,
     // the picture area, the connection to the camera and the free space.
     // Without a message box or folder picker the desktop's own are used.
@@ -81,6 +85,10 @@ public:
     void SetConnectFailureHint(std::function<std::string()> hint) {
         m_controller.SetConnectFailureHint(std::move(hint));
     }
+
+    // The camera settings window stored new settings: a new backend is
+    // chosen afresh, and an idle connected window connects again through it.
+    void OnCameraSettingsChanged(const CCameraSettings& before, const CCameraSettings& after);
 
     // Unticks the Histogram check box (the histogram window calls it when the
     // user closes that window).

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/CAboutDlg.h"
+#include "app/CCameraSettingsDlg.h"
 #include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CStillImageRegistration.h"
@@ -120,6 +121,22 @@ bool CSystemMenu::OnSysCommand(int id) {
 }
 
 void CSystemMenu::ShowCameraSettings() {
+    std::function<void()> driverSettings;
+    if (m_hooks.camera && m_hooks.camera()) driverSettings = [this] { ShowDriverSettings(); };
+    CCameraSettingsDlg dialog(m_messageBox, std::move(driverSettings), &m_window);
+    const CCameraSettings before = LoadCameraSettings();
+    dialog.Load(before);
+    m_runModal(dialog);
+    if (dialog.result() != QDialog::Accepted || dialog.Settings() == before) return;
+    if (!SaveCameraSettings(dialog.Settings())) {
+        m_messageBox.Show("Unable to store the camera settings.", "ERROR", platform::MbIcon::Stop,
+                          platform::MbButtons::Ok);
+        return;
+    }
+    if (m_hooks.cameraSettingsChanged) m_hooks.cameraSettingsChanged(before, dialog.Settings());
+}
+
+void CSystemMenu::ShowDriverSettings() {
     psCCamera* camera = m_hooks.camera ? m_hooks.camera() : nullptr;
     if (camera == nullptr) return;
     try {
@@ -156,6 +173,10 @@ CSystemMenu& InstallSystemMenu(CMainDlg& mainDlg) {
     // camera now connected.
     hooks.camera = [&mainDlg]() -> psCCamera* { return mainDlg.Camera(); };
     hooks.owner = [&mainDlg] { return mainDlg.WindowHandle(); };
+    hooks.cameraSettingsChanged = [&mainDlg](const CCameraSettings& before,
+                                             const CCameraSettings& after) {
+        mainDlg.OnCameraSettingsChanged(before, after);
+    };
     auto* menu = new CSystemMenu(mainDlg, std::move(hooks), mainDlg.MessageBox());
     if (QWidget* status = Control<QWidget>(mainDlg, mainDlg::kIdStatus)) {
         menu->OpenOnRightClick(*status);

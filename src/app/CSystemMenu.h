@@ -2,8 +2,9 @@
 // window manager draws behind the title bar, so the window carries its own,
 // opened with Alt+Space (the key of the window manager's menu) and by a
 // right-click on the status line. Besides the standard Minimize and Close it
-// holds the camera-event registration, the camera's own settings window,
-// the help and the About box. F1 opens the help too.
+// holds the camera-event registration, the camera settings (the backend,
+// keep-going, and the camera driver's own settings window), the help and
+// the About box. F1 opens the help too.
 #pragma once
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/CHelp.h"
+#include "backend/CCameraSettings.h"
 #include "platform/MessageBox.h"
 #include "psdkinc/psTypes.h"
 
@@ -45,6 +47,9 @@ public:
     struct Hooks {
         std::function<psCCamera*()> camera;      // the camera link while connected, else null
         std::function<psWindowHandle*()> owner;  // the window as the camera driver sees it
+        // The camera settings were changed and stored.
+        std::function<void(const CCameraSettings& before, const CCameraSettings& after)>
+            cameraSettingsChanged;
     };
 
     using StringLoader = std::function<std::string(int id)>;
@@ -76,7 +81,10 @@ public:
 
 private:
     void AddEntry(int commandId, int stringId);
+    // The "Camera settings" window; stores what it accepted.
     void ShowCameraSettings();
+    // The connected camera driver's own settings window.
+    void ShowDriverSettings();
     void ShowAbout();
 
     QWidget& m_window;

@@ -56,7 +56,9 @@ protected:
 
 TEST_F(MainDlgStartTest, FirstRunShowsTheDefaultsAndConnects) {
     CMainDlg& dlg = StartMainDlg();
-    EXPECT_EQ(dlg.windowTitle().toStdString(), "ShotLinker for Canon Powershot G1, G2 & Pro90 IS");
+    // Connected to the simulated camera, which the title says.
+    EXPECT_EQ(dlg.windowTitle().toStdString(),
+              "ShotLinker for Canon Powershot G1, G2 & Pro90 IS - simulated camera");
     EXPECT_EQ(List(kIdMode)->currentText().toStdString(), "Program");
     EXPECT_EQ(List(kIdSizeQuality)->currentText().toStdString(), "Large/Fine");
     EXPECT_EQ(List(kIdIso)->currentText().toStdString(), "50");

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <thread>
 
+#include "app/CCameraSettingsDlg.h"
 #include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CSimCameraSettingsDlg.h"
@@ -170,12 +171,17 @@ TEST_F(SimCameraSettingsDlg, ArmedEventReachesTheMainWindowAfterClosing) {
     CSystemMenu& menu = main.SystemMenu();
 
     bool shown = false;
-    OnNextModal([&](QWidget* modal) {
-        auto* settings = qobject_cast<CSimCameraSettingsDlg*>(modal);
-        ASSERT_NE(settings, nullptr);
-        shown = true;
-        Control<QComboBox>(*settings, D::kIdEvent)->setCurrentText("USB connection lost");
-        settings->accept();
+    menu.SetModalRunner([&](QDialog& cameraSettings) {
+        // Its "Camera's own settings..." button opens the driver's window.
+        OnNextModal([&](QWidget* modal) {
+            auto* settings = qobject_cast<CSimCameraSettingsDlg*>(modal);
+            ASSERT_NE(settings, nullptr);
+            shown = true;
+            Control<QComboBox>(*settings, D::kIdEvent)->setCurrentText("USB connection lost");
+            settings->accept();
+        });
+        Control<QPushButton>(cameraSettings, CCameraSettingsDlg::kIdDriverSettings)->click();
+        cameraSettings.reject();
     });
     menu.OnSysCommand(CSystemMenu::kIdCameraSettings);
     EXPECT_TRUE(shown);

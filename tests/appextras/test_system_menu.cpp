@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 
 #include "CRecordingOpener.h"
 #include "app/CAboutDlg.h"
+#include "app/CCameraSettingsDlg.h"
+#include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CSystemMenu.h"
 #include "camera/CCameraLink.h"
@@ -126,13 +129,22 @@ TEST_F(SystemMenu, MinimizeMinimisesTheWindow) {
     EXPECT_TRUE(window.isMinimized());
 }
 
-TEST_F(SystemMenu, CameraSettingsWithoutACameraDoNothing) {
+TEST_F(SystemMenu, CameraSettingsWithoutACameraOfferNoDriverWindow) {
     int shown = 0;
     simcam::SetSettingsDialogHandler([&](psWindowHandle*) -> psResult {
         ++shown;
         return 0;
     });
+    bool driverButtonEnabled = true;
+    menu.SetModalRunner([&](QDialog& dialog) {
+        modals.push_back(dialog.metaObject()->className());
+        driverButtonEnabled =
+            Control<QPushButton>(dialog, CCameraSettingsDlg::kIdDriverSettings)->isEnabled();
+        dialog.reject();
+    });
     EXPECT_TRUE(menu.OnSysCommand(CSystemMenu::kIdCameraSettings));
+    EXPECT_EQ(modals, std::vector<std::string>{"CCameraSettingsDlg"});
+    EXPECT_FALSE(driverButtonEnabled);
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(m_messageBox.boxes.empty());
 }
@@ -146,6 +158,14 @@ protected:
         menu = &main->SystemMenu();
     }
     ~MainWindowSystemMenu() override { main.reset(); }
+    // Camera settings opens its window; the driver's own is behind a button there.
+    void ShowDriverSettings() {
+        menu->SetModalRunner([](QDialog& dialog) {
+            Control<QPushButton>(dialog, CCameraSettingsDlg::kIdDriverSettings)->click();
+            dialog.reject();
+        });
+        menu->OnSysCommand(CSystemMenu::kIdCameraSettings);
+    }
 
     std::unique_ptr<CMainDlg> main;
     CSystemMenu* menu = nullptr;
@@ -158,7 +178,7 @@ TEST_F(MainWindowSystemMenu, CameraSettingsReachTheConnectedCamera) {
         owners.push_back(owner);
         return 0;
     });
-    menu->OnSysCommand(CSystemMenu::kIdCameraSettings);
+    ShowDriverSettings();
     EXPECT_EQ(owners, std::vector<psWindowHandle*>{main->WindowHandle()});
     EXPECT_TRUE(m_messageBox.boxes.empty());
 }
@@ -179,7 +199,7 @@ TEST_F(MainWindowSystemMenu, CameraSettingsRefusedAreShown) {
         simcam::SetSettingsDialogHandler(
             c.handler ? simcam::SettingsDialogHandler([&](psWindowHandle*) { return c.result; })
                       : simcam::SettingsDialogHandler());
-        menu->OnSysCommand(CSystemMenu::kIdCameraSettings);
+        ShowDriverSettings();
         ASSERT_EQ(m_messageBox.boxes.size(), 1u);
         const CShownBox& box = m_messageBox.boxes[0];
         EXPECT_EQ(box.strCaption, "Exception Error");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GpTestSupport.h"
+#include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
 #include "gpcam/GpSetupApi.h"
 #include "psdk/psCCamera.h"
@@ -108,6 +109,26 @@ TEST_F(CameraBackendTest, TheSettingLivesInTheUserHive) {
     platform::RegCloseKey(key);
     EXPECT_EQ(ReadCameraBackendSetting(), "auto");
     EXPECT_EQ(SelectCameraBackend(nullptr), simcam::SetupApi());
+}
+
+TEST_F(CameraBackendTest, TheCameraSettingsKeepTheirDefaultsForValuesTheyCannotTake) {
+    EXPECT_EQ(LoadCameraSettings(), CCameraSettings{});
+    ASSERT_TRUE(SaveCameraSettings({"simulated", true, 90}));
+    EXPECT_EQ(LoadCameraSettings(), (CCameraSettings{"simulated", true, 90}));
+    EXPECT_EQ(ReadCameraBackendSetting(), "simulated");
+
+    platform::HKEY key = nullptr;
+    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kCameraBackendKeyPath,
+                                       platform::KEY_ALL_ACCESS, &key),
+              platform::ERROR_SUCCESS);
+    const uint32_t tooLong = kMaxKeepGoingMinutes + 1;
+    ASSERT_EQ(platform::RegSetValueEx(key, "KeepGoingMinutes", platform::REG_DWORD, &tooLong,
+                                      sizeof tooLong),
+              platform::ERROR_SUCCESS);
+    ASSERT_EQ(platform::RegSetValueEx(key, "KeepGoing", platform::REG_SZ, "1", 2),
+              platform::ERROR_SUCCESS);
+    platform::RegCloseKey(key);
+    EXPECT_EQ(LoadCameraSettings(), (CCameraSettings{"simulated", false, 10}));
 }
 
 }  // namespace
