@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "camera/CCameraLink.h"
+#include "camera/CProgressMemStream.h"
 #include "platform/FileSystem.h"
-#include "psdk/psCProgressMemStream.h"
 #include "storage/GetNextImageName.h"
 #include "support/CRecordingOwner.h"
 #include "support/CTestEnvironment.h"
@@ -32,7 +32,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // Times the owner's view of the transfer: from the first "Transfering image
 // ...." to the end of the shot.
@@ -131,7 +133,7 @@ void BM_RawIntoMemoryStream(benchmark::State& state) {
     double streamSeconds = 0, copySeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        psCProgressMemStream stream(0x300000, nullptr);
+        CProgressMemStream stream(0x300000, nullptr);
         stream.Open(psStreamMode::kWrite);
         for (size_t at = 0; at < fileSize; at += chunk)
             stream.Write(file.data() + at, static_cast<uint32_t>(std::min(chunk, fileSize - at)));
@@ -149,7 +151,11 @@ void BM_RawIntoMemoryStream(benchmark::State& state) {
     state.counters["memcpy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
 }
 // A G2's raw file is about 4.8 MB; a bigger one shows how growth scales.
-BENCHMARK(BM_RawIntoMemoryStream)->Arg(4'800'000)->Arg(12'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawIntoMemoryStream)
+    ->Arg(4'800'000)
+    ->Arg(12'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "camera/CCameraLink.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,13 +8,6 @@
 #include "storage/CreateImageFolders.h"
 
 namespace {
-
-int ModelIndexOf(const std::string& name) {
-    static const char* const kModels[] = {"PowerShot G1", "PowerShot G2", "PowerShot Pro90 IS"};
-    for (int i = 0; i < 3; ++i)
-        if (strcasecmp(name.c_str(), kModels[i]) == 0) return i + 1;
-    return CCameraLink::kOtherModel;
-}
 
 // The text of a shutdown-class event, or "" for numbers that say nothing.
 const char* ShutdownText(uint32_t number) {
@@ -48,7 +39,7 @@ CCameraLink::CCameraLink(ICameraLinkOwner* owner, uint16_t portKind)
     : psCCamera(portKind, owner->WindowHandle()), m_pMainDlg(owner) {
     m_pReleaseControl = std::make_unique<psCReleaseControl>(*this);
     m_bPreview = false;
-    m_nModel = ModelIndexOf(GetModel().Name());
+    m_nModel = psModelIndex::Of(GetModel().Name().c_str());
 }
 
 CCameraLink::~CCameraLink() {

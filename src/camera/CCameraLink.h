@@ -10,14 +10,13 @@
 #include "camera/ICameraLinkOwner.h"
 #include "psdk/psCCamera.h"
 #include "psdk/psCReleaseControl.h"
+#include "psdkinc/psModelIndex.h"
 
 struct CTransferRun;
 class psCException;
 
 class CCameraLink : public psCCamera {
 public:
-    enum Model { kOtherModel = 0, kG1 = 1, kG2 = 2, kPro90IS = 3 };
-
     // Connects (psCCamera), starts release mode, identifies the model.
     // Throws on any failure, leaving nothing connected.
     CCameraLink(ICameraLinkOwner* owner, uint16_t portKind);
@@ -64,7 +63,7 @@ private:
     ICameraLinkOwner* m_pMainDlg;
     std::unique_ptr<psCReleaseControl> m_pReleaseControl;
     std::string m_strImageStem;
-    int m_nModel = kOtherModel;
+    int m_nModel = psModelIndex::kOther;
     // Announcements of this connection only: a new connection starts empty.
     CTransferQueue m_pending;
     CTransferQueue m_ready;

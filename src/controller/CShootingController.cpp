@@ -82,13 +82,13 @@ void CShootingController::ReportConnectFailure(const std::string& status) {
 
 void CShootingController::ApplyModel() {
     const int model = m_pCamera->GetModelIndex();
-    const bool g1g2 = model == CCameraLink::kG1 || model == CCameraLink::kG2;
+    const bool g1g2 = psModelIndex::IsG1OrG2(model);
     m_controls.nSliderMax = g1g2 ? kG1G2SliderMax : kDefaultSliderMax;
     m_controls.nSliderPos = std::clamp(m_controls.nSliderPos, 0, m_controls.nSliderMax);
     m_view.ShowSliderRange(m_controls.nSliderMax);
     if (g1g2) {
         m_view.ShowMacro(true);
-    } else if (model == CCameraLink::kPro90IS) {
+    } else if (model == psModelIndex::kPro90IS) {
         m_view.ShowMacro(false);
     } else {
         m_messageBox.Show(

@@ -151,7 +151,7 @@ private:
     CNamingSettings m_naming;
     CMouseActions m_mouseActions;
     bool m_bBusy = false;
-    int m_nLastModel = CCameraLink::kOtherModel;
+    int m_nLastModel = psModelIndex::kOther;
     std::string m_strFocal;
     std::string m_strLastAttributes;
     std::string m_strLastSavedFile;

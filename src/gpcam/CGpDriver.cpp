@@ -26,9 +26,9 @@ namespace {
 constexpr std::chrono::milliseconds kPollInterval(100);
 constexpr int kEventTimeoutMs = 10;
 
-constexpr psResult kInvalidPointer = psErr::Llsdk(98);   // INVALID_POINTER
-constexpr psResult kFileNotFound = psErr::Llsdk(34);     // FILE_NOT_FOUND
-constexpr psResult kFileDataCorrupt = psErr::Llsdk(45);  // FILE_DATA_CORRUPT
+constexpr psResult kInvalidPointer = psErr::Llsdk(psErr::INVALID_POINTER);
+constexpr psResult kFileNotFound = psErr::Llsdk(psErr::FILE_NOT_FOUND);
+constexpr psResult kFileDataCorrupt = psErr::Llsdk(psErr::FILE_DATA_CORRUPT);
 
 std::mutex& LiveMutex() {
     static std::mutex mutex;

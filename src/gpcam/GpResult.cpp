@@ -11,8 +11,6 @@ const char* const kCameraInUseText =
 
 namespace {
 
-constexpr uint32_t kFileDataCorrupt = 45;  // FILE_DATA_CORRUPT
-
 bool IsClaimedElsewhere(int gpResult) {
     return gpResult == GP_ERROR_IO_USB_CLAIM || gpResult == GP_ERROR_IO_LOCK;
 }
@@ -41,7 +39,7 @@ psResult ResultFromGp(int gpResult) {
         case GP_ERROR_NO_SPACE:
             return Llsdk(DEVICE_MEMORY_FULL);
         case GP_ERROR_CORRUPTED_DATA:
-            return Llsdk(kFileDataCorrupt);
+            return Llsdk(psErr::FILE_DATA_CORRUPT);
         case GP_ERROR_TIMEOUT:
             return Llsdk(DEVICE_BUSY);
         case GP_ERROR_CAMERA_ERROR:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "psdk/psCCameraLock.h"
 #include "psdk/psCException.h"
 #include "psdk/psDriverCall.h"
 #include "psdk/psSyncUserSettings.h"
@@ -44,8 +45,12 @@ bool ModelMatches(const std::string& entry, const std::string& camera) {
 
 }  // namespace
 
-void psSelectSetupLibrary(const psSetupApi* setup) { g_pSetup = setup; }
-const psSetupApi* psSelectedSetupLibrary() { return g_pSetup; }
+void psSelectSetupLibrary(const psSetupApi* setup) {
+    g_pSetup = setup;
+}
+const psSetupApi* psSelectedSetupLibrary() {
+    return g_pSetup;
+}
 
 psCCamera::psCCamera(uint16_t portKind, psWindowHandle* owner) : m_pSetup(g_pSetup) {
     try {
@@ -56,7 +61,9 @@ psCCamera::psCCamera(uint16_t portKind, psWindowHandle* owner) : m_pSetup(g_pSet
     }
 }
 
-psCCamera::~psCCamera() { Release(); }
+psCCamera::~psCCamera() {
+    Release();
+}
 
 void psCCamera::Connect(uint16_t portKind, psWindowHandle* owner) {
     psPortDescrip port{};
@@ -82,14 +89,8 @@ void psCCamera::Connect(uint16_t portKind, psWindowHandle* owner) {
     psCallDriver(m_pDriver, &pslDriverOps::Query, m_hCamera, psCapability::kQueryCapabilities,
                  &m_dwCapabilities);
 
-    psCheck(Lock(kAccessKind), kUnit, 521);
-    try {
-        IdentifyModel();
-    } catch (...) {
-        Unlock();
-        throw;
-    }
-    Unlock();
+    psCCameraLock lock(*this, kAccessKind, kUnit, 521);
+    IdentifyModel();
 }
 
 void psCCamera::IdentifyModel() {
@@ -105,8 +106,8 @@ void psCCamera::IdentifyModel() {
     stream.record.nProgressMode = psProgressMode::kNone;
     stream.record.Write = &WriteModel;
     stream.pList = &installed;
-    psCheck(psCallSetup(m_pSetup, &psSetupApi::GetInstalledCameraModelsEx2, &stream.record), nullptr,
-            0);
+    psCheck(psCallSetup(m_pSetup, &psSetupApi::GetInstalledCameraModelsEx2, &stream.record),
+            nullptr, 0);
 
     for (const psCCameraModel& model : installed) {
         if (ModelMatches(model.Name(), m_strReportedName)) {
@@ -141,7 +142,9 @@ psResult psCCamera::Lock(int32_t operationKind) {
     return 0;
 }
 
-psResult psCCamera::Unlock() { return 0; }
+psResult psCCamera::Unlock() {
+    return 0;
+}
 
 void psCCamera::OnEvent(uint32_t eventCode, const void* eventData, uint32_t dataSize) {
     (void)eventCode, (void)eventData, (void)dataSize;

@@ -1,6 +1,7 @@
 #include "psdk/psCReleaseControl.h"
 
 #include "psdk/psCCamera.h"
+#include "psdk/psCCameraLock.h"
 #include "psdk/psCException.h"
 #include "psdk/psCStreamAdapter.h"
 #include "psdk/psDriverCall.h"
@@ -15,46 +16,48 @@ psCReleaseControl::psCReleaseControl(psCCamera& camera) : m_camera(camera) {
     if ((m_camera.Capabilities() & psCapability::kRemoteRelease) == 0)
         psCheck(psErr::Hlsdk(psErr::NOT_SUPPORTED), kUnit, __LINE__);
 
-    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
     psResult kept = 0;
-    try {
-        psCheck(psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
-                             psCommand::kEnterReleaseMode, uint32_t{0},
-                             static_cast<const void*>(nullptr), uint32_t{0},
-                             static_cast<void*>(nullptr)),
-                kUnit, __LINE__);
-        // Thumbnail and full view announced after each release; a camera that
-        // refuses the mode still releases, so the result is not looked at.
-        psTransferMode mode{3, 0, 0};
-        psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
-                     psCommand::kSetTransferMode, psCommand::kTransferModeSize,
-                     static_cast<const void*>(&mode), uint32_t{0}, static_cast<void*>(nullptr));
-    } catch (const psCException& e) {
-        kept = e.Code();
+    {
+        psCCameraLock lock(m_camera, kAccessKind, kUnit, __LINE__);
+        try {
+            psCheck(psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                                 psCommand::kEnterReleaseMode, uint32_t{0},
+                                 static_cast<const void*>(nullptr), uint32_t{0},
+                                 static_cast<void*>(nullptr)),
+                    kUnit, __LINE__);
+            // Thumbnail and full view announced after each release; a camera
+            // that refuses the mode still releases, so the result is not
+            // looked at.
+            psTransferMode mode{3, 0, 0};
+            psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                         psCommand::kSetTransferMode, psCommand::kTransferModeSize,
+                         static_cast<const void*>(&mode), uint32_t{0}, static_cast<void*>(nullptr));
+        } catch (const psCException& e) {
+            kept = e.Code();
+        }
     }
-    m_camera.Unlock();
+    // Raised again once the camera is unlocked.
     psCheck(kept, kUnit, __LINE__);
 }
 
 psResult psCReleaseControl::Control(uint32_t command, uint32_t inSize, const void* inData,
                                     uint32_t outSize, void* outData) {
-    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
-    psResult result = psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
-                                   command, inSize, inData, outSize, outData);
-    m_camera.Unlock();
-    return result;
+    psCCameraLock lock(m_camera, kAccessKind, kUnit, __LINE__);
+    return psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(), command,
+                        inSize, inData, outSize, outData);
 }
 
 void psCReleaseControl::EndReleaseMode() {
-    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
     psResult result = 0;
-    // A camera that reported a shutdown-class event is gone: nothing to send.
-    if (m_camera.IsAlive())
-        result = psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
-                              psCommand::kLeaveReleaseMode, uint32_t{0},
-                              static_cast<const void*>(nullptr), uint32_t{0},
-                              static_cast<void*>(nullptr));
-    m_camera.Unlock();
+    {
+        psCCameraLock lock(m_camera, kAccessKind, kUnit, __LINE__);
+        // A camera that reported a shutdown-class event is gone: nothing to send.
+        if (m_camera.IsAlive())
+            result = psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                                  psCommand::kLeaveReleaseMode, uint32_t{0},
+                                  static_cast<const void*>(nullptr), uint32_t{0},
+                                  static_cast<void*>(nullptr));
+    }
     psCheck(result, kUnit, __LINE__);
 }
 
@@ -94,13 +97,12 @@ void psCReleaseControl::SetTransferMode(const psTransferMode* record) {
 
 void psCReleaseControl::GetReleasedData(const psEventData& eventData, psCStream& sink,
                                         uint32_t dataKind) {
-    psCheck(m_camera.Lock(kAccessKind), kUnit, __LINE__);
     psResult result;
     {
+        psCCameraLock lock(m_camera, kAccessKind, kUnit, __LINE__);
         psCStreamAdapter adapter(sink);
         result = psCallDriver(m_camera.Driver(), &pslDriverOps::GetReleaseData, m_camera.Handle(),
                               dataKind, eventData.dw[0], adapter.Stream());
     }
-    m_camera.Unlock();
     psCheck(result, kUnit, __LINE__);
 }

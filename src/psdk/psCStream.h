@@ -1,8 +1,9 @@
 // The SDK's stream abstraction: flags that tell a copy how to treat the
 // stream, and the operations every stream has (all do nothing by default).
-// The concrete streams (psCMemStream, psCFileStream, psCProgressMemStream)
-// derive from it directly: nothing in the SDK inherits a stream twice, and a
-// virtual base would make every further derived class repeat the flags.
+// The concrete streams (psCMemStream, psCFileStream, and the camera link's
+// CProgressMemStream) derive from it directly: nothing inherits a stream
+// twice, and a virtual base would make every further derived class repeat
+// the flags.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 namespace {
 
 // INVALID_POINTER: a driver passed a record or size pointer that is null.
-constexpr psResult kBadPointer = psErr::Hlsdk(98);
+constexpr psResult kBadPointer = psErr::Hlsdk(psErr::INVALID_POINTER);
 
 // The table a record's first field points at. A driver never calls through
 // it: the adapter's creator destroys it after the driver call.

@@ -6,12 +6,9 @@
 // outside the list leaves it so).
 constexpr int kNoSelection = -1;
 
-// Camera models as the camera link numbers them.
+// Camera models are numbered as the camera link's model index
+// (psdkinc/psModelIndex.h); beside those:
 namespace shootingModel {
-constexpr int kOther = 0;
-constexpr int kG1 = 1;
-constexpr int kG2 = 2;
-constexpr int kPro90IS = 3;
 // No camera link: the model is unknown and no model limit applies.
 constexpr int kNotConnected = -1;
 }  // namespace shootingModel

@@ -1,5 +1,7 @@
 #include "shooting/ModelLimits.h"
 
+#include "psdkinc/psModelIndex.h"
+
 namespace {
 
 // Tv and Av list indexes of the limits.
@@ -13,12 +15,8 @@ struct CSpeedLimit {
     int nSmallestAv;        // the aperture the fastest speeds need
 };
 
-bool IsG1OrG2(int model) {
-    return model == shootingModel::kG1 || model == shootingModel::kG2;
-}
-
 CSpeedLimit LimitOf(int model) {
-    if (IsG1OrG2(model)) return {kTv1_500, kAv8_0};
+    if (psModelIndex::IsG1OrG2(model)) return {kTv1_500, kAv8_0};
     return {kTv1_800, kAv4_0};
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "psdkinc/psModelIndex.h"
+
 namespace {
 
 constexpr int kG1G2Steps = 10;  // slider 0..10 on a G1 or G2
@@ -54,15 +56,14 @@ CZoomPlan PlanByShare(int model, uint32_t wordRead, int sliderPos, int sliderMax
     CZoomPlan plan;
     plan.nWord = (maxZoom << 16) | (low & 0xFFFFu);
     plan.bFocalFromBlock = true;
-    if (model == shootingModel::kPro90IS) plan.nWidestAv = Pro90WidestAv(inv);
+    if (model == psModelIndex::kPro90IS) plan.nWidestAv = Pro90WidestAv(inv);
     return plan;
 }
 
 }  // namespace
 
 CZoomPlan PlanZoom(int model, uint32_t wordRead, int sliderPos, int sliderMax) {
-    if (model == shootingModel::kG1 || model == shootingModel::kG2)
-        return PlanG1G2(wordRead, sliderPos);
+    if (psModelIndex::IsG1OrG2(model)) return PlanG1G2(wordRead, sliderPos);
     return PlanByShare(model, wordRead, sliderPos, sliderMax);
 }
 

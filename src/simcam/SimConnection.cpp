@@ -7,7 +7,6 @@
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimConfig.h"
-#include "simcam/SimErrors.h"
 #include "simcam/SimFaults.h"
 #include "simcam/SimPictureSynth.h"
 #include "simcam/SimTransfer.h"
@@ -123,7 +122,7 @@ void CSimConnection::Close() {
 }
 
 psResult CSimConnection::Identify(psIdentity* identity) {
-    if (!identity) return Llsdk(kInvalidPointer);
+    if (!identity) return Llsdk(psErr::INVALID_POINTER);
     if (m_bDead) return Llsdk(psErr::COMM_DISCONNECTED);
     Touch();
     std::memset(identity, 0, sizeof *identity);
@@ -135,7 +134,7 @@ psResult CSimConnection::Identify(psIdentity* identity) {
 }
 
 psResult CSimConnection::Query(uint32_t item, uint32_t* value) {
-    if (!value) return Llsdk(kInvalidPointer);
+    if (!value) return Llsdk(psErr::INVALID_POINTER);
     if (m_bDead) return Llsdk(psErr::COMM_DISCONNECTED);
     if (item != psCapability::kQueryCapabilities) return Llsdk(psErr::NOT_SUPPORTED);
     Touch();
@@ -159,7 +158,7 @@ psResult CSimConnection::CheckControl(uint32_t command, uint32_t inSize, const v
     bool variableOut = command == psCommand::kGetDataItem;
     if (inSize != shape->nIn || (!variableOut && outSize != shape->nOut))
         return Llsdk(psErr::INVALID_LENGTH);
-    if ((inSize > 0 && !inData) || (outSize > 0 && !outData)) return Llsdk(kInvalidPointer);
+    if ((inSize > 0 && !inData) || (outSize > 0 && !outData)) return Llsdk(psErr::INVALID_POINTER);
     if (variableOut && outSize != ReadU32(inData)) return Llsdk(psErr::INVALID_LENGTH);
     if (command == psCommand::kEnterReleaseMode &&
         !(m_params.dwCapabilities & psCapability::kRemoteRelease))
@@ -282,7 +281,7 @@ psResult CSimConnection::GetReleaseData(uint32_t dataKind, uint32_t dataWord, ps
     if (m_bDead) return Llsdk(psErr::COMM_DISCONNECTED);
     if (dataKind != psEvent::kDataThumbnail && dataKind != psEvent::kDataFullView)
         return Llsdk(psErr::INVALID_PARAMETER);
-    if (!sink) return Llsdk(kInvalidPointer);
+    if (!sink) return Llsdk(psErr::INVALID_POINTER);
     std::shared_ptr<const std::vector<uint8_t>> bytes;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -5,7 +5,6 @@
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimConfig.h"
-#include "simcam/SimErrors.h"
 #include "simcam/SimPorts.h"
 #include "simcam/SimTransfer.h"
 
@@ -106,8 +105,8 @@ psResult CSimDriver::OpOpen(pslBASE_API* self, const psPortDescrip* port, psEven
                             void* context, psHandle* phCamera) {
     CSimDriver* driver = From(self);
     if (!driver) return Llsdk(psErr::INVALID_HANDLE);
-    if (!port || !phCamera) return Llsdk(kInvalidPointer);
-    if (!callback) return Llsdk(kInvalidFnPointer);
+    if (!port || !phCamera) return Llsdk(psErr::INVALID_POINTER);
+    if (!callback) return Llsdk(psErr::INVALID_FN_POINTER);
     SimConfig config = GetConfig();
     psWindowHandle* owner = OwnerOfPort(port->dwDeviceId);
     if (!config.bAttached || port->nPortKind != config.nPortKind || !owner)

@@ -11,7 +11,6 @@
 #include "psdkinc/psErrorCodes.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimDriver.h"
-#include "simcam/SimErrors.h"
 #include "simcam/SimModels.h"
 #include "simcam/SimPorts.h"
 #include "simcam/SimTransfer.h"
@@ -26,7 +25,7 @@ std::atomic<uint32_t> g_lastModel{0};
 
 psResult GetDevicePort(uint16_t portKind, uint32_t /*model*/, psWindowHandle* owner,
                        psPortDescrip* port, uint16_t /*reserved*/, uint32_t /*flags*/) {
-    if (!port) return Llsdk(kInvalidPointer);
+    if (!port) return Llsdk(psErr::INVALID_POINTER);
     // Events are delivered through the owner window; without one there is
     // nowhere to deliver them.
     if (!owner) return Llsdk(psErr::INVALID_PARAMETER);
@@ -44,7 +43,7 @@ psResult GetDevicePort(uint16_t portKind, uint32_t /*model*/, psWindowHandle* ow
 }
 
 psResult LoadDriver(uint32_t /*modelId*/, pslBASE_API** ppDriver, uint32_t /*loadMode*/) {
-    if (!ppDriver) return Llsdk(kInvalidPointer);
+    if (!ppDriver) return Llsdk(psErr::INVALID_POINTER);
     *ppDriver = CSimDriver::Create();
     return *ppDriver ? 0 : Llsdk(psErr::MEM_ALLOC_FAILED);
 }
@@ -71,8 +70,8 @@ psModelDescripEx2 ModelRecord(const platform::CRegKey& key) {
 
 psResult GetInstalledCameraModelsEx2(pslStream* stream) {
     using namespace platform;
-    if (!stream) return Llsdk(kInvalidPointer);
-    if (!stream->Write) return Llsdk(kInvalidFnPointer);
+    if (!stream) return Llsdk(psErr::INVALID_POINTER);
+    if (!stream->Write) return Llsdk(psErr::INVALID_FN_POINTER);
     CRegKey tree;
     if (tree.Open(HKEY_CURRENT_USER, kInstalledModelsPath, KEY_READ) != ERROR_SUCCESS)
         return 0;  // no models installed

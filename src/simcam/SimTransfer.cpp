@@ -56,8 +56,8 @@ psResult WriteChunks(pslStream* sink, const uint8_t* data, size_t size,
 
 psResult WriteToSink(pslStream* sink, const uint8_t* data, size_t size,
                      const SimTransferOptions& options) {
-    if (!sink) return psErr::Llsdk(kInvalidPointer);
-    if (!sink->Write) return psErr::Llsdk(kInvalidFnPointer);
+    if (!sink) return psErr::Llsdk(psErr::INVALID_POINTER);
+    if (!sink->Write) return psErr::Llsdk(psErr::INVALID_FN_POINTER);
     if (sink->Open) {
         psResult result = 0;
         sink->Open(sink, psStreamMode::kWrite, &result);

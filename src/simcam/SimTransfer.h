@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "psdkinc/pslStream.h"
-#include "simcam/SimErrors.h"
 #include "simcam/SimFaults.h"
 
 namespace simcam {

@@ -13,10 +13,10 @@ TEST_F(CameraLinkFixture, IdentifiesTheModelByName) {
         const char* model;
         int index;
     };
-    const Case cases[] = {{"PowerShot G1", CCameraLink::kG1},
-                          {"PowerShot G2", CCameraLink::kG2},
-                          {"PowerShot Pro90 IS", CCameraLink::kPro90IS},
-                          {"PowerShot S40", CCameraLink::kOtherModel}};
+    const Case cases[] = {{"PowerShot G1", psModelIndex::kG1},
+                          {"PowerShot G2", psModelIndex::kG2},
+                          {"PowerShot Pro90 IS", psModelIndex::kPro90IS},
+                          {"PowerShot S40", psModelIndex::kOther}};
     for (const Case& c : cases) {
         simcam::SimConfig config = simcam::DefaultConfigFor(c.model);
         simcam::SetConfig(config);
@@ -89,7 +89,8 @@ TEST_F(CameraLinkFixture, AFolderThatCannotBeMadeStopsTheShotBeforeTheCamera) {
     // A plain file where a folder must go; a drive where nothing can be made.
     env.MapDrive('R', "/proc");
     ASSERT_TRUE(platform::CreateDirectoryOne("C:\\Shots"));
-    const int fd = platform::FileOpen("C:\\Shots\\2001", platform::kOpenWrite | platform::kOpenCreate);
+    const int fd =
+        platform::FileOpen("C:\\Shots\\2001", platform::kOpenWrite | platform::kOpenCreate);
     ASSERT_GE(fd, 0);
     platform::FileClose(fd);
     const Case cases[] = {

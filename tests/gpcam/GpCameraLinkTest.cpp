@@ -64,7 +64,7 @@ protected:
 
 TEST_F(GpCameraLinkTest, AJpegShotLandsOnDiskAsTheCameraSentIt) {
     link = std::make_unique<CCameraLink>(&owner, psPortKind::kUsb);
-    EXPECT_EQ(link->GetModelIndex(), CCameraLink::kG2);
+    EXPECT_EQ(link->GetModelIndex(), psModelIndex::kG2);
     std::string stem = Shoot(psImageFormat::kJpeg, psQuality::kFine);
     EXPECT_EQ(ReadHostFile(stem + "jpg"), full);
     EXPECT_TRUE(ReadHostFile(stem + "thm").empty());

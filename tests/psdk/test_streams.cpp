@@ -13,7 +13,6 @@
 #include "psdk/psCException.h"
 #include "psdk/psCFileStream.h"
 #include "psdk/psCMemStream.h"
-#include "psdk/psCProgressMemStream.h"
 #include "psdk/psCStreamAdapter.h"
 #include "psdk/psCopyStream.h"
 #include "support/CIsolatedEnvironment.h"
@@ -196,7 +195,7 @@ TEST(MemStream, GrowsByWhatIsMissingOrAtLeastTheGrowthStep) {
 }
 
 TEST(MemStream, AManyChunkPictureArrivesIntact) {
-    psCProgressMemStream stream(0x80000, nullptr);
+    psCMemStream stream(0x80000, 10240);
     stream.Open(3);
     const Bytes picture = Pattern(5 * 1024 * 1024 + 123);
     for (size_t done = 0; done < picture.size(); done += 16384) {
@@ -477,30 +476,6 @@ TEST(CopyStream, AnAsynchronousDestinationIsFilledOnAThreadOfItsOwn) {
     std::lock_guard<std::mutex> lock(destination.mutex);
     EXPECT_EQ(destination.percents, (std::vector<int>{0, 33, 66, 99, 100}));
     EXPECT_EQ(Contents(destination), Pattern(150000));
-}
-
-// ---- progress memory stream -------------------------------------------------
-
-TEST(ProgressMemStream, ForwardsProgressToItsReceiver) {
-    struct CReceiver : psIProgressReceiver {
-        void SetTransferProgress(int percent) override { percents.push_back(percent); }
-        std::vector<int> percents;
-    } receiver;
-    psCProgressMemStream shown(0x300000, &receiver);
-    EXPECT_EQ(shown.ProgressMode(), psProgressMode::kDuring);
-    CRecordingStream source;
-    source.Fill(Pattern(200000));
-    psCopyStream(source, shown);
-    EXPECT_EQ(receiver.percents, (std::vector<int>{0, 24, 49, 74, 99, 100}));
-
-    psCProgressMemStream silent(16, nullptr);
-    EXPECT_EQ(silent.ProgressMode(), psProgressMode::kNone);
-    silent.Open(3);
-    silent.Write("x", 1);
-    EXPECT_EQ(silent.Capacity(), 16u);
-    const Bytes more = Pattern(16);
-    silent.Write(more.data(), 16);
-    EXPECT_EQ(silent.Capacity(), 16u + 10240u) << "growth step 10240";
 }
 
 // ---- adapter ----------------------------------------------------------------

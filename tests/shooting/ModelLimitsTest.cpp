@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "psdkinc/psModelIndex.h"
 #include "shooting/ModelLimits.h"
 #include "shooting/UpdateControlStates.h"
 
 namespace {
 
+using namespace psModelIndex;
 using namespace shootingModel;
 
 enum class Change { Tv, Av };

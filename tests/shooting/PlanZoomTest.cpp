@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "psdkinc/psModelIndex.h"
 #include "shooting/PlanZoom.h"
 #include "shooting/UpdateControlStates.h"
 
 namespace {
 
-using namespace shootingModel;
+using namespace psModelIndex;
 
 struct G1Case {
     int sliderPos;

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "SimTestSupport.h"
-#include "simcam/SimErrors.h"
 #include "simcam/SimModels.h"
 
 using namespace simtest;
@@ -101,7 +100,7 @@ TEST_F(SimConfigTest, InstalledModelsComeFromTheUserHiveTree) {
     EXPECT_EQ(m_setup->GetInstalledCameraModelsEx2(&refusing.record), refusing.answer);
     EXPECT_EQ(refusing.models.size(), 1u) << "a refusing stream stops the listing";
 
-    EXPECT_EQ(m_setup->GetInstalledCameraModelsEx2(nullptr), Llsdk(simcam::kInvalidPointer));
+    EXPECT_EQ(m_setup->GetInstalledCameraModelsEx2(nullptr), Llsdk(psErr::INVALID_POINTER));
 }
 
 TEST_F(SimConfigTest, LastModelIsRecorded) {

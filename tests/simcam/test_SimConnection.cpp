@@ -5,7 +5,6 @@
 #include <numeric>
 
 #include "SimTestSupport.h"
-#include "simcam/SimErrors.h"
 #include "simcam/SimModels.h"
 
 using namespace simtest;
@@ -58,7 +57,7 @@ TEST_F(SimConnectionTest, DevicePortNeedsAnOwnerWindowAndARecord) {
     psPortDescrip port{};
     EXPECT_EQ(m_setup->GetDevicePort(3, 0, nullptr, &port, 0, 1), Llsdk(psErr::INVALID_PARAMETER));
     EXPECT_EQ(m_setup->GetDevicePort(3, 0, &m_window, nullptr, 0, 1),
-              Llsdk(simcam::kInvalidPointer));
+              Llsdk(psErr::INVALID_POINTER));
 }
 
 TEST_F(SimConnectionTest, OpenRefusesAPortNeverHandedOutAndASecondConnection) {
@@ -67,7 +66,7 @@ TEST_F(SimConnectionTest, OpenRefusesAPortNeverHandedOutAndASecondConnection) {
     forged.nPortKind = 3;
     forged.dwDeviceId = 0xDEAD;
     EXPECT_EQ(m_driver->pOps->Open(m_driver, &forged, nullptr, this, &m_hCamera),
-              Llsdk(simcam::kInvalidFnPointer));
+              Llsdk(psErr::INVALID_FN_POINTER));
     psHandle handle = 0;
     auto callback = [](uint32_t, const void*, uint32_t, void*) -> psResult { return 0; };
     EXPECT_EQ(m_driver->pOps->Open(m_driver, &forged, callback, this, &handle),
@@ -125,7 +124,7 @@ TEST_F(SimConnectionTest, QueryGivesTheConfiguredCapabilitiesOnly) {
     EXPECT_EQ(caps, psCapability::kRemoteRelease);
     EXPECT_EQ(m_driver->pOps->Query(m_driver, m_hCamera, 8, &caps), Llsdk(psErr::NOT_SUPPORTED));
     EXPECT_EQ(m_driver->pOps->Query(m_driver, m_hCamera, 7, nullptr),
-              Llsdk(simcam::kInvalidPointer));
+              Llsdk(psErr::INVALID_POINTER));
 }
 
 TEST_F(SimConnectionTest, InitialBlockIsLargeFineProgramAtTheWideEnd) {
@@ -209,8 +208,8 @@ TEST_F(SimConnectionTest, WrongSizesAndMissingBuffersAreRefused) {
         {15, 10, 4, false, false, Llsdk(psErr::INVALID_LENGTH)},
         {16, 4, 4, false, false, Llsdk(psErr::INVALID_LENGTH)},
         {18, 0, 0, false, false, Llsdk(psErr::INVALID_LENGTH)},
-        {7, 48, 0, true, false, Llsdk(simcam::kInvalidPointer)},
-        {10, 0, 48, false, true, Llsdk(simcam::kInvalidPointer)},
+        {7, 48, 0, true, false, Llsdk(psErr::INVALID_POINTER)},
+        {10, 0, 48, false, true, Llsdk(psErr::INVALID_POINTER)},
         {3, 0, 0, false, false, Llsdk(psErr::NOT_SUPPORTED)},
         {99, 0, 0, false, false, Llsdk(psErr::NOT_SUPPORTED)},
     };

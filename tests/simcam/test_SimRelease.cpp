@@ -226,7 +226,7 @@ TEST_F(SimReleaseTest, UnknownStaleAndMismatchedPictureHandlesAreRefused) {
     EXPECT_EQ(Fetch(3, thumb, sink), Llsdk(psErr::INVALID_PARAMETER));
     EXPECT_EQ(Fetch(1, thumb + 1000, sink), Llsdk(psErr::INVALID_HANDLE));
     EXPECT_EQ(m_driver->pOps->GetReleaseData(m_driver, m_hCamera, 1, thumb, nullptr),
-              Llsdk(simcam::kInvalidPointer));
+              Llsdk(psErr::INVALID_POINTER));
     // A handle of an earlier connection means nothing to the next one.
     Disconnect();
     m_events.clear();
