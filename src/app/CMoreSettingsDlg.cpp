@@ -8,6 +8,8 @@
 #include "app/CDialogTemplate.h"
 #include "app/IFolderPicker.h"
 #include "platform/FileSystem.h"
+#include "platform/UserPath.h"
+#include "storage/CheckImageFolder.h"
 #include "storage/GetNextImageName.h"
 
 namespace {
@@ -118,12 +120,19 @@ int CMoreSettingsDlg::exec() {
 
 void CMoreSettingsDlg::accept() {
     TakeControls();
+    // A folder that cannot take pictures is refused now, not at the next shot.
+    const std::string problem = CheckImageFolder(m_naming.m_strBaseDirectory);
+    if (!problem.empty()) {
+        m_messageBox.Show(problem, "Error", platform::MbIcon::Stop, platform::MbButtons::Ok);
+        Control<QLineEdit>(*this, kIdBaseDirectory)->setFocus();
+        return;
+    }
     QDialog::accept();
 }
 
 void CMoreSettingsDlg::UpdateExampleName() {
     Control<QLineEdit>(*this, kIdExampleName)
-        ->setText(QString::fromStdString(GetNextImageName("jpg")));
+        ->setText(QString::fromStdString(platform::ToUserPath(GetNextImageName("jpg"))));
 }
 
 void CMoreSettingsDlg::LoadControls() {
@@ -131,8 +140,9 @@ void CMoreSettingsDlg::LoadControls() {
     LoadList(Control<QComboBox>(*this, kIdSharpness), m_strSharpness);
     LoadList(Control<QComboBox>(*this, kIdSaturation), m_strSaturation);
     LoadList(Control<QComboBox>(*this, kIdContrast), m_strContrast);
+    // The field shows and takes host paths; the member keeps the drive form.
     Control<QLineEdit>(*this, kIdBaseDirectory)
-        ->setText(QString::fromStdString(m_naming.m_strBaseDirectory));
+        ->setText(QString::fromStdString(platform::ToUserPath(m_naming.m_strBaseDirectory)));
     Control<QCheckBox>(*this, kIdMonthSubDir)->setChecked(m_naming.m_bMonthSubDir != 0);
     Control<QCheckBox>(*this, kIdDaySubDir)->setChecked(m_naming.m_bDaySubDir != 0);
     Control<QCheckBox>(*this, kIdYearSubDir)->setChecked(m_naming.m_bYearSubDir != 0);
@@ -150,7 +160,8 @@ void CMoreSettingsDlg::TakeControls() {
     m_strSharpness = text(kIdSharpness);
     m_strSaturation = text(kIdSaturation);
     m_strContrast = text(kIdContrast);
-    m_naming.m_strBaseDirectory = Control<QLineEdit>(*this, kIdBaseDirectory)->text().toStdString();
+    m_naming.m_strBaseDirectory =
+        platform::FromUserPath(Control<QLineEdit>(*this, kIdBaseDirectory)->text().toStdString());
     m_naming.m_bMonthSubDir = flag(kIdMonthSubDir);
     m_naming.m_bDaySubDir = flag(kIdDaySubDir);
     m_naming.m_bYearSubDir = flag(kIdYearSubDir);
@@ -185,6 +196,7 @@ void CMoreSettingsDlg::OnBrowseFolder() {
                           platform::MbButtons::Ok);
         return;
     }
-    Control<QLineEdit>(*this, kIdBaseDirectory)->setText(QString::fromStdString(path));
+    Control<QLineEdit>(*this, kIdBaseDirectory)
+        ->setText(QString::fromStdString(platform::ToUserPath(path)));
     UpdateExampleName();
 }

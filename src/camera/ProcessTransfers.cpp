@@ -8,6 +8,7 @@
 #include "imaging/DecodeJpegToBitmap.h"
 #include "imaging/RawHeap.h"
 #include "platform/DebugOutput.h"
+#include "platform/UserPath.h"
 #include "psdk/psCException.h"
 #include "psdk/psCFileStream.h"
 #include "psdk/psCMemStream.h"
@@ -47,7 +48,8 @@ void Describe(const uint8_t* data, uint32_t length, CTransferRun& texts) {
 }
 
 std::string SavedText(const std::string& name, uint32_t length) {
-    return "Saved image " + name + ", " + FormatSize(static_cast<int32_t>(length / 1024));
+    return "Saved image " + platform::ToUserPath(name) + ", " +
+           FormatSize(static_cast<int32_t>(length / 1024));
 }
 
 void SaveStream(psCStream& source, const std::string& name) {

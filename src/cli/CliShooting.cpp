@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/FileSystem.h"
+#include "platform/UserPath.h"
 #include "psdk/psCException.h"
 #include "settings/CSettingsStore.h"
 
@@ -58,6 +59,5 @@ bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal) {
 }
 
 std::string HostPathOf(const std::string& drivePath) {
-    const std::string host = platform::ToHostPath(drivePath);
-    return host.empty() ? drivePath : host;
+    return platform::ToUserPath(drivePath);
 }

@@ -34,5 +34,5 @@ void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& termi
 // changed values and the settings line.
 bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal);
 
-// The host path of a drive path, for the user to open.
+// The host path of a drive path, for the user to open (~ for the home folder).
 std::string HostPathOf(const std::string& drivePath);

@@ -32,6 +32,14 @@ bool IsDirectory(const std::string& path) {
     return StatPath(path, &info) && S_ISDIR(info.st_mode);
 }
 
+bool CanCreateIn(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    if (host.empty()) return false;
+    if (access(host.c_str(), W_OK | X_OK) != 0) return FailHostCall(host, errno);
+    SetLastError(kErrorSuccess);
+    return true;
+}
+
 bool CreateDirectoryOne(const std::string& path) {
     const std::string host = ToHostPath(path);
     if (host.empty()) return false;

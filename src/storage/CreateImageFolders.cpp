@@ -1,17 +1,18 @@
 #include "storage/CreateImageFolders.h"
 
 #include "platform/FileSystem.h"
+#include "platform/UserPath.h"
 
 namespace {
 
 constexpr size_t kBareDriveLength = 2;  // "C:"
 
 std::string InvalidDirectoryText(const std::string& prefix) {
-    return "Invalid directory for images:\n" + prefix;
+    return "Invalid directory for images:\n" + platform::ToUserPath(prefix);
 }
 
 std::string CreateFailedText(const std::string& prefix) {
-    return "Error creating directory for images:\n" + prefix +
+    return "Error creating directory for images:\n" + platform::ToUserPath(prefix) +
            "\nPlease check that drive is not read-only.";
 }
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "platform/FileSystem.h"
+#include "platform/UserPath.h"
 
 namespace {
 
@@ -28,16 +29,16 @@ DeleteOutcome DeleteLastPicture(const std::string& path, platform::IMessageBox& 
     if (path.empty() || !platform::PathExists(path)) return DeleteOutcome::kNothing;
 
     const platform::MbAnswer answer =
-        messageBox.Show("Are you sure you wish to delete:\n" + path, "ShotLinker",
-                        platform::MbIcon::None, platform::MbButtons::YesNo);
+        messageBox.Show("Are you sure you wish to delete:\n" + platform::ToUserPath(path),
+                        "ShotLinker", platform::MbIcon::None, platform::MbButtons::YesNo);
     if (answer != platform::MbAnswer::Yes) return DeleteOutcome::kDeclined;
 
     if (!platform::DeleteFile(path)) {
-        messageBox.Show("Error deleting file: " + path, "Error", platform::MbIcon::Stop,
-                        platform::MbButtons::Ok);
+        messageBox.Show("Error deleting file: " + platform::ToUserPath(path), "Error",
+                        platform::MbIcon::Stop, platform::MbButtons::Ok);
         return DeleteOutcome::kFailed;
     }
-    if (statusText) *statusText = "Deleted " + path;
+    if (statusText) *statusText = "Deleted " + platform::ToUserPath(path);
     if (IsRawPicture(path)) DeleteCompanionThumbnail(path);
     return DeleteOutcome::kDeleted;
 }

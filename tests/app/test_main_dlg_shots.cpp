@@ -79,7 +79,8 @@ TEST_F(MainDlgShotTest, JpegShotIsSavedShownAndDescribed) {
     EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
     const std::string windowsPath = "C:\\V1Azudar\\2001\\07\\IMG_0001.jpg";
     EXPECT_EQ(m_pMainDlg->LastSavedFile(), windowsPath);
-    EXPECT_EQ(Text(kIdStatus), "Saved image " + windowsPath + ", " +
+    // The user reads the host path; the window keeps the drive path.
+    EXPECT_EQ(Text(kIdStatus), "Saved image ~/V1Azudar/2001/07/IMG_0001.jpg, " +
                                    FormatSize(static_cast<int32_t>(fs::file_size(path) / 1024)));
     EXPECT_TRUE(PictureShown());
     EXPECT_GT(m_pMainDlg->HistogramDlg().Histogram().Max(), 0);
@@ -177,7 +178,8 @@ TEST_F(MainDlgShotTest, DeleteAsksFirstAndDeletesOnYes) {
     m_messageBox.Answer(platform::MbAnswer::No);
     Click(kIdDelete);
     ASSERT_EQ(m_messageBox.boxes.size(), 1u);
-    EXPECT_EQ(m_messageBox.boxes[0].strText, "Are you sure you wish to delete:\n" + windowsPath);
+    EXPECT_EQ(m_messageBox.boxes[0].strText,
+              "Are you sure you wish to delete:\n~/V1Azudar/2001/07/IMG_0001.jpg");
     EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ShotLinker");
     EXPECT_EQ(m_messageBox.boxes[0].buttons, platform::MbButtons::YesNo);
     EXPECT_TRUE(fs::exists(path));
@@ -187,7 +189,7 @@ TEST_F(MainDlgShotTest, DeleteAsksFirstAndDeletesOnYes) {
     m_messageBox.Answer(platform::MbAnswer::Yes);
     Click(kIdDelete);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(Text(kIdStatus), "Deleted " + windowsPath);
+    EXPECT_EQ(Text(kIdStatus), "Deleted ~/V1Azudar/2001/07/IMG_0001.jpg");
     EXPECT_EQ(m_pMainDlg->Picture(), nullptr);
     EXPECT_EQ(m_pMainDlg->LastSavedFile(), "");
     EXPECT_FALSE(Control<QPushButton>(*m_pMainDlg, kIdDelete)->isEnabled());
@@ -266,7 +268,7 @@ TEST_F(MainDlgShotTest, FolderThatCannotBeCreatedEndsTheShotAtOnce) {
     Click(kIdRelease);
     EXPECT_FALSE(m_pMainDlg->IsBusy());
     ASSERT_EQ(m_messageBox.boxes.size(), 1u);
-    EXPECT_EQ(m_messageBox.boxes[0].strText, "Invalid directory for images:\nC:\\V1Azudar\\2001");
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "Invalid directory for images:\n~/V1Azudar/2001");
     EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ERROR");
     EXPECT_EQ(m_pMainDlg->LastAttributes(), "Unknown");
     EXPECT_EQ(Text(kIdSummary), "");

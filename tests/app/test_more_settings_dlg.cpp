@@ -53,7 +53,7 @@ TEST_F(MoreSettingsTest, OpensWithTheMembersAndTheNextName) {
     { std::ofstream(HomePath("V1Azudar/2001/07/IMG_0041.jpg")) << "x"; }
     std::string example;
     Run([&](QWidget*) { example = Example(); }, M::kIdCancel);
-    EXPECT_EQ(example, "C:\\V1Azudar\\2001\\07\\IMG_0042.jpg");
+    EXPECT_EQ(example, "~/V1Azudar/2001/07/IMG_0042.jpg");
     EXPECT_EQ(m_pDlg->windowTitle().toStdString(), "More Settings");
 }
 
@@ -149,13 +149,78 @@ TEST_F(MoreSettingsTest, PickedFolderBecomesTheBaseFolder) {
     Run(
         [&](QWidget*) {
             QTest::mouseClick(Control<QPushButton>(*m_pDlg, M::kIdBrowse), Qt::LeftButton);
-            EXPECT_EQ(Folder()->text().toStdString(), "C:\\Pictures\\Camera");
-            EXPECT_EQ(Example(), "C:\\Pictures\\Camera\\2001\\07\\IMG_0001.jpg");
+            EXPECT_EQ(Folder()->text().toStdString(), "~/Pictures/Camera");
+            EXPECT_EQ(Example(), "~/Pictures/Camera/2001/07/IMG_0001.jpg");
         },
         M::kIdOk);
     EXPECT_EQ(m_folderPicker.m_strLastTitle, "Select folder in which to save images");
     EXPECT_EQ(m_pDlg->m_naming.m_strBaseDirectory, "C:\\Pictures\\Camera");
     EXPECT_TRUE(m_messageBox.boxes.empty());
+}
+
+TEST_F(MoreSettingsTest, FolderFieldShowsAndTakesHostPaths) {
+    const std::string card = m_env.Root() + "/card";
+    std::filesystem::create_directories(card);
+    platform::CDriveTable drives = platform::CDriveTable::FromEnvironment();
+    drives.Map('D', card);
+    platform::SetDrives(drives);
+    struct Case {
+        std::string strStored;  // the member when the dialog opens
+        std::string strShown;
+        std::string strTyped;  // "" : left as it is
+        std::string strTaken;
+        std::string strExample;
+    } cases[] = {
+        {"C:\\V1Azudar", "~/V1Azudar", "", "C:\\V1Azudar", "~/V1Azudar/2001/07/IMG_0001.jpg"},
+        {"D:\\Shots\\", card + "/Shots/", "", "D:\\Shots\\", card + "/Shots/2001/07/IMG_0001.jpg"},
+        {"C:\\V1Azudar", "~/V1Azudar", "~/Pictures/tether", "C:\\Pictures\\tether",
+         "~/Pictures/tether/2001/07/IMG_0001.jpg"},
+        {"C:\\V1Azudar", "~/V1Azudar", HomePath("Pictures/tether"), "C:\\Pictures\\tether",
+         "~/Pictures/tether/2001/07/IMG_0001.jpg"},
+        {"C:\\V1Azudar", "~/V1Azudar", card + "/in", "D:\\in", card + "/in/2001/07/IMG_0001.jpg"},
+        {"C:\\V1Azudar", "~/V1Azudar", "/srv/tether", "Z:\\srv\\tether",
+         "/srv/tether/2001/07/IMG_0001.jpg"},
+        {"C:\\V1Azudar", "~/V1Azudar", "D:\\Typed", "D:\\Typed",
+         card + "/Typed/2001/07/IMG_0001.jpg"},
+    };
+    for (const Case& c : cases) {
+        m_pDlg->m_naming.m_strBaseDirectory = c.strStored;
+        std::string shown, example;
+        Run(
+            [&](QWidget*) {
+                shown = Folder()->text().toStdString();
+                if (!c.strTyped.empty()) {
+                    Folder()->clear();
+                    QTest::keyClicks(Folder(), QString::fromStdString(c.strTyped));
+                }
+                example = Example();
+            },
+            M::kIdOk);
+        EXPECT_EQ(shown, c.strShown) << c.strStored;
+        EXPECT_EQ(example, c.strExample) << c.strTyped;
+        EXPECT_EQ(m_pDlg->m_naming.m_strBaseDirectory, c.strTaken) << c.strTyped;
+    }
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+}
+
+TEST_F(MoreSettingsTest, OkRefusesAFolderThatCannotTakePictures) {
+    { std::ofstream(HomePath("blocker")) << "x"; }
+    bool stillOpen = false;
+    const int result = Run(
+        [&](QWidget* dialog) {
+            Folder()->setText("~/blocker/shots");
+            QTest::mouseClick(Control<QPushButton>(*dialog, M::kIdOk), Qt::LeftButton);
+            stillOpen = dialog->isVisible();
+        },
+        M::kIdCancel);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strText,
+              "Images cannot be saved in this folder:\n~/blocker/shots\nIt cannot be made: "
+              "~/blocker is a file, not a folder.");
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "Error");
+    EXPECT_EQ(m_messageBox.boxes[0].icon, platform::MbIcon::Stop);
 }
 
 TEST_F(MoreSettingsTest, CancelledPickerChangesNothing) {

@@ -94,9 +94,9 @@ TEST_F(CameraLinkFixture, AFolderThatCannotBeMadeStopsTheShotBeforeTheCamera) {
     ASSERT_GE(fd, 0);
     platform::FileClose(fd);
     const Case cases[] = {
-        {"C:\\Shots\\2001\\IMG_0001.", "Invalid directory for images:\nC:\\Shots\\2001"},
+        {"C:\\Shots\\2001\\IMG_0001.", "Invalid directory for images:\n~/Shots/2001"},
         {"R:\\Pictures\\IMG_0001.",
-         "Error creating directory for images:\nR:\\Pictures\nPlease check that drive is not "
+         "Error creating directory for images:\n/proc/Pictures\nPlease check that drive is not "
          "read-only."},
     };
     Connect();

@@ -7,12 +7,17 @@
 #include "imaging/CExifAttributes.h"
 #include "imaging/DecodeJpegToBitmap.h"
 #include "imaging/RawHeap.h"
+#include "platform/UserPath.h"
 #include "simcam/SimFaults.h"
 
 namespace {
 
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-uint32_t Size(const std::string& s) { return static_cast<uint32_t>(s.size()); }
+const uint8_t* Bytes(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+uint32_t Size(const std::string& s) {
+    return static_cast<uint32_t>(s.size());
+}
 
 bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
@@ -31,7 +36,8 @@ TEST_F(CameraLinkFixture, AJpegShotWritesOnlyTheJpeg) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFF);
     EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0xD8);
 
-    EXPECT_TRUE(StartsWith(owner.LastStatus(), "Saved image " + stem + "jpg, "));
+    EXPECT_TRUE(
+        StartsWith(owner.LastStatus(), "Saved image " + platform::ToUserPath(stem + "jpg") + ", "));
     ASSERT_FALSE(owner.lastSavedFiles.empty());
     EXPECT_EQ(owner.lastSavedFiles.back(), stem + "jpg");
     EXPECT_EQ(owner.nPictures, 1);
@@ -40,7 +46,8 @@ TEST_F(CameraLinkFixture, AJpegShotWritesOnlyTheJpeg) {
 
     // What is shown and described is what was saved.
     CHistogram histogram;
-    std::unique_ptr<CDisplayImage> expected = DecodeJpegToBitmap(Bytes(bytes), Size(bytes), histogram);
+    std::unique_ptr<CDisplayImage> expected =
+        DecodeJpegToBitmap(Bytes(bytes), Size(bytes), histogram);
     ASSERT_NE(expected, nullptr);
     ASSERT_NE(owner.lastPicture, nullptr);
     EXPECT_EQ(std::memcmp(expected->Bits(), owner.lastPicture->Bits(), CDisplayImage::kBytes), 0);
@@ -60,7 +67,8 @@ TEST_F(CameraLinkFixture, ARawShotWritesTheRawFileAndItsThumbnail) {
     ASSERT_FALSE(thm.empty());
     EXPECT_FALSE(CTestEnvironment::FileExists(Host(stem + "jpg")));
     EXPECT_EQ(owner.lastSavedFiles.back(), stem + "crw");
-    EXPECT_TRUE(StartsWith(owner.LastStatus(), "Saved image " + stem + "crw, "));
+    EXPECT_TRUE(
+        StartsWith(owner.LastStatus(), "Saved image " + platform::ToUserPath(stem + "crw") + ", "));
 
     // The picture shown is the JPEG the raw file carries.
     const std::vector<RawHeapEntry> jpegs = FindJpegEntries(Bytes(crw), crw.size());
@@ -122,8 +130,8 @@ TEST_F(CameraLinkFixture, DamagedPictureDataIsStillSavedAndTheNextShotIsNormal) 
         bool shown;
     };
     const Case cases[] = {
-        {"corrupt Exif", [] { simcam::Faults().SetExifDamage(simcam::SimExifDamage::IfdOffsetPastEnd); },
-         true},
+        {"corrupt Exif",
+         [] { simcam::Faults().SetExifDamage(simcam::SimExifDamage::IfdOffsetPastEnd); }, true},
         {"corrupt JPEG", [] { simcam::Faults().SetCorruptJpeg(true); }, false},
     };
     Connect();
@@ -136,7 +144,8 @@ TEST_F(CameraLinkFixture, DamagedPictureDataIsStillSavedAndTheNextShotIsNormal) 
         EXPECT_TRUE(StartsWith(owner.LastStatus(), "Saved image ")) << c.name;
         EXPECT_EQ(owner.finished.back().strError, "") << c.name;
         if (std::string(c.name) == "corrupt Exif") {
-            EXPECT_NE(owner.finished.back().strAttributes.find("could not be read"), std::string::npos);
+            EXPECT_NE(owner.finished.back().strAttributes.find("could not be read"),
+                      std::string::npos);
         }
 
         owner.nPictures = 0;

@@ -61,12 +61,11 @@ TEST_F(CaptureTest, JpegWithOverridesIsSavedWithThoseSettings) {
                  "--flash-ev", "+1 1/3", "--flash", "on"});
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
-    ExpectInOrder(run.strOut,
-                  {"Connecting to camera...\n", "Connected to camera - PowerShot G2\n",
-                   "Settings: Manual mode, Tv 1/250, Av 5.6, ISO 200, Medium/Superfine",
-                   "Releasing shutter...\n", "Transfering image ....\n",
-                   "Saved image C:\\V1Azudar\\" + TodaysFolder('\\') + "\\IMG_0001.jpg, ",
-                   "Saved to " + HomePath(InToday("IMG_0001.jpg")) + "\n"});
+    ExpectInOrder(run.strOut, {"Connecting to camera...\n", "Connected to camera - PowerShot G2\n",
+                               "Settings: Manual mode, Tv 1/250, Av 5.6, ISO 200, Medium/Superfine",
+                               "Releasing shutter...\n", "Transfering image ....\n",
+                               "Saved image ~/" + InToday("IMG_0001.jpg") + ", ",
+                               "Saved to ~/" + InToday("IMG_0001.jpg") + "\n"});
     // Not a terminal: no progress bar drawn between the lines.
     EXPECT_EQ(run.strOut.find('\r'), npos);
 
@@ -93,7 +92,8 @@ TEST_F(CaptureTest, RawShotSavesTheRawFileAndItsThumbnail) {
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(m_world.FilesInHome(), (Files{InToday("IMG_0001.crw"), InToday("IMG_0001.thm")}));
     EXPECT_NE(run.strOut.find("Settings: Tv mode, Tv 1/60"), npos) << run.strOut;
-    EXPECT_NE(run.strOut.find("\\IMG_0001.crw, "), npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("Saved image ~/" + InToday("IMG_0001.crw") + ", "), npos)
+        << run.strOut;
     EXPECT_NE(run.strErr.find("note: --tv shoots in Tv mode (the stored mode is Program)"), npos);
 
     if (!HaveExifTool()) GTEST_SKIP() << "exiftool is not installed";
@@ -309,7 +309,7 @@ TEST_F(CaptureTest, FolderThatCannotBeMadeFailsTheShotWithItsMessage) {
     std::ofstream(HomePath("V1Azudar")) << "not a folder";
     const CChildResult run = Capture({});
     EXPECT_EQ(run.nExitCode, 1) << run.strErr;
-    EXPECT_NE(run.strErr.find("ERROR: Invalid directory for images:\nC:\\V1Azudar\n"), npos)
+    EXPECT_NE(run.strErr.find("ERROR: Invalid directory for images:\n~/V1Azudar\n"), npos)
         << run.strErr;
     EXPECT_NE(run.strErr.find("nothing was saved"), npos) << run.strErr;
     EXPECT_EQ(m_world.FilesInHome(), Files{"V1Azudar"});

@@ -11,6 +11,7 @@
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpSetupApi.h"
 #include "platform/FileSystem.h"
+#include "platform/UserPath.h"
 #include "storage/CNamingSettings.h"
 #include "storage/GetNextImageName.h"
 #include "support/CRecordingOwner.h"
@@ -70,7 +71,8 @@ TEST_F(GpCameraLinkTest, AJpegShotLandsOnDiskAsTheCameraSentIt) {
     EXPECT_TRUE(ReadHostFile(stem + "thm").empty());
     ASSERT_FALSE(owner.finished.empty());
     EXPECT_EQ(owner.finished.back().strError, "");
-    EXPECT_EQ(owner.LastStatus().rfind("Saved image " + stem + "jpg, ", 0), 0u)
+    EXPECT_EQ(
+        owner.LastStatus().rfind("Saved image " + platform::ToUserPath(stem + "jpg") + ", ", 0), 0u)
         << owner.LastStatus();
     EXPECT_EQ(owner.nPictures, 1);
     ASSERT_FALSE(owner.progress.empty());

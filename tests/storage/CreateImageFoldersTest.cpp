@@ -43,13 +43,15 @@ TEST_F(CreateImageFoldersTest, FailuresNameTheFirstBadPrefix) {
     platform::SetDrives(drives);
 
     const FailureCase cases[] = {
-        {"C:\\blocker\\2001\\IMG_0001.", "Invalid directory for images:\nC:\\blocker"},
-        {"C:\\Shots\\2001\\01\\IMG_0001.", "Invalid directory for images:\nC:\\Shots\\2001"},
+        // The texts name each folder by its host path (a drive that maps
+        // nowhere has none).
+        {"C:\\blocker\\2001\\IMG_0001.", "Invalid directory for images:\n~/blocker"},
+        {"C:\\Shots\\2001\\01\\IMG_0001.", "Invalid directory for images:\n~/Shots/2001"},
         {"Q:\\Shots\\IMG_0001.",
          "Error creating directory for images:\nQ:\\Shots\nPlease check that drive is not "
          "read-only."},
         {"R:\\Shots\\2001\\IMG_0001.",
-         "Error creating directory for images:\nR:\\Shots\nPlease check that drive is not "
+         "Error creating directory for images:\n/proc/Shots\nPlease check that drive is not "
          "read-only."},
     };
     for (const FailureCase& c : cases) EXPECT_EQ(CreateImageFolders(c.stem), c.want) << c.stem;

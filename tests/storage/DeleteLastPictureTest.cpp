@@ -18,6 +18,8 @@ CRecordingMessageBox BoxAnswering(platform::MbAnswer answer) {
 class DeleteLastPictureTest : public StorageFixture {
 protected:
     std::filesystem::path Shots() const { return m_drive / "Shots"; }
+    // D:\Shots as the texts name it: its host path.
+    std::string HostShots() const { return Shots().string(); }
     std::string m_strStatus = "before";
 };
 
@@ -36,7 +38,8 @@ TEST_F(DeleteLastPictureTest, AnsweringNoLeavesEverything) {
     EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0012.jpg", box, &m_strStatus),
               DeleteOutcome::kDeclined);
     ASSERT_EQ(box.boxes.size(), 1u);
-    EXPECT_EQ(box.boxes[0].strText, "Are you sure you wish to delete:\nD:\\Shots\\IMG_0012.jpg");
+    EXPECT_EQ(box.boxes[0].strText,
+              "Are you sure you wish to delete:\n" + HostShots() + "/IMG_0012.jpg");
     EXPECT_EQ(box.boxes[0].strCaption, "ShotLinker");
     EXPECT_EQ(box.boxes[0].buttons, platform::MbButtons::YesNo);
     EXPECT_TRUE(std::filesystem::exists(Shots() / "IMG_0012.jpg"));
@@ -84,7 +87,7 @@ TEST_P(DeleteFiles, YesDeletesPictureAndCompanion) {
     CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
 
     EXPECT_EQ(DeleteLastPicture(path, box, &m_strStatus), DeleteOutcome::kDeleted);
-    EXPECT_EQ(m_strStatus, "Deleted " + path);
+    EXPECT_EQ(m_strStatus, "Deleted " + HostShots() + "/" + c.deleted);
     EXPECT_EQ(box.boxes.size(), 1u);  // the question only
     for (const std::string& name : c.wantGone)
         EXPECT_FALSE(std::filesystem::exists(Shots() / name)) << name;
@@ -102,7 +105,7 @@ TEST_F(DeleteLastPictureTest, FailureIsShownAndChangesNothing) {
     EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0012.jpg", box, &m_strStatus),
               DeleteOutcome::kFailed);
     ASSERT_EQ(box.boxes.size(), 2u);
-    EXPECT_EQ(box.boxes[1].strText, "Error deleting file: D:\\Shots\\IMG_0012.jpg");
+    EXPECT_EQ(box.boxes[1].strText, "Error deleting file: " + HostShots() + "/IMG_0012.jpg");
     EXPECT_EQ(box.boxes[1].strCaption, "Error");
     EXPECT_EQ(box.boxes[1].icon, platform::MbIcon::Stop);
     EXPECT_EQ(box.boxes[1].buttons, platform::MbButtons::Ok);

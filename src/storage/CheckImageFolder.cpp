@@ -1,0 +1,77 @@
+#include "storage/CheckImageFolder.h"
+
+#include "platform/FileSystem.h"
+#include "platform/UserPath.h"
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::string WithoutFinalSeparators(std::string path) {
+    while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+    return path;
+}
+
+// The folder that holds `path` ("C:\a\b" -> "C:\a", "C:\a" -> "C:\"), or ""
+// at the top of a drive.
+std::string ParentOf(const std::string& path) {
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string::npos) return {};
+    std::string parent = path.substr(0, last);
+    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
+    if (parent.empty() || parent == path) return {};
+    return WithoutFinalSeparators(parent);
+}
+
+std::string Refusal(const std::string& folder, const std::string& reason) {
+    return "Images cannot be saved in this folder:\n" + platform::ToUserPath(folder) + "\n" +
+           reason;
+}
+
+// Why the host has no path for `folder`, from the last error of the lookup.
+std::string UnmappedReason(const std::string& folder) {
+    switch (platform::GetLastError()) {
+        case platform::kErrorInvalidDrive:
+            return "Its drive " + folder.substr(0, 2) +
+                   " is not linked to any folder (drives other than C: and Z: are links in "
+                   "~/.config/ShotLinker/dosdevices).";
+        case platform::kErrorBadNetPath:
+            return "A network path cannot be used; give a folder of this computer.";
+        default:
+            return "A folder name cannot hold : < > \" | ? * or control characters.";
+    }
+}
+
+}  // namespace
+
+std::string CheckImageFolder(const std::string& baseDirectory) {
+    if (baseDirectory.find_first_not_of(" \t") == std::string::npos)
+        return "Please enter the folder in which to save images.";
+    const std::string given = WithoutFinalSeparators(baseDirectory);
+    const std::string host = platform::ToHostPath(given);
+    if (host.empty()) return Refusal(given, UnmappedReason(given));
+    // The same folder with its drive, and "." and ".." resolved, to walk up.
+    const std::string folder = platform::FromHostPath(host);
+
+    // The folder itself, else its nearest parent that exists.
+    std::string existing = folder;
+    while (!existing.empty() && !platform::PathExists(existing)) existing = ParentOf(existing);
+    if (existing.empty()) return Refusal(folder, "Its drive cannot be reached.");
+    if (!platform::IsDirectory(existing)) {
+        if (existing == folder) return Refusal(folder, "It is a file, not a folder.");
+        return Refusal(folder, "It cannot be made: " + platform::ToUserPath(existing) +
+                                   " is a file, not a folder.");
+    }
+    if (!platform::CanCreateIn(existing)) {
+        if (existing == folder)
+            return Refusal(folder,
+                           "You cannot write to it (it is read-only, or you have no "
+                           "permission).");
+        return Refusal(folder, "It cannot be made: you cannot write to " +
+                                   platform::ToUserPath(existing) +
+                                   " (it is read-only, or you have no permission).");
+    }
+    return "";
+}
