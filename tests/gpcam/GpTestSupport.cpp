@@ -25,12 +25,16 @@ namespace gptest {
 
 namespace {
 
-// libgphoto2 loads only the fixture camera library, and nothing of the test
+// libgphoto2 loads only the camera libraries of the test's folder (and, for
+// the virtual camera, only its port library), and nothing of the test
 // touches the real home folder.
 struct ProcessEnvironment {
     CTempFolder home;
     ProcessEnvironment() {
         setenv("CAMLIBS", GPCAM_FIXTURE_CAMLIBS, 1);
+#ifdef GPCAM_FIXTURE_IOLIBS
+        setenv("IOLIBS", GPCAM_FIXTURE_IOLIBS, 1);
+#endif
         setenv("HOME", home.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     }

@@ -1,0 +1,445 @@
+#include "CVcamCamera.h"
+
+#include <gphoto2/gphoto2-port-result.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <thread>
+
+#include "simcam/SimModels.h"
+#include "simcam/SimPictureSynth.h"
+#include "simcam/SimShot.h"
+
+namespace vcam {
+
+namespace {
+
+// Where the fields of a command packet and of an answer sit.
+constexpr int kHeaderSize = 0x40;
+constexpr int kPayloadAt = 0x50;
+constexpr uint32_t kShortAnswer = 0x201;  // an answer that holds its data
+constexpr uint32_t kLongAnswer = 0x202;   // a length, then the data on its own
+constexpr uint32_t kTransferLength = 0x1400;
+constexpr size_t kInterruptSize = 0x17;
+// Interrupt codes of a capture.
+constexpr uint8_t kCaptureStep = 0x0A;
+constexpr uint8_t kStepStarted = 0x1C, kStepStored = 0x1D, kStepFailed = 0x0A;
+// The longest a real camera keeps an empty interrupt read waiting here.
+constexpr int kInterruptWaitMs = 50;
+
+uint32_t Le32(const uint8_t* at) {
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+void PutLe32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * i));
+}
+void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t room) {
+    std::memcpy(out.data() + at, text.data(), std::min(text.size(), room - 1));
+}
+
+// The NUL-terminated strings of a payload, in order.
+std::vector<std::string> Strings(const std::vector<uint8_t>& payload, size_t from) {
+    std::vector<std::string> strings;
+    size_t at = from;
+    while (at < payload.size()) {
+        size_t end = at;
+        while (end < payload.size() && payload[end] != 0) ++end;
+        strings.emplace_back(payload.begin() + long(at), payload.begin() + long(end));
+        at = end + 1;
+    }
+    return strings;
+}
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02x", value);
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<CVcamCamera> CVcamCamera::Of(const std::string& folder) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<CVcamCamera>> cameras;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<CVcamCamera>& camera = cameras[folder];
+    if (!camera) camera = std::make_shared<CVcamCamera>(folder);
+    return camera;
+}
+
+CVcamCamera::CVcamCamera(const std::string& folder)
+    : m_control(folder),
+      m_card(m_control.CardFolder()),
+      m_pIds(&ModelIds(m_control.Get("model", "G2"))) {
+    m_card.Format();
+    const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
+    m_zoomMax = model != nullptr ? model->nZoomMax : 0;
+    m_block = simcam::InitialReleaseParams(model != nullptr ? *model : simcam::DefaultModel());
+    m_owner = m_control.Get("owner", "");
+    SaveBlock("block.bin");
+}
+
+bool CVcamCamera::IsUnplugged() const {
+    return m_control.Get("unplugged") == "1";
+}
+
+void CVcamCamera::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bulkIn.clear();
+    m_interrupts.clear();
+}
+
+void CVcamCamera::PullCable() {
+    m_control.Set("unplugged", "1");
+    m_control.Log("cable pulled");
+}
+
+void CVcamCamera::SaveBlock(const char* name) const {
+    m_control.WriteBytes(name, reinterpret_cast<const uint8_t*>(&m_block), sizeof m_block);
+}
+
+// ---- the control pipe: handshake and commands ----------------------------
+
+int CVcamCamera::MsgRead(int request, int value, uint8_t* bytes, int size) {
+    if (IsUnplugged()) return GP_ERROR_IO_READ;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memset(bytes, 0, size_t(size));
+    if (request == 0x0C && value == 0x55 && size >= 1) {
+        // 'C': woken up by this connection; 'A': it was awake already.
+        bytes[0] = m_bWoken ? 'A' : 'C';
+        return 1;
+    }
+    if (request == 0x04 && value == 0x01 && size >= 0x58) {
+        PutLe32(bytes + 0x4C, kTransferLength);
+        return 0x58;
+    }
+    if (request == 0x04 && value == 0x04 && size >= 0x50) return 0x50;
+    m_control.Log("unknown control read " + Hex(uint32_t(request)) + " " + Hex(uint32_t(value)));
+    return GP_ERROR_IO_READ;
+}
+
+int CVcamCamera::MsgWrite(int request, int value, const uint8_t* bytes, int size) {
+    if (IsUnplugged()) return GP_ERROR_IO_WRITE;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (request == 0x04 && value == 0x11 && size == 0x50) {
+        // The last step of waking the camera: 0x44 bytes in two reads and a
+        // 16-byte interrupt packet that says the camera is ready.
+        m_bulkIn.assign(0x44, 0);
+        m_bulkIn[0x40] = 0x04;
+        m_interrupts.push_back(Bytes(0x10, 0));
+        m_bWoken = true;
+        return size;
+    }
+    if (value == 0x10 && size >= kPayloadAt) {
+        m_bulkIn.clear();
+        Command(bytes, size);
+        return size;
+    }
+    m_control.Log("unknown control write " + Hex(uint32_t(request)) + " " + Hex(uint32_t(value)));
+    return GP_ERROR_IO_WRITE;
+}
+
+int CVcamCamera::Read(uint8_t* bytes, int size) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bulkIn.empty()) return IsUnplugged() ? GP_ERROR_IO_READ : GP_ERROR_TIMEOUT;
+    int count = std::min(size, int(m_bulkIn.size()));
+    std::copy(m_bulkIn.begin(), m_bulkIn.begin() + count, bytes);
+    m_bulkIn.erase(m_bulkIn.begin(), m_bulkIn.begin() + count);
+    return count;
+}
+
+int CVcamCamera::CheckInterrupt(uint8_t* bytes, int size, int timeoutMs) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_interrupts.empty()) {
+            Bytes packet = std::move(m_interrupts.front());
+            m_interrupts.pop_front();
+            int count = std::min(size, int(packet.size()));
+            std::memcpy(bytes, packet.data(), size_t(count));
+            return count;
+        }
+    }
+    if (IsUnplugged()) return GP_ERROR_IO_READ;
+    // Nothing to report: the read waits as the real pipe does, shortened so
+    // the tests do not idle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, kInterruptWaitMs)));
+    return GP_ERROR_TIMEOUT;
+}
+
+void CVcamCamera::Command(const uint8_t* packet, int size) {
+    uint8_t code = packet[0x44], group = packet[0x47];
+    uint32_t kind = Le32(packet + 4);
+    Bytes payload(packet + kPayloadAt, packet + size);
+    if (group == 0x11)
+        StorageCommand(code, kind, packet, payload);
+    else if (group == 0x12)
+        CameraCommand(code, packet, payload);
+    else {
+        m_control.Log("unknown command " + Hex(code) + " " + Hex(group));
+        Answer(packet, 0x54, VcamStatus::kBadParameters, {});
+    }
+}
+
+// An answer that carries its data: the header, the status word at 0x50, the
+// data after it, `total` bytes in all.
+void CVcamCamera::Answer(const uint8_t* packet, uint32_t total, uint32_t status,
+                         const Bytes& data) {
+    Bytes answer(std::max<size_t>(total, kPayloadAt + 4), 0);
+    PutLe32(answer.data(), total - kHeaderSize);
+    PutLe32(answer.data() + 4, Le32(packet + 4) | 0x100);
+    answer[0x40] = 0x02;
+    answer[0x44] = packet[0x44];
+    answer[0x47] = packet[0x47];
+    PutLe32(answer.data() + 0x48, total - kHeaderSize);
+    PutLe32(answer.data() + 0x4C, Le32(packet + 0x4C));
+    PutLe32(answer.data() + kPayloadAt, status);
+    std::copy_n(data.begin(), std::min(data.size(), answer.size() - kPayloadAt - 4),
+                answer.begin() + kPayloadAt + 4);
+    m_bulkIn.insert(m_bulkIn.end(), answer.begin(), answer.end());
+}
+
+// A long answer: a header that gives the length at offset 6, then the data.
+void CVcamCamera::LongAnswer(const uint8_t* packet, const Bytes& data) {
+    Bytes header(kHeaderSize, 0);
+    PutLe32(header.data() + 4, Le32(packet + 4) | 0x100);
+    PutLe32(header.data() + 6, uint32_t(data.size()));
+    m_bulkIn.insert(m_bulkIn.end(), header.begin(), header.end());
+    m_bulkIn.insert(m_bulkIn.end(), data.begin(), data.end());
+}
+
+// ---- file commands -------------------------------------------------------
+
+void CVcamCamera::StorageCommand(uint8_t code, uint32_t kind, const uint8_t* packet,
+                                 const Bytes& payload) {
+    std::vector<std::string> strings;
+    switch (code) {
+        case 0x01:  // get file or its thumbnail
+            GetFile(packet, payload);
+            return;
+        case 0x09: {  // disk information
+            uint64_t capacity = uint64_t(m_control.GetNumber("card_kb", 64 * 1024)) * 1024;
+            uint64_t used = m_card.UsedBytes();
+            Bytes data(8, 0);
+            PutLe32(data.data(), uint32_t(capacity));
+            PutLe32(data.data() + 4, uint32_t(capacity > used ? capacity - used : 0));
+            Answer(packet, 0x5C, VcamStatus::kOk, data);
+            return;
+        }
+        case 0x0A:  // the card's drive name
+            if (kind == kLongAnswer) {
+                std::string name = kDriveName;
+                LongAnswer(packet, Bytes(name.begin(), name.end() + 1));
+                return;
+            }
+            break;
+        case 0x0B: {  // directory entries
+            int depth = payload.empty() ? 0 : payload[0];
+            strings = Strings(payload, 1);
+            std::string path = strings.empty() ? "" : strings[0];
+            std::optional<Bytes> listing = m_card.List(path, depth);
+            m_control.Log("list " + path + " depth " + std::to_string(depth));
+            LongAnswer(packet, listing.value_or(Bytes{}));
+            return;
+        }
+        case 0x0D: {  // delete a file: folder, name
+            strings = Strings(payload, 0);
+            bool deleted = strings.size() >= 2 && m_card.Delete(strings[0], strings[1]);
+            m_control.Log("delete " + (strings.size() >= 2 ? strings[0] + "\\" + strings[1] : ""));
+            Answer(packet, 0x54, deleted ? VcamStatus::kOk : VcamStatus::kFileNotFound, {});
+            return;
+        }
+        case 0x0E:  // file attributes: word, folder, name
+            if (payload.size() > 4) {
+                strings = Strings(payload, 4);
+                if (strings.size() >= 2)
+                    m_card.SetAttributes(strings[0] + "\\" + strings[1],
+                                         uint8_t(Le32(payload.data())));
+            }
+            Answer(packet, 0x54, VcamStatus::kOk, {});
+            return;
+        case 0x05:  // make and remove folders, set a file's time
+        case 0x06:
+        case 0x0F:
+            Answer(packet, 0x54, VcamStatus::kOk, {});
+            return;
+        default:
+            break;
+    }
+    m_control.Log("unknown file command " + Hex(code));
+    Answer(packet, 0x54, VcamStatus::kBadParameters, {});
+}
+
+// Payload: a word (1 for the thumbnail), the host's transfer length, the
+// file's path. A JPEG's thumbnail is the first part of the file, with the
+// Exif block.
+void CVcamCamera::GetFile(const uint8_t* packet, const Bytes& payload) {
+    bool thumbnail = payload.size() >= 4 && Le32(payload.data()) == 1;
+    std::vector<std::string> strings = Strings(payload, 8);
+    std::string path = strings.empty() ? "" : strings[0];
+    m_control.Log(std::string(thumbnail ? "thumbnail " : "get ") + path);
+    std::optional<Bytes> bytes = m_card.Read(path);
+    if (!bytes) {
+        LongAnswer(packet, {});
+        return;
+    }
+    if (thumbnail) {
+        LongAnswer(packet, JpegHeaderPart(*bytes));
+        return;
+    }
+    if (m_control.Get("unplug_during_download") == "1") {
+        // Half the file reaches the host, then the cable comes out.
+        m_control.Set("unplug_during_download", "0");
+        LongAnswer(packet, *bytes);
+        m_bulkIn.resize(kHeaderSize + bytes->size() / 2);
+        PullCable();
+        return;
+    }
+    LongAnswer(packet, *bytes);
+}
+
+// ---- camera commands -----------------------------------------------------
+
+void CVcamCamera::CameraCommand(uint8_t code, const uint8_t* packet, const Bytes& payload) {
+    switch (code) {
+        case 0x01: {  // identify: firmware, model, owner
+            Bytes data(0x4C - 4, 0);
+            PutLe32(data.data() + 4, m_pIds->nFirmware);
+            PutText(data, 8, m_pIds->pszIdentity, 32);
+            PutText(data, 40, m_owner, 32);
+            Answer(packet, 0x9C, VcamStatus::kOk, data);
+            return;
+        }
+        case 0x03: {  // the camera's clock
+            Bytes data(0x0C, 0);
+            PutLe32(data.data(), uint32_t(std::time(nullptr)));
+            Answer(packet, 0x60, VcamStatus::kOk, data);
+            return;
+        }
+        case 0x05: {  // owner name
+            std::vector<std::string> strings = Strings(payload, 0);
+            m_owner = strings.empty() ? "" : strings[0].substr(0, 31);
+            m_control.Log("owner " + m_owner);
+            Answer(packet, 0x54, VcamStatus::kOk, {});
+            return;
+        }
+        case 0x0A: {  // power: good, on the mains adapter
+            Bytes data(4, 0);
+            data[0] = 0x06;
+            Answer(packet, 0x58, VcamStatus::kOk, data);
+            return;
+        }
+        case 0x13:
+            RemoteControl(packet, payload);
+            return;
+        case 0x1F:  // picture abilities: the G2 sends 0x334 bytes
+            Answer(packet, 0x384, VcamStatus::kOk, {});
+            return;
+        case 0x04:  // set the clock
+        case 0x20:  // lock the keys, screen off
+            Answer(packet, 0x54, VcamStatus::kOk, {});
+            return;
+        default:
+            m_control.Log("unknown camera command " + Hex(code));
+            Answer(packet, 0x54, VcamStatus::kBadParameters, {});
+    }
+}
+
+// Remote capture: a word naming the step, then up to two parameter words.
+void CVcamCamera::RemoteControl(const uint8_t* packet, const Bytes& payload) {
+    uint32_t step = payload.size() >= 4 ? Le32(payload.data()) : 0xFFFFFFFF;
+    uint32_t word1 = payload.size() >= 12 ? Le32(payload.data() + 8) : 0;
+    m_control.Log("control " + Hex(step));
+    uint32_t status = VcamStatus::kOk;
+    Bytes data;
+    uint32_t total = 0x5C;
+    switch (step) {
+        case 0x00:  // start: the lens comes out
+            m_bRemote = true;
+            break;
+        case 0x01:  // end
+            m_bRemote = false;
+            break;
+        case 0x04:
+            status = m_bRemote ? ReleaseShutter() : VcamStatus::kNotInCaptureMode;
+            break;
+        case 0x07:  // settings block: 0x30, then the driver's 47 bytes
+            if (payload.size() >= 8 + 0x2F) {
+                // Focal length (offsets 40 to 47) is the camera's to say.
+                std::memcpy(&m_block, payload.data() + 8, 40);
+                SaveBlock("block.bin");
+            } else {
+                status = VcamStatus::kBadParameters;
+            }
+            break;
+        case 0x09:
+            m_transferMode = word1;
+            break;
+        case 0x0A:
+            total = 0x8C;
+            data.assign(8 + sizeof m_block, 0);
+            std::memcpy(data.data() + 8, &m_block, sizeof m_block);
+            break;
+        case 0x0B:
+            total = 0x60;
+            data.assign(12, 0);
+            data[8] = uint8_t(m_zoom);
+            data[10] = uint8_t(m_zoomMax);
+            break;
+        case 0x0C: {
+            m_zoom = std::min(word1, m_zoomMax);
+            const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
+            if (model != nullptr)
+                simcam::SetFocalLength(m_block, simcam::FocalLengthAt(*model, m_zoom));
+            SaveBlock("block.bin");
+            break;
+        }
+        default:
+            break;
+    }
+    Answer(packet, total, status, data);
+}
+
+// The shot as the block asks for it, onto the card; the interrupt pipe then
+// tells its steps. Refused shots and a full card leave the card as it was.
+uint32_t CVcamCamera::ReleaseShutter() {
+    SaveBlock("release.bin");
+    if (m_control.Get("refuse_capture") == "1") {
+        Bytes failed(kInterruptSize, 0);
+        failed[4] = kCaptureStep;
+        failed[12] = kStepFailed;
+        PutLe32(failed.data() + 0x0C + 4, 0x01);
+        m_interrupts.push_back(failed);
+        return VcamStatus::kOk;
+    }
+    const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
+    simcam::SimShot shot = simcam::PlanShot(model != nullptr ? *model : simcam::DefaultModel(),
+                                            m_block, m_zoom, m_owner, std::time(nullptr));
+    simcam::SimPictures pictures = simcam::SynthesisePictures(shot);
+    uint64_t needed = pictures.fullView.size() + (pictures.bRaw ? pictures.thumbnail.size() : 0);
+    uint64_t capacity = uint64_t(m_control.GetNumber("card_kb", 64 * 1024)) * 1024;
+    uint64_t used = m_card.UsedBytes();
+    if (used + needed > capacity) return VcamStatus::kCardFull;
+
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "%s_%04d", pictures.bRaw ? "CRW" : "IMG", m_card.NextNumber());
+    std::string base = m_card.PictureFolder() + "\\" + stem;
+    if (pictures.bRaw) {
+        m_card.Write(base + ".CRW", pictures.fullView);
+        m_card.Write(base + ".THM", pictures.thumbnail);
+    } else {
+        m_card.Write(base + ".JPG", pictures.fullView);
+    }
+    m_control.Log(std::string("shot ") + stem);
+    for (uint8_t step : {kStepStarted, kStepStored}) {
+        Bytes packet(kInterruptSize, 0);
+        packet[4] = kCaptureStep;
+        packet[12] = step;
+        m_interrupts.push_back(packet);
+    }
+    return VcamStatus::kOk;
+}
+
+}  // namespace vcam

@@ -1,0 +1,163 @@
+#include "VcamCard.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace vcam {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PutLe16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
+    PutLe16(out, value & 0xFFFF);
+    PutLe16(out, value >> 16);
+}
+
+void AppendEntry(std::vector<uint8_t>& out, uint8_t attributes, uint32_t size, uint32_t time,
+                 const std::string& name) {
+    PutLe16(out, attributes);
+    PutLe32(out, size);
+    PutLe32(out, time);
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(0);
+}
+
+uint32_t UnixTime(const fs::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return 0;
+    return uint32_t(status.st_mtime);
+}
+
+std::vector<fs::directory_entry> SortedEntries(const std::string& folder) {
+    std::vector<fs::directory_entry> entries;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.path().filename() < b.path().filename();
+    });
+    return entries;
+}
+
+}  // namespace
+
+CVcamCard::CVcamCard(std::string root) : m_root(std::move(root)) {}
+
+void CVcamCard::Format() const {
+    fs::create_directories(m_root + "/DCIM/100CANON");
+}
+
+std::string CVcamCard::HostPath(const std::string& canonPath) const {
+    std::string drive = kDriveName;
+    if (canonPath.compare(0, drive.size(), drive) != 0) return {};
+    std::string rest = canonPath.substr(drive.size());
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    while (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (rest.find("..") != std::string::npos) return {};
+    return m_root + rest;
+}
+
+uint8_t CVcamCard::AttributesOf(const std::string& canonPath) const {
+    auto found = m_attributes.find(canonPath);
+    return found == m_attributes.end() ? kAttrNotDownloaded : found->second;
+}
+
+void CVcamCard::AppendFolder(const std::string& hostFolder, const std::string& canonFolder,
+                             int depth, std::vector<uint8_t>& out) const {
+    for (const fs::directory_entry& entry : SortedEntries(hostFolder)) {
+        std::string name = entry.path().filename().string();
+        std::string canonPath = canonFolder + "\\" + name;
+        uint32_t time = UnixTime(entry.path());
+        if (entry.is_directory()) {
+            if (depth <= 0) {
+                AppendEntry(out, kAttrDirectoryNotEntered, 0, time, name);
+                continue;
+            }
+            AppendEntry(out, kAttrDirectoryEntered, 0, time, ".\\" + name);
+            AppendFolder(entry.path().string(), canonPath, depth - 1, out);
+            AppendEntry(out, kAttrDirectoryEntered, 0, 0, "..");
+        } else {
+            AppendEntry(out, AttributesOf(canonPath), uint32_t(entry.file_size()), time, name);
+        }
+    }
+}
+
+std::optional<std::vector<uint8_t>> CVcamCard::List(const std::string& canonPath, int depth) const {
+    std::string host = HostPath(canonPath);
+    if (host.empty() || !fs::is_directory(host)) return std::nullopt;
+    std::string folder = canonPath;
+    while (folder.size() > 2 && folder.back() == '\\') folder.pop_back();
+    std::vector<uint8_t> out;
+    AppendEntry(out, kAttrDirectoryEntered, 0, 0, folder);
+    AppendFolder(host, folder, depth, out);
+    AppendEntry(out, 0, 0, 0, "");  // the end of the listing
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> CVcamCard::Read(const std::string& canonPath) const {
+    std::string host = HostPath(canonPath);
+    if (host.empty() || !fs::is_regular_file(host)) return std::nullopt;
+    std::ifstream in(host, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool CVcamCard::Delete(const std::string& canonFolder, const std::string& name) {
+    std::string host = HostPath(canonFolder + "\\" + name);
+    std::error_code error;
+    if (host.empty() || !fs::is_regular_file(host) || !fs::remove(host, error)) return false;
+    m_attributes.erase(canonFolder + "\\" + name);
+    return true;
+}
+
+void CVcamCard::SetAttributes(const std::string& canonPath, uint8_t attributes) {
+    m_attributes[canonPath] = attributes;
+}
+
+uint64_t CVcamCard::UsedBytes() const {
+    uint64_t used = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root, error))
+        if (entry.is_regular_file()) used += entry.file_size();
+    return used;
+}
+
+int CVcamCard::NextNumber() const {
+    int highest = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root, error)) {
+        std::string stem = entry.path().stem().string();
+        if (stem.size() != 8 || stem[3] != '_') continue;
+        if (!std::all_of(stem.begin() + 4, stem.end(), [](char c) { return std::isdigit(c); }))
+            continue;
+        highest = std::max(highest, std::stoi(stem.substr(4)));
+    }
+    return highest % 9999 + 1;
+}
+
+bool CVcamCard::Write(const std::string& canonPath, const std::vector<uint8_t>& bytes) {
+    std::string host = HostPath(canonPath);
+    if (host.empty()) return false;
+    std::ofstream out(host, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+std::vector<uint8_t> JpegHeaderPart(const std::vector<uint8_t>& jpeg) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] >= 0xE0 &&
+           jpeg[at + 1] <= 0xEF)
+        at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    return std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(std::min(at, jpeg.size())));
+}
+
+}  // namespace vcam
