@@ -55,6 +55,7 @@ private:
     void TransferRaw(const psEventData& record, CTransferRun& run);
     void TransferJpeg(const psEventData& record, CTransferRun& run);
     void ReportTransferFailure(const psCException& e, CTransferRun& run);
+    void ReportShotOutcome(const CTransferRun& run);
 
     psReleaseParams m_lastReleaseParams{};
     bool m_bSaveImage = false;

@@ -1,6 +1,7 @@
 // The transfer of one completed release: every announced picture is
 // fetched, saved under the shot's names, shown, and described.
 #include <cstdio>
+#include <optional>
 
 #include "camera/CCameraLink.h"
 #include "camera/CProgressMemStream.h"
@@ -13,6 +14,7 @@
 #include "psdk/psCFileStream.h"
 #include "psdk/psCMemStream.h"
 #include "psdk/psCopyStream.h"
+#include "psdkinc/psControl.h"
 #include "storage/FormatSize.h"
 
 // The state of one run: the texts of the last picture described, the last
@@ -22,6 +24,7 @@ struct CTransferRun {
     std::string strSummary;
     std::string strError;
     CHistogram histogram;
+    std::optional<uint32_t> shotWord;  // word 0 of the shot's announcements
 };
 
 namespace {
@@ -146,6 +149,7 @@ void CCameraLink::ProcessTransfers() {
     uint32_t kind = 0;
     psEventData record{};
     while (m_ready.PopFront(&kind, &record)) {
+        run.shotWord = record.dw[0];
         m_pMainDlg->SetStatusText("Transfering image ....");
         try {
             if (kind == psEvent::kDataThumbnail)
@@ -160,6 +164,18 @@ void CCameraLink::ProcessTransfers() {
             ReportTransferFailure(e, run);
         }
     }
+    ReportShotOutcome(run);
     m_pMainDlg->OnShotFinished(run.strAttributes, run.strSummary, run.strError);
     SetPreview(false);
+}
+
+// A camera that keeps its shots on its card may free the card once the
+// pictures are safely on disk, and after a preview; a shot that did not
+// reach the disk stays on the card.
+void CCameraLink::ReportShotOutcome(const CTransferRun& run) {
+    if (!run.shotWord || !m_pReleaseControl) return;
+    uint32_t outcome = m_bPreview      ? psShotOutcome::kDiscarded
+                       : m_bSaveImage ? psShotOutcome::kSaved
+                                      : psShotOutcome::kNotSaved;
+    m_pReleaseControl->ShotHandled(*run.shotWord, outcome);
 }

@@ -123,6 +123,21 @@ int CGpCamera::GetFile(const std::string& folder, const std::string& name, Camer
     return GP_OK;
 }
 
+int CGpCamera::DeleteFile(const std::string& folder, const std::string& name) {
+    return gp_camera_file_delete(m_pCamera, folder.c_str(), name.c_str(), m_pContext);
+}
+
+long CGpCamera::FreeKilobytes() {
+    CameraStorageInformation* storages = nullptr;
+    int count = 0;
+    int result = gp_camera_get_storageinfo(m_pCamera, &storages, &count, m_pContext);
+    long free = -1;
+    if (result >= GP_OK && count > 0 && (storages[0].fields & GP_STORAGEINFO_FREESPACEKBYTES))
+        free = long(storages[0].freekbytes);
+    std::free(storages);
+    return free;
+}
+
 int CGpCamera::PollEvent(int timeoutMs) {
     CameraEventType type = GP_EVENT_UNKNOWN;
     void* data = nullptr;

@@ -37,6 +37,10 @@ public:
     // Downloads one file of the camera's card, reporting progress 0..100.
     int GetFile(const std::string& folder, const std::string& name, CameraFileType type,
                 std::vector<uint8_t>* bytes, const std::function<void(int)>& progress);
+    int DeleteFile(const std::string& folder, const std::string& name);
+    // The free space of the camera's first storage, in KB, or -1 when the
+    // camera library cannot tell.
+    long FreeKilobytes();
     // Waits up to `timeoutMs` for an event and discards it: the program
     // starts every shot itself, so files the camera adds on its own are not
     // taken. Only a failure matters (GP_ERROR_NOT_SUPPORTED: the library has

@@ -9,6 +9,7 @@
 
 #include "gpcam/CGpCamera.h"
 #include "gpcam/CGpPortTable.h"
+#include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpNotices.h"
 #include "gpcam/GpReleaseParamsMap.h"
@@ -29,6 +30,9 @@ constexpr int kEventTimeoutMs = 10;
 constexpr psResult kInvalidPointer = psErr::Llsdk(psErr::INVALID_POINTER);
 constexpr psResult kFileNotFound = psErr::Llsdk(psErr::FILE_NOT_FOUND);
 constexpr psResult kFileDataCorrupt = psErr::Llsdk(psErr::FILE_DATA_CORRUPT);
+// Below this much free space a refused capture is put down to a full card:
+// less than a raw shot of the largest of these cameras takes.
+constexpr long kCardFullKb = 8 * 1024;
 
 std::mutex& LiveMutex() {
     static std::mutex mutex;
@@ -124,6 +128,10 @@ void SetFocalLength(psReleaseParams* block, const GpKnownModel* model,
 
 bool IsRawName(const std::string& name) {
     return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".CRW") == 0;
+}
+
+bool IsJpegStream(const std::vector<uint8_t>& bytes) {
+    return bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
 std::string Join(const std::vector<std::string>& names) {
@@ -315,6 +323,8 @@ psResult CGpDriver::Control(psHandle hCamera, uint32_t command, uint32_t inSize,
             // and the full view, which is what mode 3 asks for.
             if (inSize < psCommand::kTransferModeSize || inData == nullptr) return kInvalidLength;
             return 0;
+        case psCommand::kShotHandled:
+            return ShotHandled(inSize, inData);
         case psCommand::kRelease:
         case psCommand::kSetReleaseParams:
         case psCommand::kGetReleaseParams:
@@ -365,19 +375,60 @@ psResult CGpDriver::LeaveReleaseMode() {
 }
 
 psResult CGpDriver::Release() {
-    std::string detail;
+    std::string detail, captureDetail;
+    long freeKb = -1;
     int result = OnCamera(
-        [this](const CGpWorker::ProgressFn&) {
+        [&](const CGpWorker::ProgressFn&) {
             CameraFilePath path{};
             int r = m_camera->Capture(&path);
+            captureDetail = m_camera->TakeDetail();
             if (r >= GP_OK) {
                 std::string folder = path.folder, name = path.name;
                 m_worker->Queue([this, folder, name] { AfterCapture(folder, name); });
+            } else if (!IsConnectionLost(r)) {
+                // The canon library does not say why a camera refused;
+                // the card's free space does.
+                freeKb = m_camera->FreeKilobytes();
             }
             return r;
         },
         &detail);
-    return Finish(result, detail);
+    if (result < GP_OK && freeKb >= 0 && freeKb < kCardFullKb) {
+        SetLastErrorText("The camera did not take the picture: its CompactFlash card has only " +
+                         std::to_string(freeKb) +
+                         " KB free. Make room on the card (or let ShotLinker delete each shot "
+                         "from it once saved) and shoot again.");
+        return psErr::Llsdk(psErr::DEVICE_MEMORY_FULL);
+    }
+    return Finish(result, captureDetail);
+}
+
+// The program is done with a shot: its files leave the card once they are
+// on disk (unless the user keeps them there), and always after a preview.
+psResult CGpDriver::ShotHandled(uint32_t inSize, const void* inData) {
+    if (inSize < psCommand::kShotHandledSize) return kInvalidLength;
+    if (inData == nullptr) return kInvalidParameter;
+    psShotHandled record;
+    std::memcpy(&record, inData, sizeof record);
+    std::optional<GpShot> shot = m_shots.Find(record.dwShot);
+    if (!shot) return kInvalidParameter;
+    m_shots.Remove(record.dwShot);
+    bool remove = record.dwOutcome == psShotOutcome::kDiscarded ||
+                  (record.dwOutcome == psShotOutcome::kSaved && !KeepOnCard());
+    if (!remove || m_bLost) return 0;
+    std::string detail;
+    // The canon library deletes a CRW's THM file with it.
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn&) {
+            return m_camera->DeleteFile(shot->strFolder, shot->strName);
+        },
+        &detail);
+    if (result >= GP_OK) return 0;
+    if (IsConnectionLost(result)) return Finish(result, detail);
+    // The pictures are safe on disk; only the card keeps a copy.
+    Notify("Could not delete " + shot->strName + " from the camera's card: " +
+           TextFromGp(result, detail));
+    return 0;
 }
 
 // On the worker, right after a capture: the thumbnail is fetched now, so
@@ -390,7 +441,15 @@ void CGpDriver::AfterCapture(const std::string& folder, const std::string& name)
     shot.strName = name;
     shot.bRaw = IsRawName(name);
     std::vector<uint8_t> thumbnail;
-    int result = m_camera->GetFile(folder, name, GP_FILE_TYPE_PREVIEW, &thumbnail, {});
+    // With its Exif block: the canon library answers with the first part of
+    // a JPEG file and with a CRW's whole THM file, as the camera wrote them.
+    // For a camera library without it libgphoto2 makes up a bare Exif block
+    // (no JPEG); then the library's own thumbnail has to do.
+    int result = m_camera->GetFile(folder, name, GP_FILE_TYPE_EXIF, &thumbnail, {});
+    if (!IsConnectionLost(result) && (result < GP_OK || !IsJpegStream(thumbnail))) {
+        thumbnail.clear();
+        result = m_camera->GetFile(folder, name, GP_FILE_TYPE_PREVIEW, &thumbnail, {});
+    }
     m_camera->TakeDetail();
     if (IsConnectionLost(result)) MarkLost();
     if (result >= GP_OK) shot.thumbnail = std::move(thumbnail);

@@ -73,6 +73,7 @@ private:
     psResult EnterReleaseMode();
     psResult LeaveReleaseMode();
     psResult Release();
+    psResult ShotHandled(uint32_t inSize, const void* inData);
     psResult GetReleaseParams(uint32_t outSize, void* outData);
     psResult SetReleaseParams(uint32_t inSize, const void* inData);
     psResult GetZoom(uint32_t outSize, void* outData);

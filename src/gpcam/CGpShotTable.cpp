@@ -25,8 +25,11 @@ void CGpShotTable::MarkTaken(uint32_t number, bool fullView) {
                            [number](const GpShot& shot) { return shot.nNumber == number; });
     if (it == m_shots.end()) return;
     (fullView ? it->bFullViewTaken : it->bThumbnailTaken) = true;
-    bool thumbnailDone = it->thumbnail.empty() || it->bThumbnailTaken;
-    if (it->bFullViewTaken && thumbnailDone) m_shots.erase(it);
+}
+
+void CGpShotTable::Remove(uint32_t number) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(m_shots, [number](const GpShot& shot) { return shot.nNumber == number; });
 }
 
 }  // namespace gpcam

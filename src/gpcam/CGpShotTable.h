@@ -1,5 +1,4 @@
-// The shots taken in this connection whose pictures the program has not
-// fetched yet, by the number the release events carry in their word 0.
+// The shots taken in this connection that the program is not done with yet, by the number the release events carry in their word 0.
 // Written on the worker thread after a capture, read on the owner's thread
 // by Get release data.
 #pragma once
@@ -30,9 +29,10 @@ public:
     // forgotten (its files stay on the card).
     uint32_t Add(GpShot shot);
     std::optional<GpShot> Find(uint32_t number) const;
-    // Marks a picture of the shot fetched; a shot whose pictures are all
-    // fetched is dropped.
+    // Marks a picture of the shot fetched.
     void MarkTaken(uint32_t number, bool fullView);
+    // Drops a shot the program is done with.
+    void Remove(uint32_t number);
 
     static constexpr size_t kKept = 8;
 

@@ -95,7 +95,14 @@ int ListCameras(std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
         gp_list_get_name(list.get(), i, &name);
         gp_list_get_value(list.get(), i, &path);
         if (name == nullptr || path == nullptr) continue;
+        // A port alone (gphoto2's --port without --camera): the camera
+        // detected there.
+        if (!port.empty() && port != path) continue;
         cameras->push_back({name, path, CanCapture(abilities.get(), name)});
+    }
+    if (!port.empty() && cameras->empty()) {
+        *whyNot = "No camera found on port " + port + ".";
+        return GP_ERROR_MODEL_NOT_FOUND;
     }
     return GP_OK;
 }
@@ -106,7 +113,7 @@ std::string NotFoundText(const std::vector<GpDetectedCamera>& cameras) {
             return "libgphoto2 cannot release the " + camera.strModel + " on " + camera.strPort +
                    " by remote control.";
     return "No camera found on USB. Connect a Canon PowerShot G1, G2 or Pro90 IS, switch it on "
-           "in playback mode and connect again.";
+           "with its dial at a shooting position and connect again.";
 }
 
 }  // namespace

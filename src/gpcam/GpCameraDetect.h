@@ -23,8 +23,9 @@ int PickCamera(const std::vector<GpDetectedCamera>& cameras);
 
 // Names a camera and port instead of detecting one, as gphoto2's --camera
 // and --port do: for a camera detection misses, and for tests, which point
-// at a camera library of their own on a "disk:" port. Empty names detect
-// again.
+// at a camera library of their own on a "disk:" port. A port without a
+// model takes the camera detected on that port ("usb:001,006"), for when
+// several are attached. Empty names detect again.
 void SetPortOverride(const std::string& model, const std::string& port);
 
 // Detects (or takes the override), and picks. On failure returns the

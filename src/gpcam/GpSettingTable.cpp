@@ -166,8 +166,12 @@ std::vector<GpSetting> BuildTable() {
          {"flashmode"},
          GetField<&psReleaseParams::nFlash>,
          SetField<&psReleaseParams::nFlash>,
+         // The canon library labels the flash byte by its own reading of
+         // it: 0 "Flash off", 1 "Flash on", 2 "Flash auto". To these cameras
+         // 2 is flash on, so that is the label that writes it; its 1 is no
+         // setting of ours.
          {{psFlash::kOff, {"Flash off", "Off"}, std::nullopt},
-          {psFlash::kOn, {"Flash on", "On", "Fill flash"}, std::nullopt}},
+          {psFlash::kOn, {"Flash auto", "On", "Fill flash"}, std::nullopt}},
          0,
          false,
          false,

@@ -25,6 +25,10 @@ public:
     void SetZoomPosition(uint32_t word);
     void SetTransferMode(const psTransferMode* record);
     void GetReleasedData(const psEventData& eventData, psCStream& sink, uint32_t dataKind);
+    // Tells the driver what became of a shot's pictures (psShotOutcome), so
+    // a camera that stores shots can free its card. Never throws: a driver
+    // that does not take the command loses nothing.
+    psResult ShotHandled(uint32_t shotWord, uint32_t outcome);
 
 private:
     psResult Control(uint32_t command, uint32_t inSize, const void* inData, uint32_t outSize,

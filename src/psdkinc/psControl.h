@@ -16,6 +16,10 @@ constexpr uint32_t kReadValue = 13;          // out: 4 bytes
 constexpr uint32_t kExchangeRecord = 15;     // in and out: 10 bytes, same buffer
 constexpr uint32_t kGetDataItemSize = 16;    // out: 4 bytes; camera mode byte must be 0x20
 constexpr uint32_t kGetDataItem = 18;        // in: 4 bytes (size asked); out: that many
+// The program is done with a shot (in: psShotHandled): this program's own
+// command, beyond the camera's; a driver without it answers NOT_SUPPORTED,
+// which the program does not look at.
+constexpr uint32_t kShotHandled = 0x100;
 
 constexpr uint32_t kReleaseParamsSize = 48;
 constexpr uint32_t kTransferModeSize = 4;
@@ -23,7 +27,22 @@ constexpr uint32_t kZoomSize = 4;
 constexpr uint32_t kValueSize = 4;
 constexpr uint32_t kExchangeRecordSize = 10;
 constexpr uint8_t kDataItemCameraMode = 0x20;
+constexpr uint32_t kShotHandledSize = 8;
 }  // namespace psCommand
+
+// What became of a shot's pictures, for command 0x100: word 0 of the shot's
+// announcements, then the outcome.
+struct psShotHandled {
+    uint32_t dwShot;
+    uint32_t dwOutcome;
+};
+static_assert(sizeof(psShotHandled) == psCommand::kShotHandledSize);
+
+namespace psShotOutcome {
+constexpr uint32_t kNotSaved = 0;  // not on the computer's disk: the camera keeps it
+constexpr uint32_t kSaved = 1;     // every picture is safely on disk
+constexpr uint32_t kDiscarded = 2; // a preview: shown, never to be kept
+}  // namespace psShotOutcome
 
 // The zoom word of commands 11 and 12: bits 0-15 the position, bits 16-31 the
 // camera's largest position.

@@ -93,8 +93,9 @@ std::vector<std::string> ChangedWidgets(CameraWidget* root) {
 }
 
 TEST(GpReleaseParamsMap, ReadsTheCameraSettingsIntoTheBlock) {
+    // The canon library's "Flash auto" is the byte 2 these cameras fire on.
     GpWidgetTree tree = CanonTree("Tv", "1/250", "5.6", "400", "-1 1/3", "Medium Normal JPEG",
-                                  "Flash on", "Beep off");
+                                  "Flash auto", "Beep off");
     psReleaseParams block = Block();
     gpcam::ReadReleaseParams(tree.get(), &block);
     EXPECT_EQ(block.nShootingMode, psShootingMode::kTv);
@@ -170,7 +171,7 @@ TEST(GpReleaseParamsMap, SetsOnlyTheWidgetsOfChangedFields) {
     EXPECT_EQ(ValueOf(tree.get(), "iso"), "50");
     EXPECT_EQ(ValueOf(tree.get(), "exposurecompensation"), "+2");
     EXPECT_EQ(ValueOf(tree.get(), "imageformat"), "RAW");
-    EXPECT_EQ(ValueOf(tree.get(), "flashmode"), "Flash on");
+    EXPECT_EQ(ValueOf(tree.get(), "flashmode"), "Flash auto");  // writes 2
     EXPECT_EQ(ValueOf(tree.get(), "beep"), "Beep off");
 }
 
