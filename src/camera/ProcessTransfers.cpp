@@ -174,7 +174,7 @@ void CCameraLink::ProcessTransfers() {
 // reach the disk stays on the card.
 void CCameraLink::ReportShotOutcome(const CTransferRun& run) {
     if (!run.shotWord || !m_pReleaseControl) return;
-    uint32_t outcome = m_bPreview      ? psShotOutcome::kDiscarded
+    uint32_t outcome = m_bPreview     ? psShotOutcome::kDiscarded
                        : m_bSaveImage ? psShotOutcome::kSaved
                                       : psShotOutcome::kNotSaved;
     m_pReleaseControl->ShotHandled(*run.shotWord, outcome);

@@ -426,8 +426,8 @@ psResult CGpDriver::ShotHandled(uint32_t inSize, const void* inData) {
     if (result >= GP_OK) return 0;
     if (IsConnectionLost(result)) return Finish(result, detail);
     // The pictures are safe on disk; only the card keeps a copy.
-    Notify("Could not delete " + shot->strName + " from the camera's card: " +
-           TextFromGp(result, detail));
+    Notify("Could not delete " + shot->strName +
+           " from the camera's card: " + TextFromGp(result, detail));
     return 0;
 }
 

@@ -1,6 +1,6 @@
-// The shots taken in this connection that the program is not done with yet, by the number the release events carry in their word 0.
-// Written on the worker thread after a capture, read on the owner's thread
-// by Get release data.
+// The shots taken in this connection that the program is not done with yet, by the number the
+// release events carry in their word 0. Written on the worker thread after a capture, read on the
+// owner's thread by Get release data.
 #pragma once
 
 #include <cstdint>

@@ -111,10 +111,10 @@ psResult psCReleaseControl::ShotHandled(uint32_t shotWord, uint32_t outcome) {
     psResult locked = m_camera.Lock(kAccessKind);
     if (locked != 0) return locked;
     psShotHandled record{shotWord, outcome};
-    psResult result = psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
-                                   psCommand::kShotHandled, psCommand::kShotHandledSize,
-                                   static_cast<const void*>(&record), uint32_t{0},
-                                   static_cast<void*>(nullptr));
+    psResult result =
+        psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                     psCommand::kShotHandled, psCommand::kShotHandledSize,
+                     static_cast<const void*>(&record), uint32_t{0}, static_cast<void*>(nullptr));
     m_camera.Unlock();
     return result;
 }

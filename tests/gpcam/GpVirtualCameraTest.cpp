@@ -25,13 +25,13 @@
 
 namespace {
 
-using gptest::CGpConnection;
-using gptest::CMemorySink;
-using gptest::CVirtualCamera;
 using gpcam::kCameraInUse;
 using gpcam::kCameraNotFound;
 using gpcam::kConnectionLost;
 using gpcam::kInvalidParameter;
+using gptest::CGpConnection;
+using gptest::CMemorySink;
+using gptest::CVirtualCamera;
 
 constexpr uint32_t kThumbnail = psEvent::kThumbnailOnRelease;
 constexpr uint32_t kFullView = psEvent::kFullViewOnRelease;
@@ -170,7 +170,7 @@ TEST_F(GpVirtualCameraTest, WhatBecomesOfAShotDecidesWhetherTheCardKeepsIt) {
         bool stays;
     };
     const Case cases[] = {
-        {false, psShotOutcome::kSaved, false},    {false, psShotOutcome::kNotSaved, true},
+        {false, psShotOutcome::kSaved, false},     {false, psShotOutcome::kNotSaved, true},
         {false, psShotOutcome::kDiscarded, false}, {true, psShotOutcome::kSaved, true},
         {true, psShotOutcome::kDiscarded, false},  {true, psShotOutcome::kNotSaved, true},
     };
@@ -218,9 +218,9 @@ TEST_F(GpVirtualCameraTest, EveryMappedSettingReachesTheCamerasBlock) {
     ConnectInReleaseMode();
     psReleaseParams block = ReadBlock();
     block.nShootingMode = block.nShootingMode2 = psShootingMode::kManual;
-    block.nTv = kTvCodes[31];  // 1/125
-    block.nAv = kAvCodes[10];  // f/5.6
-    block.nIso = kIsoCodes[3];  // 400
+    block.nTv = kTvCodes[31];                     // 1/125
+    block.nAv = kAvCodes[10];                     // f/5.6
+    block.nIso = kIsoCodes[3];                    // 400
     block.nExposureComp = kCompensationCodes[9];  // +1
     block.nImageSize = psImageSize::kMedium;
     block.nJpegQuality = psQuality::kNormal;
