@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
-  libimage-exiftool-perl libgphoto2-dev
+  libimage-exiftool-perl libgphoto2-dev libgphoto2-6
   libxkbcommon-dev xvfb xauth
   libglib2.0-bin
   appstream desktop-file-utils groff-base

@@ -4,9 +4,7 @@
 #include "app/CMainDlg.h"
 #include "app/CSimCameraSettingsDlg.h"
 #include "backend/CameraBackend.h"
-#include "gpcam/GpLastError.h"
 #include "gpcam/GpNotices.h"
-#include "gpcam/GpSetupApi.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimConfig.h"
 
@@ -34,10 +32,7 @@ bool CMainApp::InitInstance() {
     // From then on "auto" keeps to a real camera that goes away.
     hooks.onConnected = [] { NoteCameraConnected(); };
     // A real camera can be held by another program; say how to free it.
-    hooks.failureHint = [] {
-        return psSelectedSetupLibrary() == gpcam::SetupApi() ? gpcam::LastErrorText()
-                                                             : std::string();
-    };
+    hooks.failureHint = CameraBackendFailureHint;
     CMainDlg dialog(nullptr, nullptr, nullptr, std::move(hooks));
     gpcam::SetNoticeHandler([&dialog](const std::string& text) { dialog.SetStatusText(text); });
     dialog.exec();

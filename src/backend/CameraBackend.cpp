@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "gpcam/GpLastError.h"
 #include "gpcam/GpSetupApi.h"
 #include "platform/CRegKey.h"
 #include "psdk/psCCamera.h"
@@ -103,4 +104,8 @@ const psSetupApi* SelectCameraBackend(std::string* description) {
 
 void NoteCameraConnected() {
     ProgramBackendChoice().OnConnected(psSelectedSetupLibrary());
+}
+
+std::string CameraBackendFailureHint() {
+    return psSelectedSetupLibrary() == gpcam::SetupApi() ? gpcam::LastErrorText() : std::string();
 }

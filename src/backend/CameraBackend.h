@@ -61,3 +61,7 @@ CCameraBackendChoice& ProgramBackendChoice();
 const psSetupApi* SelectCameraBackend(std::string* description);
 // Tells ProgramBackendChoice that the connection just made succeeded.
 void NoteCameraConnected();
+
+// What the selected backend can add when a connection failed, e.g. how to
+// free a camera another program holds; "" when it has nothing to add.
+std::string CameraBackendFailureHint();

@@ -14,6 +14,8 @@ CCliShooter::CCliShooter(CCliShootingView& terminal, const CStoredSettings& stor
     // rules fill Tv and Av at the first connection.
     ApplyStoredSettings(stored, m_controller);
     m_controller.SetOnConnected([this](int model) { ApplyOverridesOnce(model); });
+    // A real camera can be held by another program; say how to free it.
+    m_controller.SetConnectFailureHint(CameraBackendFailureHint);
 }
 
 bool CCliShooter::Connect() {

@@ -12,15 +12,17 @@ void DeclareRunOptions(CLI::App& command, CCliRunOptions& options) {
                        "Camera backend for this run: auto, simulated or gphoto2 (default: "
                        "ShotLinker's setting, auto when there is none)");
     command.add_flag("--trace", options.bTrace, "Show the camera SDK's trace lines on stderr");
+    DeclareRealCameraOptions(command, options.realCamera);
 }
 
-bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
-                     CliStreams& streams, CStoredSettings& stored, CShootingOverrides& overrides) {
+bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliStreams& streams,
+                     CStoredSettings& stored, CShootingOverrides& overrides) {
     if (!run.strBackend.empty() && !IsCameraBackendSetting(run.strBackend)) {
         streams.err << kCliProgram << ": unknown --backend value '" << run.strBackend
                     << "'; accepted: " << kCameraBackendSettings << "\n";
         return false;
     }
+    if (!CheckRealCameraOptions(run.realCamera, run.strBackend, streams)) return false;
     CSettingsStore store;
     if (store.Open()) store.Read(stored);
     store.Close();

@@ -8,6 +8,7 @@
 #include "cli/CShootingOverrides.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliCommand.h"
+#include "cli/CliRealCamera.h"
 #include "cli/ShootingOptions.h"
 #include "settings/CStoredSettings.h"
 
@@ -15,14 +16,16 @@
 struct CCliRunOptions {
     std::string strBackend;  // "" : the program's backend setting
     bool bTrace = false;
+    CCliRealCameraOptions realCamera;
 };
 void DeclareRunOptions(CLI::App& command, CCliRunOptions& options);
 
 // Reads the settings store of the user hive (it is never written here) and
 // resolves the command line's shooting options against it. False, with the
 // error on stderr, for an unknown value.
-bool PrepareShooting(const CShootingOptions& options, const CCliRunOptions& run,
-                     CliStreams& streams, CStoredSettings& stored, CShootingOverrides& overrides);
+// Also checks the real-camera options, which can fix the backend.
+bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliStreams& streams,
+                     CStoredSettings& stored, CShootingOverrides& overrides);
 
 // Chooses the backend before every connection attempt, and says
 // which camera it is whenever that changes.

@@ -81,10 +81,13 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     }
     CStoredSettings stored;
     CShootingOverrides overrides;
-    if (!PrepareShooting(options, args.run, streams, stored, overrides)) return cliExit::kUsage;
+    CCliRunOptions run = args.run;
+    if (!PrepareShooting(options, run, streams, stored, overrides)) return cliExit::kUsage;
 
-    const CCliCameraBackend backend = StartCameraBackend(args.run.strBackend, args.run.bTrace);
+    const CCliCameraBackend backend = StartCameraBackend(run.strBackend, run.bTrace);
     CCliShootingView terminal(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
+    const CCliRealCamera realCamera(run.realCamera, run.bTrace, terminal);
+    if (!realCamera.Ready()) return cliExit::kUsage;
     CCliInterrupt interrupt;
     CCliShooter shooter(terminal, stored, overrides);
     ChooseBackendBeforeConnecting(shooter, terminal, backend);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "gpcam/GpDebugLog.h"
 #include "platform/DebugOutput.h"
 
 namespace gpcam {
@@ -26,6 +27,7 @@ void SetNoticeHandler(NoticeHandler handler) {
 }
 
 void Notify(const std::string& text) {
+    WriteDebugLog("notice: " + text);
     NoticeHandler handler;
     {
         std::lock_guard<std::mutex> lock(HandlerMutex());

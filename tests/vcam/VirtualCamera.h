@@ -40,6 +40,10 @@ private:
     CTempFolder m_folder;
 };
 
+// Points libgphoto2 at the virtual USB bus and at Debian's canon library
+// alone (IOLIBS, CAMLIBS), for this process and the children it starts.
+void UseVirtualUsb();
+
 // The bytes of a host file.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 

@@ -8,13 +8,13 @@
 #include <mutex>
 #include <set>
 
+#include "VcamControl.h"
+
 namespace gptest {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kCamerasVariable = "SHOTLINKER_VCAM";
 
 std::mutex& PluggedMutex() {
     static std::mutex mutex;
@@ -28,24 +28,7 @@ std::vector<std::string>& Plugged() {
 void PublishPlugged() {
     std::string list;
     for (const std::string& folder : Plugged()) list += (list.empty() ? "" : ":") + folder;
-    setenv(kCamerasVariable, list.c_str(), 1);
-}
-
-void WriteLine(const fs::path& path, const std::string& key, const std::string& value) {
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        std::string line;
-        while (std::getline(in, line))
-            if (line.compare(0, key.size() + 1, key + "=") != 0) lines.push_back(line);
-    }
-    lines.push_back(key + "=" + value);
-    fs::path aside = path.string() + ".new";
-    {
-        std::ofstream out(aside);
-        for (const std::string& line : lines) out << line << "\n";
-    }
-    fs::rename(aside, path);
+    setenv(vcam::kCamerasVariable, list.c_str(), 1);
 }
 
 }  // namespace
@@ -66,7 +49,7 @@ CVirtualCamera::~CVirtualCamera() {
 }
 
 void CVirtualCamera::Set(const std::string& key, const std::string& value) {
-    WriteLine(m_folder / "camera.conf", key, value);
+    vcam::CVcamControl(Folder()).Set(key, value);
 }
 
 std::vector<std::string> CVirtualCamera::CardFiles() const {
@@ -107,6 +90,11 @@ std::vector<std::string> CVirtualCamera::Commands() const {
 bool CVirtualCamera::Saw(const std::string& command) const {
     std::vector<std::string> lines = Commands();
     return std::find(lines.begin(), lines.end(), command) != lines.end();
+}
+
+void UseVirtualUsb() {
+    setenv("IOLIBS", VCAM_IOLIBS_DIR, 1);
+    setenv("CAMLIBS", VCAM_CAMLIBS_DIR, 1);
 }
 
 std::vector<uint8_t> ReadFileBytes(const fs::path& path) {

@@ -1,0 +1,64 @@
+#include "cli/CliRealCamera.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+#include "gpcam/GpCameraDetect.h"
+#include "gpcam/GpDebugLog.h"
+#include "gpcam/GpKeepOnCard.h"
+#include "gpcam/GpNotices.h"
+#include "platform/DebugOutput.h"
+
+void DeclareRealCameraOptions(CLI::App& command, CCliRealCameraOptions& options) {
+    command.add_option("--port", options.strPort,
+                       "The real camera on this USB port, as gphoto2 spells it: usb:BUS,DEV "
+                       "(e.g. usb:001,004); implies --backend gphoto2");
+    command.add_flag("--keep", options.bKeep,
+                     "Keep each shot on the camera's card (real cameras; by default a shot is "
+                     "deleted from the card once it is saved)");
+    command.add_option("--debug-logfile", options.strDebugLog,
+                       "Write libgphoto2's debug log, with ShotLinker's trace lines, to FILE "
+                       "(appended)");
+}
+
+bool CheckRealCameraOptions(const CCliRealCameraOptions& options, std::string& backend,
+                            CliStreams& streams) {
+    if (options.strPort.empty()) return true;
+    if (options.strPort.compare(0, 4, "usb:") != 0) {
+        streams.err << kCliProgram << ": unknown --port value '" << options.strPort
+                    << "'; a camera's port is usb:BUS,DEV, as gphoto2 --auto-detect lists it\n";
+        return false;
+    }
+    if (strcasecmp(backend.c_str(), "simulated") == 0) {
+        streams.err << kCliProgram << ": --port names a real camera; it cannot go with "
+                    << "--backend simulated\n";
+        return false;
+    }
+    backend = "gphoto2";
+    return true;
+}
+
+CCliRealCamera::CCliRealCamera(const CCliRealCameraOptions& options, bool trace,
+                               CCliShootingView& terminal) {
+    gpcam::SetPortOverride({}, options.strPort);
+    gpcam::SetKeepOnCard(options.bKeep);
+    gpcam::SetNoticeHandler([&terminal](const std::string& text) { terminal.SetStatusText(text); });
+    if (options.strDebugLog.empty()) return;
+    std::string error;
+    if (!gpcam::StartDebugLog(options.strDebugLog, &error)) {
+        terminal.ReportError(error);
+        m_bReady = false;
+        return;
+    }
+    platform::SetDebugSink([trace](const char* text) {
+        gpcam::WriteDebugLog(text);
+        if (trace) std::fputs(text, stderr);
+    });
+}
+
+CCliRealCamera::~CCliRealCamera() {
+    gpcam::SetNoticeHandler({});
+    gpcam::StopDebugLog();
+    gpcam::SetPortOverride({}, {});
+}

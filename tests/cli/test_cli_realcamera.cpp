@@ -1,0 +1,126 @@
+// shotlinker-cli against real cameras: Debian's canon camera library and the
+// virtual PowerShot on the virtual USB bus, run as child processes in a
+// private home: the picture lands on disk and leaves the card (or stays with
+// --keep), --port picks one of two cameras, --debug-logfile has
+// libgphoto2's own lines, and a held camera or a setting the camera cannot
+// take is said without --trace.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CCliWorld.h"
+#include "VirtualCamera.h"
+
+namespace {
+
+using Files = std::vector<std::string>;
+constexpr auto npos = std::string::npos;
+
+class RealCameraCliTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { gptest::UseVirtualUsb(); }
+
+    CChildResult Capture(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), "capture");
+        return m_world.Run(arguments);
+    }
+
+    CCliWorld m_world;
+    gptest::CVirtualCamera m_camera;
+};
+
+TEST_F(RealCameraCliTest, AShotLandsOnDiskAsTheCardHeldItAndLeavesTheCard) {
+    const CChildResult run = Capture({"--backend", "gphoto2"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    EXPECT_NE(run.strOut.find("Camera: libgphoto2\n"), npos) << run.strOut;
+    ASSERT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
+    EXPECT_TRUE(m_camera.CardFiles().empty()) << "deleted once safely on disk";
+    EXPECT_TRUE(m_camera.Saw("delete D:\\DCIM\\100CANON\\IMG_0001.JPG"));
+}
+
+TEST_F(RealCameraCliTest, KeepLeavesTheShotOnTheCardAndTheFilesAreTheSame) {
+    const CChildResult run =
+        Capture({"--backend", "gphoto2", "--keep", "--size-quality", "ccd raw"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    ASSERT_EQ(m_world.FilesInHome(), (Files{InToday("IMG_0001.crw"), InToday("IMG_0001.thm")}));
+    ASSERT_EQ(m_camera.CardFiles(),
+              (Files{"DCIM/100CANON/CRW_0001.CRW", "DCIM/100CANON/CRW_0001.THM"}));
+    const std::string home = m_world.Home() + "/";
+    EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0001.crw")),
+              m_camera.CardFile("DCIM/100CANON/CRW_0001.CRW"));
+    EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0001.thm")),
+              m_camera.CardFile("DCIM/100CANON/CRW_0001.THM"));
+}
+
+TEST_F(RealCameraCliTest, APreviewLeavesNothingOnTheCardEvenWithKeep) {
+    const CChildResult run = Capture({"--backend", "gphoto2", "--keep", "--preview"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    EXPECT_TRUE(m_world.FilesInHome().empty());
+    EXPECT_TRUE(m_camera.CardFiles().empty());
+}
+
+TEST_F(RealCameraCliTest, PortPicksOneOfTwoCameras) {
+    gptest::CVirtualCamera second("Pro90");
+    CChildResult run = Capture({"--port", "usb:001,006"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    EXPECT_NE(run.strOut.find("Connected to camera - PowerShot Pro90 IS"), npos) << run.strOut;
+    EXPECT_TRUE(second.Saw("shot IMG_0001"));
+    EXPECT_FALSE(m_camera.Saw("shot IMG_0001"));
+
+    run = Capture({"--port", "usb:002,001"});
+    EXPECT_EQ(run.nExitCode, 3);
+    EXPECT_NE(run.strErr.find("No camera found on port usb:002,001."), npos) << run.strErr;
+
+    for (const char* wrong : {"001,006", "disk:/tmp"}) {
+        run = Capture({"--port", wrong});
+        EXPECT_EQ(run.nExitCode, 2) << wrong;
+        EXPECT_NE(run.strErr.find("unknown --port value"), npos) << run.strErr;
+    }
+    run = Capture({"--port", "usb:001,006", "--backend", "simulated"});
+    EXPECT_EQ(run.nExitCode, 2);
+    EXPECT_NE(run.strErr.find("cannot go with --backend simulated"), npos) << run.strErr;
+}
+
+TEST_F(RealCameraCliTest, DebugLogfileHoldsLibgphoto2sLinesAndOurs) {
+    const std::string log = m_world.Home() + "/debug.log";
+    const CChildResult run = Capture({"--backend", "gphoto2", "--debug-logfile", log});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string lines = text.str();
+    EXPECT_NE(lines.find("ShotLinker: debug log starts"), npos);
+    EXPECT_NE(lines.find("libgphoto2 debug canon"), npos) << "the camera library's own lines";
+    EXPECT_NE(lines.find("ShotLinker: psEVENT_FULLVIEW_ON_RELEASE"), npos) << "and ours";
+    EXPECT_NE(lines.find("ShotLinker: debug log ends"), npos);
+    EXPECT_EQ(run.strErr.find("psEVENT"), npos) << "trace lines stay off stderr without --trace";
+
+    const CChildResult refused =
+        Capture({"--backend", "gphoto2", "--debug-logfile", "/nonexistent/dir/debug.log"});
+    EXPECT_EQ(refused.nExitCode, 2);
+    EXPECT_NE(refused.strErr.find("cannot write the debug log /nonexistent/dir/debug.log"), npos)
+        << refused.strErr;
+}
+
+TEST_F(RealCameraCliTest, AHeldCameraAndSettingsItCannotTakeAreSaidWithoutTrace) {
+    CChildResult run = Capture({"--backend", "gphoto2", "--white-balance", "Tungsten"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    EXPECT_NE(run.strOut.find("Not applied to this camera: white balance"), npos) << run.strOut;
+
+    // Another process holds the camera for as long as this lock is held.
+    const int fd = open((m_camera.Folder() + "/usb.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    run = Capture({"--backend", "gphoto2"});
+    close(fd);
+    EXPECT_EQ(run.nExitCode, 3);
+    EXPECT_NE(run.strErr.find("The camera is in use by another program"), npos) << run.strErr;
+}
+
+}  // namespace
