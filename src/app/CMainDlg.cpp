@@ -25,10 +25,14 @@
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
 #include "backend/CameraBackend.h"
+#include "controller/PlanInputFor.h"
 #include "controller/StoredSettingsMapping.h"
+#include "platform/FileSystem.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
+#include "storage/CreateImageFolders.h"
 #include "storage/DeleteLastPicture.h"
+#include "storage/GetNextImageName.h"
 #include "storage/UpdateDiskSpaceText.h"
 
 using namespace mainDlg;
@@ -233,6 +237,7 @@ void CMainDlg::ReportError(const std::string& text) {
 void CMainDlg::OnShotFinished(const std::string&, const std::string& summary,
                               const std::string& error) {
     // The controller has ended the shot and kept its attributes.
+    if (m_pTimeLapseDlg) m_pTimeLapseDlg->ShotEnded(error);
     m_pProgress->setValue(0);
     if (error.empty()) {
         m_pSummary->setText(Text(summary));
@@ -256,8 +261,9 @@ void CMainDlg::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistog
     m_pHistogramDlg->SetHistogram(histogram);
 }
 
-void CMainDlg::SetLastSavedFile(const std::string&) {
-    // The controller keeps the path.
+void CMainDlg::SetLastSavedFile(const std::string& path) {
+    // The controller keeps the path; a sequence records it.
+    if (m_pTimeLapseDlg && !path.empty()) m_pTimeLapseDlg->ShotSaved(platform::ToHostPath(path));
     UpdateControlStates();
 }
 
@@ -425,10 +431,27 @@ void CMainDlg::OnAttributes() {
 }
 
 void CMainDlg::OnTimeLapse() {
-    CTimeLapseDlg dialog(*this, *m_pMessageBox, this);
+    CTimeLapseSupport support;
+    support.recordFolder = [this] { return TimeLapseRecordFolder(); };
+    support.planInput = [this](int shots, int interval) {
+        return PlanInputFor(Bound(), shots, interval);
+    };
+    const CCameraSettings camera = LoadCameraSettings();
+    support.keepGoing = CKeepGoing{camera.bKeepGoing, std::time_t(camera.nKeepGoingMinutes) * 60};
+    CTimeLapseDlg dialog(*this, *m_pMessageBox, this, {}, std::move(support));
     m_pTimeLapseDlg = &dialog;
+    // Every error goes to the dialog now; none may wait in a box of its own.
+    m_controller.SetUnattended(true);
     dialog.exec();
+    m_controller.SetUnattended(false);
     m_pTimeLapseDlg = nullptr;
+}
+
+std::string CMainDlg::TimeLapseRecordFolder() {
+    // Where the next picture goes: the record lies beside the pictures.
+    const std::string stem = GetNextImageName(m_pMoreSettingsDlg->m_naming, "");
+    if (!CreateImageFolders(stem).empty()) return "";
+    return platform::ToHostPath(stem.substr(0, stem.rfind('\\')));
 }
 
 void CMainDlg::changeEvent(QEvent* event) {

@@ -55,11 +55,14 @@ std::function<std::time_t()> OrPlatformClock(std::function<std::time_t()> clock)
 }  // namespace
 
 CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messageBox,
-                             QWidget* parent, std::function<std::time_t()> clock)
+                             QWidget* parent, std::function<std::time_t()> clock,
+                             CTimeLapseSupport support)
     : QDialog(parent),
       m_ownBox(this),
       m_messageBox(messageBox),
-      m_sequencer(host, *this, OrPlatformClock(std::move(clock))),
+      m_support(std::move(support)),
+      m_clock(OrPlatformClock(std::move(clock))),
+      m_sequencer(host, *this, m_clock),
       m_timer(this) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -70,6 +73,39 @@ CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messag
             &CTimeLapseDlg::OnStart);
     connect(Control<QPushButton>(*this, kIdCancel), &QPushButton::clicked, this,
             &CTimeLapseDlg::reject);
+    for (int id : {kIdShots, kIdInterval})
+        connect(Control<QLineEdit>(*this, id), &QLineEdit::textChanged, this,
+                [this] { ShowPlanCheck(); });
+    m_sequencer.SetKeepGoing(m_support.keepGoing);
+    ShowPlanCheck();
+}
+
+void CTimeLapseDlg::ShowPlanCheck() {
+    if (!m_support.planInput || m_sequencer.IsRunning()) return;
+    int shots = 0, interval = 0;
+    const bool numbers = ParseInteger(Control<QLineEdit>(*this, kIdShots)->text(), &shots) &&
+                         ParseInteger(Control<QLineEdit>(*this, kIdInterval)->text(), &interval);
+    std::string text;
+    if (numbers && shots > 0) {
+        for (const std::string& warning :
+             CheckTimeLapsePlan(m_support.planInput(shots, interval)).warnings)
+            text += (text.empty() ? "" : " ") + warning;
+    }
+    SetStatusText(text);
+}
+
+void CTimeLapseDlg::OpenRecord() {
+    m_sequencer.SetRecord(nullptr);
+    if (!m_support.recordFolder) return;
+    const std::string folder = m_support.recordFolder();
+    std::string error = "the folder for the pictures cannot be made";
+    if (!folder.empty() && m_log.CreateIn(folder, m_clock(), &error)) {
+        m_sequencer.SetRecord(&m_log);
+        return;
+    }
+    // The pictures matter more than their record: the sequence runs anyway.
+    m_messageBox.Show("The sequence runs without a record:\n" + error, "Warning",
+                      platform::MbIcon::Exclamation, platform::MbButtons::Ok);
 }
 
 CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent)
@@ -80,6 +116,7 @@ void CTimeLapseDlg::OnStart() {
         // A field that is not an integer keeps the value last accepted.
         ReadInteger(kIdShots, &m_nShots);
         ReadInteger(kIdInterval, &m_nInterval);
+        if (m_nShots > 0) OpenRecord();
     }
     m_sequencer.OnStart(m_nShots, m_nInterval);
 }

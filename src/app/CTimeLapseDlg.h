@@ -1,7 +1,8 @@
 // The Time Lapse dialog: the number of shots, the interval, whether to
 // disconnect between distant shots, a status line and Start/Stop. Binds its
 // controls to CTimeLapseSequencer, which decides everything; a one-second
-// timer drives it while a sequence runs.
+// timer drives it while a sequence runs. Before Start the status line shows
+// the plan check; every sequence writes its record beside its pictures.
 #pragma once
 
 #include <QDialog>
@@ -12,11 +13,23 @@
 
 #include "app/CQtMessageBox.h"
 #include "platform/MessageBox.h"
+#include "timelapse/CSequenceLog.h"
 #include "timelapse/CTimeLapseSequencer.h"
+#include "timelapse/CheckTimeLapsePlan.h"
 #include "timelapse/ITimeLapseHost.h"
 #include "timelapse/ITimeLapseView.h"
 
 class QLineEdit;
+
+// What the dialog needs beyond the sequencer's host, all optional: where
+// the sequence's record goes, what the plan check needs to know, and
+// whether to keep going after a lost camera.
+struct CTimeLapseSupport {
+    // The host folder for the record ("" when it cannot be made).
+    std::function<std::string()> recordFolder;
+    std::function<CPlanInput(int shots, int interval)> planInput;
+    CKeepGoing keepGoing;
+};
 
 class CTimeLapseDlg : public QDialog, private ITimeLapseView {
     Q_OBJECT
@@ -31,13 +44,20 @@ public:
     // Message boxes go to `messageBox`; `clock` gives the wall time in
     // seconds (the platform clock when empty).
     CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messageBox, QWidget* parent,
-                  std::function<std::time_t()> clock = {});
+                  std::function<std::time_t()> clock = {}, CTimeLapseSupport support = {});
     // Message boxes are owned by this dialog.
     CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent);
 
     // A camera error reported while the dialog is open (the main window's
     // ReportError hands it here): abandons the sequence and shows the text.
     void AbandonOnError(const std::string& text);
+
+    // What the main window saw of the shot in progress, for the record.
+    void ShotSaved(const std::string& hostPath) { m_sequencer.ShotSaved(hostPath); }
+    void ShotEnded(const std::string& error) { m_sequencer.ShotEnded(error); }
+
+    // The record of the last sequence started ("" before one).
+    const std::string& RecordPath() const { return m_log.Path(); }
 
     bool IsRunning() const { return m_sequencer.IsRunning(); }
     int Shots() const { return m_nShots; }
@@ -57,9 +77,16 @@ private:
     // Reads an integer edit into `value`; text that is not an integer is
     // refused with a message and the edit shows `value` again.
     bool ReadInteger(int id, int* value);
+    // Before Start: whether the interval can be kept and the pictures fit.
+    void ShowPlanCheck();
+    void OpenRecord();
 
     CQtMessageBox m_ownBox;
     platform::IMessageBox& m_messageBox;
+    CTimeLapseSupport m_support;
+    std::function<std::time_t()> m_clock;
+    // Before the sequencer, which writes the shot on its way when it goes.
+    CSequenceLog m_log;
     CTimeLapseSequencer m_sequencer;
     QTimer m_timer;
     int m_nShots = 1;

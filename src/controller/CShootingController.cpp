@@ -1,7 +1,9 @@
 #include "controller/CShootingController.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "psdk/psCException.h"
 #include "psdkinc/psRecords.h"
@@ -33,9 +35,17 @@ void CShootingController::Close() {
 
 bool CShootingController::Connect() {
     if (m_pCamera) return true;
+    // A report of this attempt (how to free a held camera) may come back
+    // here while it runs, from a time-lapse sequence that reconnects: a
+    // second attempt inside the first would have its link overwritten by the
+    // first one's result.
+    if (m_bConnecting) return false;
+    m_bConnecting = true;
     m_view.SetStatusText("Connecting to camera...");
     if (m_beforeConnect) m_beforeConnect();
     m_pCamera = OpenLink();
+    m_bConnecting = false;
+    if (!m_pCamera) m_view.ShowConnected(false);
     if (m_pCamera) {
         m_usbConnectError = 0;
         m_lastConnectError = 0;
@@ -90,7 +100,9 @@ void CShootingController::ApplyModel() {
         m_view.ShowMacro(true);
     } else if (model == psModelIndex::kPro90IS) {
         m_view.ShowMacro(false);
-    } else {
+    } else if (!m_bUnattended) {
+        // Unattended, nobody is there to close the box, and the model was
+        // the same when the sequence began.
         m_messageBox.Show(
             "This software has only been tested with the\nCanon Powershot G1, G2 and "
             "Pro90IS and may\nnot work correctly with the " +
@@ -153,6 +165,8 @@ void CShootingController::SendReleaseSettings() {
     m_pCamera->GetReleaseParams(&block);
     FillReleaseParams(block, m_controls, m_tones, m_pCamera->IsPreview());
     m_bBusy = true;
+    m_tShotStarted = platform::Clock().Now();
+    m_nShotBytes = 0;
     m_view.OnShotStarted();
     UpdateControlStates();
     m_pCamera->SetReleaseParams(&block);
@@ -167,6 +181,11 @@ void CShootingController::FailShot(const std::string& text) {
 }
 
 void CShootingController::ShowExceptionError(const std::string& text) {
+    if (m_bUnattended) {
+        // A box would stop the sequence's timer until someone closes it.
+        m_view.ReportError(text);
+        return;
+    }
     m_messageBox.Show(text, "Exception Error", platform::MbIcon::Stop, platform::MbButtons::Ok);
 }
 
@@ -174,11 +193,20 @@ void CShootingController::OnShotFinished(const std::string& attributes, const st
                                          const std::string& error) {
     m_bBusy = false;
     m_strLastAttributes = error.empty() ? attributes : "Unknown";
+    if (error.empty() && m_nShotBytes > 0) {
+        m_lastShot.tSeconds = platform::Clock().Now() - m_tShotStarted;
+        m_lastShot.nBytes = m_nShotBytes;
+    }
     m_view.OnShotFinished(attributes, summary, error);
 }
 
 void CShootingController::SetLastSavedFile(const std::string& path) {
     m_strLastSavedFile = path;
+    if (!path.empty()) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(platform::ToHostPath(path), error);
+        if (!error) m_nShotBytes += static_cast<long long>(size);
+    }
     m_view.SetLastSavedFile(path);
 }
 

@@ -8,6 +8,7 @@
 // end's one IShootingView. The window and the command line drive it.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,8 +57,10 @@ public:
     // model applied (slider range, Macro, the "Warning" box for an untested
     // model), "Connected to camera - " and the model name, the hook of
     // SetOnConnected and the zoom; both attempts failing give "Not connected
-    // to camera" (cancelled) or "Error connecting to camera". Ends with
-    // UpdateControlStates. True when connected.
+    // to camera" (cancelled) or "Error connecting to camera", and the
+    // Connect button as not connected. A call made while an attempt runs
+    // (from a report of that attempt) does nothing and returns false. Ends
+    // with UpdateControlStates. True when connected.
     bool Connect();
     // Leaves release mode and drops the link, which is torn down even when
     // leaving fails ("Error disconnecting from camera"); a shot in progress
@@ -98,6 +101,21 @@ public:
     // Runs once a camera is connected and its model applied, before the
     // zoom is sent: the last chance to change the controls for that model.
     void SetOnConnected(std::function<void(int model)> hook) { m_onConnected = std::move(hook); }
+
+    // While set (an unattended time-lapse), nothing the controller shows
+    // waits for the user: a refusal it would show in the "Exception Error"
+    // box goes to the view's ReportError, and the untested-model warning of
+    // a reconnection is not shown again.
+    void SetUnattended(bool unattended) { m_bUnattended = unattended; }
+    bool IsUnattended() const { return m_bUnattended; }
+
+    // The last shot that saved its pictures: release to saved, in whole
+    // seconds of the platform clock, and the bytes of all its files.
+    struct CShotMeasure {
+        std::time_t tSeconds = 0;
+        long long nBytes = -1;  // negative before the first
+    };
+    const CShotMeasure& LastShot() const { return m_lastShot; }
 
     bool IsConnected() const { return m_pCamera != nullptr; }
     bool IsBusy() const { return m_bBusy; }
@@ -151,6 +169,11 @@ private:
     CNamingSettings m_naming;
     CMouseActions m_mouseActions;
     bool m_bBusy = false;
+    bool m_bConnecting = false;
+    bool m_bUnattended = false;
+    std::time_t m_tShotStarted = 0;
+    long long m_nShotBytes = 0;
+    CShotMeasure m_lastShot;
     int m_nLastModel = psModelIndex::kOther;
     std::string m_strFocal;
     std::string m_strLastAttributes;

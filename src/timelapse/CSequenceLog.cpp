@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +47,21 @@ bool CSequenceLog::Create(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool CSequenceLog::CreateIn(const std::string& folder, std::time_t start, std::string* error) {
+    std::tm local{};
+    localtime_r(&start, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "TimeLapse-%Y%m%d-%H%M%S", &local);
+    constexpr int kTries = 100;
+    for (int n = 1; n <= kTries; ++n) {
+        const std::string name =
+            std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".csv";
+        if (Create(folder + "/" + name, error)) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 bool CSequenceLog::Append(const std::string& path, std::string* error) {

@@ -20,6 +20,10 @@ public:
     // Creates the record at `path` (a host path) with its header line. An
     // existing file is never overwritten: false, with the reason.
     bool Create(const std::string& path, std::string* error);
+    // Creates a new record in `folder` (a host path) named after the
+    // sequence's start, "TimeLapse-20261218-190500.csv", or with "-2", "-3"
+    // ... added when a record of that second exists.
+    bool CreateIn(const std::string& folder, std::time_t start, std::string* error);
     // Opens an existing record to go on writing it (a resumed sequence).
     bool Append(const std::string& path, std::string* error);
     // Reads a record back.

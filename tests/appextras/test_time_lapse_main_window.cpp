@@ -6,15 +6,31 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
+#include "backend/CCameraSettings.h"
+#include "psdkinc/psControl.h"
+#include "psdkinc/psErrorCodes.h"
+#include "psdkinc/psEvents.h"
 #include "simcam/SimCamera.h"
+#include "simcam/SimFaults.h"
 #include "support/qt/CWindowTest.h"
+#include "timelapse/CSequenceLog.h"
 
 namespace {
+
+// Host paths of the files in `folder` whose names begin with `prefix`.
+std::vector<std::string> Matching(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            paths.push_back(entry.path().string());
+    return paths;
+}
 
 class TimeLapseFromMainWindow : public CWindowTest {
 protected:
@@ -45,6 +61,17 @@ protected:
     static std::string Status(CTimeLapseDlg& dialog) {
         return Control<QLineEdit>(dialog, CTimeLapseDlg::kIdStatus)->text().toStdString();
     }
+    static void StartSequence(CTimeLapseDlg& dialog, const char* shots, const char* interval) {
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdShots)->setText(shots);
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText(interval);
+        QTest::mouseClick(Control<QPushButton>(dialog, CTimeLapseDlg::kIdStart), Qt::LeftButton);
+    }
+    static CRecordedSequence Record(const std::string& path) {
+        CRecordedSequence record;
+        std::string error;
+        EXPECT_TRUE(CSequenceLog::Read(path, &record, &error)) << error;
+        return record;
+    }
 };
 
 TEST_F(TimeLapseFromMainWindow, FiveShotsTwoSecondsApartAreAllSaved) {
@@ -67,6 +94,112 @@ TEST_F(TimeLapseFromMainWindow, FiveShotsTwoSecondsApartAreAllSaved) {
     }
     EXPECT_FALSE(std::filesystem::exists(HomePath("V1Azudar/2001/07/IMG_0006.jpg")));
     EXPECT_TRUE(m_messageBox.boxes.empty());
+    EXPECT_TRUE(main.IsConnected());
+
+    // The record lies beside the pictures, named after the start.
+    const auto records = Matching(HomePath("V1Azudar/2001/07"), "TimeLapse-20010715-");
+    ASSERT_EQ(records.size(), 1u);
+    const CRecordedSequence record = Record(records[0]);
+    EXPECT_EQ(record.schedule.nShots, 5);
+    EXPECT_EQ(record.schedule.nInterval, 2);
+    ASSERT_EQ(record.shots.size(), 5u);
+    for (int n = 1; n <= 5; ++n) {
+        const CRecordedShot& shot = record.shots[n - 1];
+        EXPECT_EQ(shot.nShot, n);
+        EXPECT_EQ(shot.strOutcome, "saved");
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.jpg", n);
+        EXPECT_EQ(shot.files, std::vector<std::string>{name});
+        EXPECT_GE(shot.tReleased, shot.tDue);
+        EXPECT_GE(shot.tSaved, shot.tReleased);
+    }
+    EXPECT_TRUE(record.bEnded);
+    EXPECT_EQ(record.strEnd, "completed");
+}
+
+TEST_F(TimeLapseFromMainWindow, ARefusedReleaseAbandonsTheSequenceInsteadOfStallingIt) {
+    CMainDlg main(&m_messageBox);
+    main.show();
+    std::string status;
+    bool runningAtTheBox = true;
+    std::string recordPath;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        StartSequence(dialog, "5", "2");
+        for (int i = 0; i < 3; ++i) {  // the first shot, and two ticks
+            m_clock.Advance(1);
+            dialog.OnTimer();
+            ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
+        }
+        simcam::Faults().FailCommand(psCommand::kRelease,
+                                     psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+        for (int i = 0; i < 10 && dialog.IsRunning(); ++i) {
+            m_clock.Advance(1);
+            dialog.OnTimer();
+            if (!m_messageBox.boxes.empty()) runningAtTheBox = dialog.IsRunning();
+        }
+        simcam::Faults().FailCommand(psCommand::kRelease, 0);
+        status = Status(dialog);
+        recordPath = dialog.RecordPath();
+        EXPECT_FALSE(dialog.IsRunning());
+    });
+    // One box, the sequence's own, and no "Exception Error" from the tick.
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ERROR");
+    EXPECT_FALSE(runningAtTheBox);
+    // The shots before the fault were saved; the refused one is the last.
+    const CRecordedSequence record = Record(recordPath);
+    ASSERT_GE(record.shots.size(), 2u);
+    const std::string taken = std::to_string(record.shots.size());
+    EXPECT_EQ(status, "Sequence abandoned due to error after " + taken + " shots");
+    EXPECT_EQ(record.shots.front().strOutcome, "saved");
+    EXPECT_EQ(record.shots.back().strOutcome, "not saved: " + m_messageBox.boxes[0].strText);
+    EXPECT_EQ(record.strEnd,
+              "abandoned after " + taken + " shots: " + m_messageBox.boxes[0].strText);
+    EXPECT_TRUE(main.IsConnected());
+    EXPECT_FALSE(main.IsBusy());
+}
+
+TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysBeforeStartWhenTheIntervalCannotBeKept) {
+    CMainDlg main(&m_messageBox);
+    main.show();
+    std::string tooShort, longEnough;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdShots)->setText("10");
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("2");
+        tooShort = Status(dialog);
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("30");
+        longEnough = Status(dialog);
+    });
+    EXPECT_EQ(tooShort,
+              "The interval is too short: a shot takes about 6 secs (typical of the PowerShot "
+              "G2), so the shortest interval that can be kept is 8 secs; the sequence will run 6 "
+              "secs late per shot, 54 secs by the last.");
+    EXPECT_EQ(longEnough, "");
+}
+
+TEST_F(TimeLapseFromMainWindow, KeepGoingReconnectsAfterALostCameraAndFinishesTheSequence) {
+    ASSERT_TRUE(SaveCameraSettings({"auto", true, 5}));
+    CMainDlg main(&m_messageBox);
+    main.show();
+    std::string status;
+    std::string recordPath;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        StartSequence(dialog, "4", "3");
+        m_clock.Advance(1);
+        dialog.OnTimer();  // the first shot
+        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
+        simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
+        ASSERT_TRUE(PumpUntil([&] { return Status(dialog).rfind("Camera error", 0) == 0; }));
+        RunSequence(main, dialog);
+        status = Status(dialog);
+        recordPath = dialog.RecordPath();
+    });
+    EXPECT_EQ(status, "Time-lapse sequence completed.");
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+    const CRecordedSequence record = Record(recordPath);
+    ASSERT_EQ(record.shots.size(), 4u);
+    for (const CRecordedShot& shot : record.shots) EXPECT_EQ(shot.strOutcome, "saved");
+    EXPECT_EQ(record.strEnd, "completed");
     EXPECT_TRUE(main.IsConnected());
 }
 

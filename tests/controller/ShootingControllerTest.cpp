@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -176,7 +177,7 @@ TEST_F(ShootingControllerTest, BothPortKindsFailingLeaveItNotConnected) {
         EXPECT_EQ(view.errors,
                   hint.empty() ? std::vector<std::string>{} : std::vector<std::string>{hint});
         EXPECT_TRUE(messageBox.boxes.empty());
-        EXPECT_TRUE(view.connectedShown.empty());
+        EXPECT_EQ(view.connectedShown, std::vector<bool>{false});
         EXPECT_GT(view.nEnablesShown, 0);  // the mode rules ran all the same
     }
 }
@@ -253,6 +254,80 @@ TEST_F(ShootingControllerTest, ARefusedShotIsShownAndEndedAtOnce) {
         EXPECT_TRUE(Shoot()) << "the next shot is a normal one";
         EXPECT_EQ(view.finished.back().strError, "");
     }
+}
+
+TEST_F(ShootingControllerTest, AConnectionReportsOnceAndTheViewMatchesWhetherALinkExists) {
+    // A camera held by another program: the attempt fails and says how to
+    // free it. The report comes straight back with a new attempt (a
+    // time-lapse reconnecting), by which time the camera is free.
+    struct ReconnectingView : CRecordingView {
+        void ReportError(const std::string& text) override {
+            CRecordingView::ReportError(text);
+            if (onError) onError();
+        }
+        std::function<void()> onError;
+    } reconnecting;
+    CShootingController held(reconnecting, messageBox, &window);
+    held.SetConnectFailureHint([] { return std::string("Another program holds the camera"); });
+    simcam::SimConfig config = simcam::GetConfig();
+    config.bAttached = false;
+    simcam::SetConfig(config);
+    bool innerConnected = true;
+    reconnecting.onError = [&] {
+        config.bAttached = true;
+        simcam::SetConfig(config);
+        innerConnected = held.Connect();
+    };
+
+    EXPECT_FALSE(held.Connect());
+    EXPECT_FALSE(innerConnected) << "no attempt inside an attempt";
+    EXPECT_FALSE(held.IsConnected());
+    EXPECT_EQ(held.Camera(), nullptr);
+    EXPECT_EQ(reconnecting.errors, std::vector<std::string>{"Another program holds the camera"});
+    EXPECT_EQ(reconnecting.connectedShown, std::vector<bool>{false});
+    EXPECT_EQ(reconnecting.LastStatus(), "Error connecting to camera");
+
+    reconnecting.onError = nullptr;
+    ASSERT_TRUE(held.Connect());
+    EXPECT_EQ(reconnecting.connectedShown, (std::vector<bool>{false, true}));
+    EXPECT_EQ(reconnecting.errors.size(), 1u);
+}
+
+TEST_F(ShootingControllerTest, UnattendedNothingWaitsInABox) {
+    // A refused shot and a failed zoom go to the view's ReportError, which
+    // hands them to the sequence; the untested model's warning is not shown
+    // again on a reconnection.
+    UseCamera("PowerShot S40");
+    ASSERT_TRUE(controller.Connect());
+    ASSERT_EQ(Captions(), std::vector<std::string>{"Warning"});
+    messageBox.boxes.clear();
+    controller.SetUnattended(true);
+    controller.Disconnect();
+    ASSERT_TRUE(controller.Connect());
+
+    simcam::Faults().FailCommand(psCommand::kRelease, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+    EXPECT_FALSE(controller.Release(false));
+    simcam::Faults().FailCommand(psCommand::kRelease, 0);
+    EXPECT_FALSE(controller.IsBusy());
+    ASSERT_EQ(view.errors.size(), 1u);
+    ASSERT_EQ(view.finished.size(), 1u);
+    EXPECT_EQ(view.finished[0].strError, view.errors[0]);
+
+    simcam::Faults().FailCommand(psCommand::kSetZoomPosition,
+                                 psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+    controller.Controls().nSliderPos = 3;
+    controller.UpdateZoom();
+    simcam::Faults().FailCommand(psCommand::kSetZoomPosition, 0);
+    EXPECT_EQ(view.errors.size(), 2u);
+    EXPECT_TRUE(messageBox.boxes.empty());
+
+    // Attended again, a refusal is the box once more.
+    controller.SetUnattended(false);
+    simcam::Faults().FailCommand(psCommand::kRelease, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+    EXPECT_FALSE(controller.Release(false));
+    simcam::Faults().FailCommand(psCommand::kRelease, 0);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Exception Error"});
+    EXPECT_EQ(view.errors.size(), 2u);
 }
 
 TEST_F(ShootingControllerTest, AFolderThatCannotBeMadeEndsTheShotThroughTheLink) {
