@@ -14,6 +14,7 @@ packages=(
   libxkbcommon-dev xvfb xauth
   libglib2.0-bin
   appstream desktop-file-utils groff-base
+  locales  # locale sources: the tests build a decimal-comma locale from them
 )
 
 as_root() {

@@ -68,14 +68,12 @@ void CCameraLink::Fetch(const psEventData& record, psCStream& sink, uint32_t kin
     m_pReleaseControl->GetReleasedData(record, sink, kind);
 }
 
-// Decodes the bytes into the display image and shows it; a picture that does
-// not decode is still kept, it just cannot be shown.
+// Decodes the bytes into the display image and shows it. A picture that does
+// not decode is still kept; the owner is shown nothing and an empty
+// histogram, so what it shows never belongs to an earlier picture.
 void CCameraLink::Show(const uint8_t* data, uint32_t length, CTransferRun& run) {
     std::unique_ptr<CDisplayImage> picture = DecodeJpegToBitmap(data, length, run.histogram);
-    if (!picture) {
-        platform::OutputDebugString("Received picture could not be decoded\n");
-        return;
-    }
+    if (!picture) platform::OutputDebugString("Received picture could not be decoded\n");
     m_pMainDlg->ShowPicture(std::move(picture), run.histogram);
 }
 

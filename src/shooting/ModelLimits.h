@@ -15,5 +15,6 @@ void LimitAfterTvChange(int model, CShootingControls& controls, CSavedExposure& 
 // zoom update and then UpdateControlStates afterwards.
 void LimitAfterAvChange(int model, CShootingControls& controls, CSavedExposure& saved);
 
-// With model shootingModel::kNotConnected both do nothing: the lists change
-// freely until a camera is connected.
+// While no camera is connected the front ends pass the model connected last
+// (psModelIndex::kOther before the first connection), so the lists keep the
+// limits of that camera. With shootingModel::kNotConnected both do nothing.

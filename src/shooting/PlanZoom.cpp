@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 
 #include "psdkinc/psModelIndex.h"
 
@@ -69,13 +70,19 @@ CZoomPlan PlanZoom(int model, uint32_t wordRead, int sliderPos, int sliderMax) {
 
 std::string FocalText(const psReleaseParams& block) {
     if (block.nFocalDenom == 0) return "";
+    // "%0.1f" with a point whatever the C library's numeric locale, which the
+    // window's toolkit sets from the user's.
     char text[32];
-    std::snprintf(text, sizeof text, "%0.1f",
-                  static_cast<double>(block.nFocalNum) / block.nFocalDenom);
-    return text;
+    const auto result = std::to_chars(std::begin(text), std::end(text),
+                                      static_cast<double>(block.nFocalNum) / block.nFocalDenom,
+                                      std::chars_format::fixed, 1);
+    return std::string(text, result.ptr);
 }
 
 void ApplyApertureLimit(int widestAv, CShootingControls& controls, CSavedExposure& saved) {
+    // A model without zoom-dependent apertures leaves both alone: a
+    // remembered "no selection" must stay one.
+    if (widestAv <= 0) return;
     if (controls.nAv > 0) {
         if (controls.nAv < widestAv) controls.nAv = widestAv;
     } else if (saved.nSavedAv < widestAv) {

@@ -25,10 +25,11 @@ struct CZoomPlan {
 // Other models: the slider's share of the camera's largest zoom position.
 CZoomPlan PlanZoom(int model, uint32_t wordRead, int sliderPos, int sliderMax);
 
-// Focal length in mm from offsets 40 and 46 of the block, "%0.1f"; "" when the
-// denominator is 0.
+// Focal length in mm from offsets 40 and 46 of the block, "%0.1f" with a
+// point whatever the numeric locale; "" when the denominator is 0.
 std::string FocalText(const psReleaseParams& block);
 
 // Raises the Av list to widestAv when it shows a wider aperture, or the
-// remembered Av while the list shows Auto or nothing.
+// remembered Av while the list shows Auto or nothing. A widestAv of 0 (no
+// limit at this model's zoom) changes nothing.
 void ApplyApertureLimit(int widestAv, CShootingControls& controls, CSavedExposure& saved);

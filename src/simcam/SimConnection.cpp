@@ -296,7 +296,7 @@ psResult CSimConnection::GetReleaseData(uint32_t dataKind, uint32_t dataWord, ps
     Touch();
     SimTransferOptions options;
     options.nBytesPerSecond = GetConfig().nTransferKBps * 1024;
-    options.cut = Faults().TakeTransferCut();
+    options.cut = Faults().TakeTransferCut(bytes->size());
     psResult result = WriteToSink(sink, bytes->data(), bytes->size(), options);
     Touch();  // the transfer itself kept the camera busy
     return result;
@@ -367,7 +367,8 @@ void CSimConnection::RunShot(const SimShot& shot) {
     PostEvent(psEvent::kReleaseProgress, {{psEvent::kReleaseStarting, 0, 0, 0}});
     Clock::time_point ready = Clock::now() + std::chrono::milliseconds(config.nProcessingMs);
     // The pictures are made here, off the window's thread.
-    SimPictureFaults faults{Faults().CorruptJpeg(), Faults().ExifDamage()};
+    SimPictureFaults faults{Faults().CorruptJpeg(), Faults().UndecodableJpeg(),
+                            Faults().ExifDamage()};
     SimPictures pictures = SynthesisePictures(shot, faults);
     psEventData thumbEvent{}, fullEvent{};
     {

@@ -24,11 +24,17 @@ void CSimFaults::CutNextTransfer(uint32_t bytes, psResult result) {
     m_transferCut = SimTransferCut{bytes, result};
 }
 
-std::optional<SimTransferCut> CSimFaults::TakeTransferCut() {
+std::optional<SimTransferCut> CSimFaults::TakeTransferCut(size_t length) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_transferCut || length <= m_transferCut->nBytes) return std::nullopt;
     std::optional<SimTransferCut> cut = m_transferCut;
     m_transferCut.reset();
     return cut;
+}
+
+std::optional<SimTransferCut> CSimFaults::PendingTransferCut() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_transferCut;
 }
 
 void CSimFaults::SetCorruptJpeg(bool on) {
@@ -39,6 +45,16 @@ void CSimFaults::SetCorruptJpeg(bool on) {
 bool CSimFaults::CorruptJpeg() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_bCorruptJpeg;
+}
+
+void CSimFaults::SetUndecodableJpeg(bool on) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bUndecodableJpeg = on;
+}
+
+bool CSimFaults::UndecodableJpeg() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bUndecodableJpeg;
 }
 
 void CSimFaults::SetExifDamage(SimExifDamage damage) {
@@ -65,6 +81,7 @@ void CSimFaults::Reset() {
     m_commandFailures.clear();
     m_transferCut.reset();
     m_bCorruptJpeg = false;
+    m_bUndecodableJpeg = false;
     m_exifDamage = SimExifDamage::None;
 }
 

@@ -3,6 +3,7 @@
 // all); RaiseEvent acts at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -30,15 +31,25 @@ public:
     void FailCommand(uint32_t command, psResult result);
     std::optional<psResult> CommandFailure(uint32_t command) const;
 
-    // The next Get release data stops after `bytes` bytes and returns
-    // `result` (for example Llsdk(COMM_DISCONNECTED)); one transfer only.
+    // The next Get release data that is longer than `bytes` stops after
+    // `bytes` bytes and returns `result` (for example
+    // Llsdk(COMM_DISCONNECTED)); one transfer only. Shorter transfers (a
+    // small thumbnail before its full view) leave the cut armed.
     void CutNextTransfer(uint32_t bytes, psResult result);
-    std::optional<SimTransferCut> TakeTransferCut();
+    // The cut for a transfer of `length` bytes, disarmed once returned.
+    std::optional<SimTransferCut> TakeTransferCut(size_t length);
+    // The armed cut, left armed.
+    std::optional<SimTransferCut> PendingTransferCut() const;
 
     // Entropy-coded data of every JPEG the camera makes is damaged after
-    // the headers, so decoders see a corrupt scan.
+    // the headers, so decoders see a corrupt scan (and still show most of
+    // the picture).
     void SetCorruptJpeg(bool on);
     bool CorruptJpeg() const;
+    // The frame header of every JPEG the camera makes declares no pixels,
+    // so no decoder can show it; the Exif block stays readable.
+    void SetUndecodableJpeg(bool on);
+    bool UndecodableJpeg() const;
     void SetExifDamage(SimExifDamage damage);
     SimExifDamage ExifDamage() const;
 
@@ -57,6 +68,7 @@ private:
     std::map<uint32_t, psResult> m_commandFailures;
     std::optional<SimTransferCut> m_transferCut;
     bool m_bCorruptJpeg = false;
+    bool m_bUndecodableJpeg = false;
     SimExifDamage m_exifDamage = SimExifDamage::None;
 };
 

@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -12,6 +13,30 @@ namespace simcam {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kNoSegment = static_cast<size_t>(-1);
+constexpr uint8_t kStartOfScan = 0xDA;
+
+// Start-of-frame markers: 0xC0 to 0xCF but the tables (C4, CC) and the
+// reserved C8.
+bool IsFrameHeader(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Offset of the first segment (its 0xFF) whose marker `wanted` accepts,
+// walking the segments after start-of-image; kNoSegment when the walk ends
+// first.
+template <typename Wanted>
+size_t FindSegment(const std::vector<uint8_t>& jpeg, Wanted wanted) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const uint8_t marker = jpeg[at + 1];
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (length < 2) return kNoSegment;
+        if (wanted(marker)) return at;
+        at += 2 + length;
+    }
+    return kNoSegment;
+}
 
 struct VectorDestination {
     jpeg_destination_mgr mgr;
@@ -109,19 +134,11 @@ bool EncodeJpeg(const SimImage& image, int quality, const std::vector<uint8_t>& 
 }
 
 void DamageJpegScan(std::vector<uint8_t>& jpeg) {
-    // Walk the segments to the start-of-scan header.
-    size_t at = 2;
-    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
-        uint8_t marker = jpeg[at + 1];
-        size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
-        if (length < 2) return;
-        size_t next = at + 2 + length;
-        if (marker == 0xDA) {
-            at = next;
-            break;
-        }
-        at = next;
-    }
+    const size_t scanHeader =
+        FindSegment(jpeg, [](uint8_t marker) { return marker == kStartOfScan; });
+    if (scanHeader == kNoSegment) return;
+    // The entropy-coded data follows the start-of-scan header.
+    const size_t at = scanHeader + 2 + (size_t(jpeg[scanHeader + 2]) << 8 | jpeg[scanHeader + 3]);
     if (at >= jpeg.size()) return;
     size_t scanEnd = jpeg.size() >= 2 ? jpeg.size() - 2 : jpeg.size();  // keep end-of-image
     if (scanEnd <= at) return;
@@ -136,6 +153,14 @@ void DamageJpegScan(std::vector<uint8_t>& jpeg) {
         uint8_t value = uint8_t(jpeg[i] ^ (state >> 24));
         jpeg[i] = value == 0xFF ? 0xFE : value;
     }
+}
+
+void BlankJpegFrameSize(std::vector<uint8_t>& jpeg) {
+    const size_t frame = FindSegment(jpeg, IsFrameHeader);
+    // FF Cn, length (2), precision (1), height (2), width (2).
+    if (frame == kNoSegment || frame + 9 > jpeg.size()) return;
+    std::fill(jpeg.begin() + std::ptrdiff_t(frame + 5), jpeg.begin() + std::ptrdiff_t(frame + 9),
+              uint8_t{0});
 }
 
 }  // namespace simcam

@@ -24,4 +24,9 @@ bool EncodeJpeg(const SimImage& image, int quality, const std::vector<uint8_t>& 
 // data without a scan.
 void DamageJpegScan(std::vector<uint8_t>& jpeg);
 
+// Sets the width and height of the frame header to 0, so every decoder
+// refuses the picture before its scan; the segments before it (Exif) stay
+// as they were. Does nothing to data without a frame header.
+void BlankJpegFrameSize(std::vector<uint8_t>& jpeg);
+
 }  // namespace simcam

@@ -17,6 +17,7 @@ std::vector<uint8_t> Jpeg(const SimImage& image, int quality, const std::vector<
     std::vector<uint8_t> jpeg;
     if (!EncodeJpeg(image, quality, exif, &jpeg)) return {};
     if (faults.bCorruptJpeg) DamageJpegScan(jpeg);
+    if (faults.bUndecodableJpeg) BlankJpegFrameSize(jpeg);
     return jpeg;
 }
 

@@ -16,6 +16,7 @@ constexpr int kThumbnailHeight = 120;
 
 struct SimPictureFaults {
     bool bCorruptJpeg = false;
+    bool bUndecodableJpeg = false;
     SimExifDamage exifDamage = SimExifDamage::None;
 };
 

@@ -1,6 +1,8 @@
 #include "storage/FormatSize.h"
 
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -9,17 +11,25 @@ constexpr int64_t kPlainMbLimit = 1000;  // 999MB, then 1,000MB
 constexpr int64_t kTenK = 10240;
 constexpr int64_t kHundredK = 102400;
 
+// "%0.1f" with a point whatever the C library's numeric locale: the window's
+// toolkit sets that locale from the user's, which would write "20,0MB".
+std::string OneDecimal(double value) {
+    char text[32];
+    const auto result =
+        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 1);
+    return std::string(text, result.ptr);
+}
+
 // Below plainLimit "%lld<unit>"; up to 10239 "%lld,%03lld<unit>"; up to
 // 102399 "%0.1f<larger unit>". The caller moves to the larger unit past that.
 std::string FormatInUnit(int64_t n, int64_t plainLimit, const char* unit, const char* largerUnit) {
+    if (n >= kTenK) return OneDecimal(static_cast<double>(n) / 1024.0) + largerUnit;
     char text[48];
     if (n < plainLimit)
         std::snprintf(text, sizeof text, "%lld%s", static_cast<long long>(n), unit);
-    else if (n < kTenK)
+    else
         std::snprintf(text, sizeof text, "%lld,%03lld%s", static_cast<long long>(n / 1000),
                       static_cast<long long>(n % 1000), unit);
-    else
-        std::snprintf(text, sizeof text, "%0.1f%s", static_cast<double>(n) / 1024.0, largerUnit);
     return text;
 }
 

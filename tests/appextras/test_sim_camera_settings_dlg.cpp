@@ -125,7 +125,7 @@ TEST_F(SimCameraSettingsDlg, OkArmsTheFaultsAndClearRemovesThem) {
     EXPECT_EQ(faults.CommandFailure(psCommand::kRelease), psErr::Llsdk(psErr::DEVICE_BUSY));
     EXPECT_FALSE(faults.CommandFailure(psCommand::kSetReleaseParams).has_value());
     EXPECT_EQ(dlg.PendingEvent(), 0x40004u);
-    const auto cut = faults.TakeTransferCut();
+    const auto cut = faults.PendingTransferCut();
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->nBytes, 1000u);
 
@@ -138,7 +138,7 @@ TEST_F(SimCameraSettingsDlg, OkArmsTheFaultsAndClearRemovesThem) {
     EXPECT_FALSE(faults.CorruptJpeg());
     EXPECT_EQ(faults.ExifDamage(), simcam::SimExifDamage::None);
     EXPECT_FALSE(faults.CommandFailure(psCommand::kRelease).has_value());
-    EXPECT_FALSE(faults.TakeTransferCut().has_value());
+    EXPECT_FALSE(faults.PendingTransferCut().has_value());
     EXPECT_FALSE(Control<QCheckBox>(*again, D::kIdCorruptJpeg)->isChecked());
     EXPECT_EQ(Control<QComboBox>(*again, D::kIdFailCommand)->currentText(), "None");
 }

@@ -27,6 +27,25 @@ TEST_F(CameraLinkFixture, IdentifiesTheModelByName) {
     }
 }
 
+// The link numbers the model by its installed name, whatever its case.
+TEST(ModelIndex, NamesMatchWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        int index;
+    };
+    const Case cases[] = {
+        {"PowerShot G1", psModelIndex::kG1},
+        {"powershot g2", psModelIndex::kG2},
+        {"POWERSHOT PRO90 IS", psModelIndex::kPro90IS},
+        {"PowerShot g1", psModelIndex::kG1},
+        {"PowerShot G2 ", psModelIndex::kOther},  // the whole name
+        {"PowerShot G", psModelIndex::kOther},
+        {"PowerShot Pro90", psModelIndex::kOther},
+        {"", psModelIndex::kOther},
+    };
+    for (const Case& c : cases) EXPECT_EQ(psModelIndex::Of(c.name), c.index) << c.name;
+}
+
 TEST_F(CameraLinkFixture, NoCameraFailsToConnect) {
     simcam::SimConfig config = simcam::GetConfig();
     config.bAttached = false;

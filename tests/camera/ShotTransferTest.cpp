@@ -123,48 +123,83 @@ TEST_F(CameraLinkFixture, AFullDiskStopsSavingForTheRestOfTheShot) {
     EXPECT_EQ(owner.finished.back().strError, "");
 }
 
+// Damaged data from the camera: the picture is saved all the same, and what
+// is shown is this picture or nothing, never the one before it.
 TEST_F(CameraLinkFixture, DamagedPictureDataIsStillSavedAndTheNextShotIsNormal) {
     struct Case {
         const char* name;
         void (*apply)();
-        bool shown;
+        int sizeQuality;
+        const char* extension;
+        bool shown;  // a damaged scan still decodes, with its damage
     };
     const Case cases[] = {
         {"corrupt Exif",
-         [] { simcam::Faults().SetExifDamage(simcam::SimExifDamage::IfdOffsetPastEnd); }, true},
-        {"corrupt JPEG", [] { simcam::Faults().SetCorruptJpeg(true); }, false},
+         [] { simcam::Faults().SetExifDamage(simcam::SimExifDamage::IfdOffsetPastEnd); },
+         kLargeFine, "jpg", true},
+        {"corrupt JPEG scan", [] { simcam::Faults().SetCorruptJpeg(true); }, kLargeFine, "jpg",
+         true},
+        {"undecodable JPEG", [] { simcam::Faults().SetUndecodableJpeg(true); }, kLargeFine, "jpg",
+         false},
+        {"undecodable raw JPEG", [] { simcam::Faults().SetUndecodableJpeg(true); }, kRaw, "crw",
+         false},
     };
     Connect();
+    Shoot(kLargeFine);  // an earlier picture on show
+    ASSERT_NE(owner.lastPicture, nullptr);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         c.apply();
-        owner.nPictures = 0;
-        const std::string stem = Shoot(kLargeFine);
+        const int shows = owner.nShows;
+        const std::string stem = Shoot(c.sizeQuality);
         simcam::Faults().Reset();
-        EXPECT_TRUE(CTestEnvironment::FileExists(Host(stem + "jpg"))) << c.name;
-        EXPECT_TRUE(StartsWith(owner.LastStatus(), "Saved image ")) << c.name;
-        EXPECT_EQ(owner.finished.back().strError, "") << c.name;
-        if (std::string(c.name) == "corrupt Exif") {
+        const std::string name = stem + c.extension;
+        EXPECT_TRUE(CTestEnvironment::FileExists(Host(name)));
+        EXPECT_TRUE(
+            StartsWith(owner.LastStatus(), "Saved image " + platform::ToUserPath(name) + ", "));
+        EXPECT_EQ(owner.lastSavedFiles.back(), name);
+        EXPECT_EQ(owner.finished.back().strError, "");
+        EXPECT_EQ(owner.nShows, shows + 1);
+        EXPECT_EQ(owner.lastPicture != nullptr, c.shown);
+        EXPECT_EQ(owner.lastHistogram.Max() > 0, c.shown);
+        if (std::string(c.name) == "corrupt Exif")
             EXPECT_NE(owner.finished.back().strAttributes.find("could not be read"),
                       std::string::npos);
-        }
+        else
+            EXPECT_NE(owner.finished.back().strAttributes.find("Camera Model:"), std::string::npos);
 
         owner.nPictures = 0;
         Shoot(kLargeFine);
-        EXPECT_EQ(owner.nPictures, 1) << c.name;
+        EXPECT_EQ(owner.nPictures, 1);
         EXPECT_NE(owner.finished.back().strAttributes.find("Camera Model:"), std::string::npos);
     }
 }
 
+// A cut stops the first transfer longer than its byte count: 1000 bytes cut
+// the thumbnail, so the full view after it is not saved; 20000 let the
+// thumbnail through and cut the full view.
 TEST_F(CameraLinkFixture, ATransferCutShortIsReportedWithItsCode) {
-    Connect();
+    struct Case {
+        uint32_t bytes;
+        const char* lastStatus;
+    };
+    const Case cases[] = {{1000, "Image not saved"}, {20000, "Release mode."}};
     const psResult cut = psErr::Llsdk(psErr::COMM_DISCONNECTED);
-    simcam::Faults().CutNextTransfer(1000, cut);
-    Shoot(kLargeFine);
-    ASSERT_FALSE(owner.messageBox.boxes.empty());
     char expected[64];
     std::snprintf(expected, sizeof expected, "PowerShot SDK Exception (0x%08x)", cut);
-    EXPECT_EQ(owner.messageBox.boxes[0].strText, expected);
-    EXPECT_EQ(owner.finished.back().strError, expected);
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        owner.messageBox.boxes.clear();
+        simcam::Faults().CutNextTransfer(c.bytes, cut);
+        const std::string stem = Shoot(kLargeFine);
+        ASSERT_EQ(owner.messageBox.boxes.size(), 1u);
+        EXPECT_EQ(owner.messageBox.boxes[0].strText, expected);
+        EXPECT_EQ(owner.finished.back().strError, expected);
+        EXPECT_EQ(owner.LastStatus(), c.lastStatus);
+        EXPECT_FALSE(CTestEnvironment::FileExists(Host(stem + "jpg")));
+        EXPECT_FALSE(simcam::Faults().PendingTransferCut().has_value());
+    }
 }
 
 }  // namespace

@@ -277,12 +277,21 @@ TEST_F(FileStreamTest, ModesReadKeepOrTruncate) {
     truncate.Close();
     EXPECT_EQ(ReadHost("data.bin"), "");
 
-    psCFileStream created("C:\\new.bin");
-    created.Open(2);
-    created.Close();
-    struct stat info {};
-    ASSERT_EQ(stat(HostFile("new.bin").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    // A created file can be read and written by its owner, whatever the
+    // umask takes away from everyone else.
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string name = "new" + std::to_string(mask) + ".bin";
+        const mode_t previous = umask(mask);
+        psCFileStream created("C:\\" + name);
+        created.Open(2);
+        created.Close();
+        umask(previous);
+        struct stat info {};
+        ASSERT_EQ(stat(HostFile(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & (S_IRUSR | S_IWUSR), mode_t{S_IRUSR | S_IWUSR});
+        EXPECT_EQ(info.st_mode & mask, 0u);
+    }
 }
 
 TEST_F(FileStreamTest, FailuresRaiseTheirStreamCodes) {

@@ -3,6 +3,7 @@
 #include "psdkinc/psModelIndex.h"
 #include "shooting/PlanZoom.h"
 #include "shooting/UpdateControlStates.h"
+#include "support/CCommaDecimalLocale.h"
 
 namespace {
 
@@ -21,10 +22,13 @@ void PrintTo(const G1Case& c, std::ostream* out) {
 }
 
 // Position 10 is the wide end (step 0), position 0 the tele end (step 10);
-// positions outside the narrowed range are held to it.
+// every step has its own focal text; positions outside the narrowed range are
+// held to it.
 const G1Case kG1Cases[] = {
-    {10, 0, "7.0", 1},  {9, 4, "7.5", 1},   {8, 8, "8.3", 2},  {4, 24, "14.6", 2},
-    {3, 28, "16.8", 3}, {0, 40, "21.0", 3}, {12, 0, "7.0", 1}, {-3, 40, "21.0", 3},
+    {10, 0, "7.0", 1},   {9, 4, "7.5", 1},   {8, 8, "8.3", 2},   {7, 12, "9.3", 2},
+    {6, 16, "10.8", 2},  {5, 20, "12.5", 2}, {4, 24, "14.6", 2}, {3, 28, "16.8", 3},
+    {2, 32, "18.8", 3},  {1, 36, "20.3", 3}, {0, 40, "21.0", 3}, {12, 0, "7.0", 1},
+    {-3, 40, "21.0", 3},
 };
 
 class G1Zoom : public testing::TestWithParam<G1Case> {};
@@ -92,6 +96,20 @@ TEST(FocalText, DividesOffset40ByOffset46) {
     EXPECT_EQ(FocalText(block), "");
 }
 
+// The window's toolkit puts the C library's numeric locale on the user's; the
+// focal length keeps its point.
+TEST(FocalText, APointWhateverTheNumericLocale) {
+    CCommaDecimalLocale german;
+    if (!german.Active()) GTEST_SKIP() << german.Why();
+    psReleaseParams block{};
+    block.nFocalNum = 73;
+    block.nFocalDenom = 10;
+    EXPECT_EQ(FocalText(block), "7.3");
+    block.nFocalNum = 2100;
+    block.nFocalDenom = 100;
+    EXPECT_EQ(FocalText(block), "21.0");
+}
+
 struct LimitCase {
     int av, savedAv, widestAv;
     int wantAv, wantSavedAv;
@@ -103,7 +121,11 @@ const LimitCase kApertureLimitCases[] = {
     {0, 1, 3, 0, 3},  // Auto: only the remembered value rises
     {0, 5, 3, 0, 5},  // remembered value narrower already
     {kNoSelection, 2, 3, kNoSelection, 3},
-    {1, 1, 0, 1, 1},  // no limit on this model
+    // No limit on this model: nothing changes, not even a remembered
+    // "no selection" (-1), which would otherwise rise to 0 (Auto).
+    {1, 1, 0, 1, 1},
+    {0, kNoSelection, 0, 0, kNoSelection},
+    {kNoSelection, kNoSelection, 0, kNoSelection, kNoSelection},
 };
 
 TEST(ApertureLimit, RaisesListOrRememberedValue) {

@@ -390,6 +390,26 @@ TEST_F(SimReleaseTest, ACutTransferStopsPartWayWithItsCodeOnce) {
     EXPECT_GT(whole.bytes.size(), 50000u);
 }
 
+TEST_F(SimReleaseTest, ACutWaitsForTheFirstTransferLongerThanIt) {
+    ConnectInReleaseMode();
+    ASSERT_TRUE(ReleaseAndWait());
+    const uint32_t thumbnail = Announcement(psEvent::kThumbnailOnRelease).data.dw[0];
+    const uint32_t fullView = Announcement(psEvent::kFullViewOnRelease).data.dw[0];
+    CMemorySink small;
+    ASSERT_EQ(Fetch(1, thumbnail, small), 0u);
+    const uint32_t cutAt = uint32_t(small.bytes.size()) + 1000;
+    simcam::Faults().CutNextTransfer(cutAt, Llsdk(psErr::COMM_DISCONNECTED));
+
+    CMemorySink again;
+    EXPECT_EQ(Fetch(1, thumbnail, again), 0u) << "shorter than the cut: delivered whole";
+    EXPECT_EQ(again.bytes, small.bytes);
+    ASSERT_TRUE(simcam::Faults().PendingTransferCut().has_value());
+    CMemorySink cut;
+    EXPECT_EQ(Fetch(2, fullView, cut), Llsdk(psErr::COMM_DISCONNECTED));
+    EXPECT_EQ(cut.bytes.size(), cutAt);
+    EXPECT_FALSE(simcam::Faults().PendingTransferCut().has_value());
+}
+
 TEST_F(SimReleaseTest, CorruptJpegDataKeepsTheHeadersButDamagesTheScan) {
     ConnectInReleaseMode();
     simcam::Faults().SetCorruptJpeg(true);
@@ -400,6 +420,21 @@ TEST_F(SimReleaseTest, CorruptJpegDataKeepsTheHeadersButDamagesTheScan) {
     DecodedJpeg f;
     bool decoded = DecodeJpeg(full.bytes, &f);
     EXPECT_TRUE(!decoded || f.bWarnings) << "the damaged scan decoded cleanly";
+}
+
+TEST_F(SimReleaseTest, AnUndecodableJpegKeepsItsExifButDecodesToNothing) {
+    ConnectInReleaseMode();
+    simcam::Faults().SetUndecodableJpeg(true);
+    ASSERT_TRUE(ReleaseAndWait());
+    CMemorySink thumb, full;
+    ASSERT_EQ(Fetch(1, Announcement(psEvent::kThumbnailOnRelease).data.dw[0], thumb), 0u);
+    ASSERT_EQ(Fetch(2, Announcement(psEvent::kFullViewOnRelease).data.dw[0], full), 0u);
+    for (const std::vector<uint8_t>* picture : {&thumb.bytes, &full.bytes}) {
+        EXPECT_FALSE(ExifPayload(*picture).empty()) << "the Exif block is intact";
+        EXPECT_NO_THROW(Attributes(*picture));
+        DecodedJpeg decoded;
+        EXPECT_FALSE(DecodeJpeg(*picture, &decoded));
+    }
 }
 
 }  // namespace

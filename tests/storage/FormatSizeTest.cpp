@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "storage/FormatSize.h"
+#include "support/CCommaDecimalLocale.h"
 
 namespace {
 
@@ -31,6 +32,15 @@ TEST(FormatSize, Table) {
 TEST(FormatSize, PastTheThirtyTwoBitRange) {
     EXPECT_EQ(FormatSize64(int64_t{5} << 30), "5120GB");  // 5 TB
     EXPECT_EQ(FormatSize64(int64_t{1} << 31), "2048GB");
+}
+
+// The window's toolkit puts the C library's numeric locale on the user's; the
+// texts keep their point (and their comma as the thousands separator).
+TEST(FormatSize, APointWhateverTheNumericLocale) {
+    CCommaDecimalLocale german;
+    if (!german.Active()) GTEST_SKIP() << german.Why();
+    for (const SizeCase& c : kSizeCases) EXPECT_EQ(FormatSize64(c.kb), c.want) << c.kb;
+    EXPECT_EQ(FormatSize(75469), "73.7MB");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ public:
         finished.push_back({attributes, summary, error});
     }
     void ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) override {
+        ++nShows;
         if (picture) ++nPictures;
         lastPicture = std::move(picture);
         lastHistogram = histogram;
@@ -41,7 +42,8 @@ public:
     std::vector<CFinishedShot> finished;
     std::vector<std::string> lastSavedFiles;
     std::vector<int> progress;
-    int nPictures = 0;
+    int nPictures = 0;  // pictures shown
+    int nShows = 0;     // ShowPicture calls, with a picture or without
     std::unique_ptr<CDisplayImage> lastPicture;
     CHistogram lastHistogram;
 };
