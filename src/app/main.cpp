@@ -1,8 +1,36 @@
 // ShotLinker: controls a Canon PowerShot G1, G2 or Pro90 IS (or the
 // simulated camera) from one window.
+#include <cstdio>
+#include <cstring>
+
 #include "app/CMainApp.h"
 
+namespace {
+
+// --version and --help answer on stdout without opening a window; every
+// other argument is left to Qt (-platform, -display, ...).
+bool AnsweredInfoOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("shotlinker %s\n", SHOTLINKER_VERSION);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "Usage: shotlinker [--version] [--help]\n"
+                "Controls a Canon PowerShot G1, G2 or Pro90 IS from one window (a simulated "
+                "camera\nwhen none is attached). shotlinker-cli shoots without a window; see "
+                "man shotlinker.\n");
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (AnsweredInfoOption(argc, argv)) return 0;
     CMainApp app(argc, argv);
     app.InitInstance();
     return 0;

@@ -6,3 +6,4 @@
 CliRun DefineInfoCommand(CLI::App& command);
 CliRun DefineHistogramCommand(CLI::App& command);
 CliRun DefineExtractCommand(CLI::App& command);
+CliRun DefineSettingsCommand(CLI::App& command);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "cli/TypedValues.h"
 #include "shooting/CShootingControls.h"
 #include "shooting/ShootingLists.h"
 
@@ -20,22 +21,25 @@ struct ListOption {
     std::span<const std::string_view> items;
     std::optional<int> CShootingOverrides::*pIndex;  // null for a switch
     std::optional<bool> CShootingOverrides::*pSwitch;
+    // The value in a typed form ("2.5", "f/8", "+0.3"), when no item matches.
+    int (*typed)(std::span<const std::string_view>, const std::string&) = nullptr;
 };
 
 using O = CShootingOverrides;
 const ListOption kListOptions[] = {
     {"--mode", "Exposure mode: Auto, Program, Tv, Av or Manual", kModeItems, &O::nMode, nullptr},
-    {"--tv", "Shutter speed, e.g. 1/125 or 2\"5 (2.5 s)", kTvItems, &O::nTv, nullptr},
-    {"--av", "Aperture, e.g. 2.8", kAvItems, &O::nAv, nullptr},
+    {"--tv", "Shutter speed, e.g. 1/125, 2.5 or 2\"5 (2.5 s)", kTvItems, &O::nTv, nullptr,
+     TvItemOfTyped},
+    {"--av", "Aperture, e.g. 2.8, 8 or f/8", kAvItems, &O::nAv, nullptr, AvItemOfTyped},
     {"--iso", "ISO speed: 50, 100, 200 or 400", kIsoItems, &O::nIso, nullptr},
     {"--size-quality", "Size/Quality, e.g. Large/Fine or \"CCD Raw\"", kSizeQualityItems,
      &O::nSizeQuality, nullptr},
     {"--white-balance", "White balance, e.g. Daylight", kWhiteBalanceItems, &O::nWhiteBalance,
      nullptr},
-    {"--ev", "Exposure compensation, e.g. +1/3 or -1 2/3", kCompensationItems, &O::nExposureComp,
-     nullptr},
-    {"--flash-ev", "Flash exposure compensation, e.g. +1 1/3", kCompensationItems, &O::nFlashComp,
-     nullptr},
+    {"--ev", "Exposure compensation, e.g. +1/3, 1/3, +0.3 or -1 2/3", kCompensationItems,
+     &O::nExposureComp, nullptr, CompensationItemOfTyped},
+    {"--flash-ev", "Flash exposure compensation, e.g. +1 1/3 or 1.3", kCompensationItems,
+     &O::nFlashComp, nullptr, CompensationItemOfTyped},
     {"--flash", "Flash: on or off", kSwitchItems, nullptr, &O::bFlash},
     {"--macro", "Macro: on or off", kSwitchItems, nullptr, &O::bMacro},
 };
@@ -131,7 +135,9 @@ bool CShootingOptions::Resolve(int storedMode, CShootingOverrides& overrides, st
     for (size_t i = 0; i < kListOptionCount; ++i) {
         if (m_texts->options[i]->count() == 0) continue;
         const ListOption& option = kListOptions[i];
-        const int index = LookUp(option.items, m_texts->values[i]);
+        int index = LookUp(option.items, m_texts->values[i]);
+        if (index == kNoSelection && option.typed)
+            index = option.typed(option.items, m_texts->values[i]);
         if (index == kNoSelection) {
             error = Unknown(option.pszName, m_texts->values[i], Accepted(option.items));
             return false;

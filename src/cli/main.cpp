@@ -19,6 +19,8 @@ const CliCommand kCommands[] = {
      DefineCaptureCommand},
     {"timelapse", "Take a sequence of shots at a fixed interval", DefineTimeLapseCommand},
     {"camera", "Show or set the simulated camera's configuration and faults", DefineCameraCommand},
+    {"settings", "Show or change the settings ShotLinker stores (the window's values, the backend)",
+     DefineSettingsCommand},
 };
 
 // Usage errors exit with 2, as command-line tools customarily do.
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
         "ShotLinker without a window: shots, time-lapses, the simulated camera, and tools for its "
         "pictures (attributes, histograms, raw files).",
         kCliProgram};
+    app.set_version_flag("--version", std::string(kCliProgram) + " " + SHOTLINKER_VERSION);
     app.require_subcommand(1, 1);
     std::vector<std::pair<CLI::App*, CliRun>> commands;
     for (const CliCommand& command : kCommands) {

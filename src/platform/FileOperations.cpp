@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/FileSystem.h"
 #include "platform/HostError.h"
@@ -35,7 +36,12 @@ bool IsDirectory(const std::string& path) {
 bool CanCreateIn(const std::string& path) {
     const std::string host = ToHostPath(path);
     if (host.empty()) return false;
-    if (access(host.c_str(), W_OK | X_OK) != 0) return FailHostCall(host, errno);
+    // Permission bits alone do not tell (root passes them, /proc and
+    // read-only mounts refuse anyway): make an empty folder there and take
+    // it away again.
+    std::string probe = host + "/.shotlinker-probe-XXXXXX";
+    if (mkdtemp(probe.data()) == nullptr) return FailHostCall(host, errno);
+    rmdir(probe.c_str());
     SetLastError(kErrorSuccess);
     return true;
 }

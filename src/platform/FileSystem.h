@@ -78,9 +78,9 @@ bool SetFileTimes(const std::string& path, std::time_t time);
 
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
-// True when new entries can be made in the folder `path` (write and search
-// permission, on a file system mounted for writing); false with the last
-// error set otherwise.
+// True when new entries can be made in the folder `path`, found by making
+// an empty folder there and removing it again; false with the last error
+// set otherwise.
 bool CanCreateIn(const std::string& path);
 // Creates one directory level; the parent must exist.
 bool CreateDirectoryOne(const std::string& path);

@@ -6,16 +6,8 @@
 
 namespace {
 
-// One stored value: its name and the member it feeds, number or text.
-struct StoredField {
-    const char* pszName;
-    int32_t CStoredSettings::*pNumber;
-    std::string CStoredSettings::*pText;
-};
-
 using S = CStoredSettings;
-// In the order they are read and written.
-constexpr StoredField kFields[] = {
+constexpr CStoredField kFields[] = {
     {"ShutterSpeed", &S::nShutterSpeed, nullptr},
     {"Aperture", &S::nAperture, nullptr},
     {"Zoom", &S::nZoom, nullptr},
@@ -56,6 +48,10 @@ void ReadText(const platform::CRegKey& key, const char* name, std::string* value
 
 }  // namespace
 
+std::span<const CStoredField> StoredFields() {
+    return kFields;
+}
+
 bool CSettingsStore::Open() {
     if (m_key.IsOpen()) return true;
     return m_key.Create(platform::HKEY_CURRENT_USER, kKeyPath, platform::KEY_ALL_ACCESS) ==
@@ -64,7 +60,7 @@ bool CSettingsStore::Open() {
 
 void CSettingsStore::Read(CStoredSettings& settings) const {
     if (!m_key.IsOpen()) return;
-    for (const StoredField& field : kFields) {
+    for (const CStoredField& field : kFields) {
         if (field.pNumber)
             ReadNumber(m_key, field.pszName, &(settings.*field.pNumber));
         else
@@ -75,7 +71,7 @@ void CSettingsStore::Read(CStoredSettings& settings) const {
 void CSettingsStore::Write(const CStoredSettings& settings) const {
     if (!m_key.IsOpen()) return;
     platform::CRegTransaction transaction(m_key.Get());
-    for (const StoredField& field : kFields) {
+    for (const CStoredField& field : kFields) {
         if (field.pNumber)
             m_key.WriteDword(field.pszName, static_cast<uint32_t>(settings.*field.pNumber));
         else

@@ -3,8 +3,20 @@
 // are silent: a store that cannot be opened leaves every default in force.
 #pragma once
 
+#include <span>
+
 #include "platform/CRegKey.h"
 #include "settings/CStoredSettings.h"
+
+// One stored value: its name in the key and the member it feeds, a number
+// or a text.
+struct CStoredField {
+    const char* pszName;
+    int32_t CStoredSettings::*pNumber;
+    std::string CStoredSettings::*pText;
+};
+// The 21 values, in the order they are read and written.
+std::span<const CStoredField> StoredFields();
 
 class CSettingsStore {
 public:

@@ -345,6 +345,34 @@ TEST_F(CaptureTest, ProgressBarIsDrawnOnATerminal) {
     EXPECT_NE(run.strOut.find("Saved image "), npos);
 }
 
+TEST_F(CaptureTest, ValuesInTheFormsPeopleTypeSelectTheirItems) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string settings;
+        std::string compensations;
+    } cases[] = {
+        {{"--mode", "Manual", "--tv", "2.5", "--av", "f/8", "--ev", "1/3", "--flash-ev", "-1.7"},
+         "Settings: Manual mode, Tv 2\"5, Av 8.0,",
+         "exposure comp +1/3, flash off, flash comp -1 2/3,"},
+        {{"--mode", "Manual", "--tv", "1/250s", "--av", "8", "--ev", "+0.3", "--flash-ev", "1.33"},
+         "Settings: Manual mode, Tv 1/250, Av 8.0,",
+         "exposure comp +1/3, flash off, flash comp +1 1/3,"},
+        {{"--mode", "Av", "--av", "F5.6", "--ev", "-1 2/3", "--flash-ev", "-0"},
+         "Settings: Av mode, Tv Auto, Av 5.6,",
+         "exposure comp -1 2/3, flash off, flash comp 0,"},
+        {{"--mode", "Tv", "--tv", "0.5", "--ev", "2", "--flash-ev", "+2/3"},
+         "Settings: Tv mode, Tv 0\"5, Av Auto,",
+         "exposure comp +2, flash off, flash comp +2/3,"},
+    };
+    for (const auto& c : cases) {
+        const CChildResult run = Capture(c.arguments);
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+        EXPECT_NE(run.strOut.find(c.settings), npos) << c.settings << "\nin:\n" << run.strOut;
+        EXPECT_NE(run.strOut.find(c.compensations), npos) << c.compensations << "\nin:\n"
+                                                          << run.strOut;
+    }
+}
+
 TEST(CliUsage, BadValuesAreRefusedBeforeConnecting) {
     const std::string longOwner(40, 'a');
     struct Case {
@@ -352,7 +380,13 @@ TEST(CliUsage, BadValuesAreRefusedBeforeConnecting) {
         std::string error;
     } cases[] = {
         {{"capture", "--tv", "1/7"}, "unknown --tv value '1/7'; accepted: Auto, 8\", 6\", 5\""},
-        {{"capture", "--av", "f/2.8"}, "unknown --av value 'f/2.8'; accepted: Auto, 2.0, 2.2"},
+        {{"capture", "--av", "f/9"}, "unknown --av value 'f/9'; accepted: Auto, 2.0, 2.2"},
+        {{"capture", "--av", "8/1"}, "unknown --av value '8/1'"},
+        {{"capture", "--tv", "3"}, "unknown --tv value '3'"},  // 3"2 is the nearest
+        {{"capture", "--tv", "1/0"}, "unknown --tv value '1/0'"},
+        {{"capture", "--ev", "0.5"}, "unknown --ev value '0.5'"},  // no step of the list
+        {{"capture", "--ev", "+2.3"}, "unknown --ev value '+2.3'"},
+        {{"capture", "--flash-ev", "1.x"}, "unknown --flash-ev value '1.x'"},
         {{"capture", "--size-quality", "Huge"}, "accepted: CCD Raw, Large/Superfine, Large/Fine"},
         {{"capture", "--ev", "+3"}, "unknown --ev value '+3'; accepted: -2, -1 2/3"},
         {{"capture", "--zoom", "129"}, "unknown --zoom value '129'"},

@@ -20,6 +20,10 @@ TEST_F(CheckImageFolderTest, UsableFoldersPass) {
 
 TEST_F(CheckImageFolderTest, UnusableFoldersAreRefusedWithTheReason) {
     Touch(m_home / "blocker");
+    // /proc refuses new folders, also to root.
+    platform::CDriveTable drives = platform::Drives();
+    drives.Map('R', "/proc");
+    platform::SetDrives(drives);
     const std::string head = "Images cannot be saved in this folder:\n";
     const struct {
         const char* folder;
@@ -35,6 +39,8 @@ TEST_F(CheckImageFolderTest, UnusableFoldersAreRefusedWithTheReason) {
         {"\\\\server\\share",
          head + "\\\\server\\share\nA network path cannot be used; give a folder of this "
                 "computer."},
+        {"R:\\Shots", head + "/proc/Shots\nIt cannot be made: you cannot write to /proc (it is "
+                             "read-only, or you have no permission)."},
         {"C:\\a|b", head + "C:\\a|b\nA folder name cannot hold : < > \" | ? * or control "
                            "characters."},
     };

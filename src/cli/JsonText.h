@@ -1,0 +1,9 @@
+// Texts in the JSON the command line prints with --json.
+#pragma once
+
+#include <string>
+
+// `text` as a JSON string, quotes included: quote and backslash escaped,
+// control characters as \u00XX; other bytes pass unchanged (the texts are
+// UTF-8 or ASCII).
+std::string JsonString(const std::string& text);

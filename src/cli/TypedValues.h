@@ -1,0 +1,17 @@
+// Shooting values in the forms people type on a command line, besides the
+// item texts of the window's lists: a shutter speed in seconds ("2.5",
+// "0.5s", "1/250"), an aperture as a number or f-number ("8", "f/8", "F5.6")
+// and a compensation in thirds of a stop ("1/3", "+0.3", "-1.7", "1 2/3").
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// The index of the Tv item whose exposure time `text` gives, or -1.
+int TvItemOfTyped(std::span<const std::string_view> items, const std::string& text);
+// The index of the Av item whose f-number `text` gives, or -1.
+int AvItemOfTyped(std::span<const std::string_view> items, const std::string& text);
+// The index of the compensation item `text` gives, rounded to the nearest
+// third of a stop when it is within 0.05 stop of one, or -1.
+int CompensationItemOfTyped(std::span<const std::string_view> items, const std::string& text);

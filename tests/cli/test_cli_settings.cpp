@@ -1,0 +1,141 @@
+// shotlinker-cli settings and --version: the stored settings read and
+// changed by name, as capture then shoots with them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "CCliWorld.h"
+#include "platform/Registry.h"
+#include "settings/CSettingsStore.h"
+
+namespace {
+
+constexpr auto npos = std::string::npos;
+
+CStoredSettings ReadStore(const CCliWorld& world) {
+    platform::CScopedRegistry registry({"", world.UserHive()});
+    CStoredSettings settings;
+    CSettingsStore store;
+    if (store.Open()) store.Read(settings);
+    return settings;
+}
+
+TEST(CliSettings, ShowListsEveryStoredValueAndTheBackend) {
+    CCliWorld world;
+    const CChildResult run = world.Run({"settings", "show"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    // The values in force with nothing stored, as the window shows them.
+    for (const char* line : {"ShutterSpeed          1/125\n", "Aperture              2.8\n",
+                             "Zoom                  10\n", "ExposureMode          Program\n",
+                             "Quality               Large/Fine\n", "ExposureCompensation  0\n",
+                             "Flash                 off\n", "YearSubDir            on\n",
+                             "DaySubDir             off\n", "BaseDirectory         ~/V1Azudar\n",
+                             "Backend               simulated\n"})  // the test world's backend
+        EXPECT_NE(run.strOut.find(line), npos) << line << "in:\n" << run.strOut;
+    EXPECT_EQ(std::count(run.strOut.begin(), run.strOut.end(), '\n'), 22);
+    // Showing writes nothing.
+    EXPECT_EQ(ReadStore(world), CStoredSettings{});
+
+    const CChildResult json = world.Run({"settings", "show", "--json"});
+    ASSERT_EQ(json.nExitCode, 0);
+    EXPECT_EQ(json.strOut.rfind("{\"ShutterSpeed\": \"1/125\", ", 0), 0u) << json.strOut;
+    EXPECT_NE(json.strOut.find("\"BaseDirectory\": \"~/V1Azudar\", \"Backend\": \"simulated\"}\n"),
+              npos)
+        << json.strOut;
+}
+
+TEST(CliSettings, SetTakesValuesAsShownOrTypedAndCaptureShootsWithThem) {
+    CCliWorld world;
+    ASSERT_TRUE(world.MakeCameraInstant());
+    const CChildResult run = world.Run({"settings",
+                                        "set",
+                                        "exposuremode",
+                                        "manual",
+                                        "ShutterSpeed",
+                                        "2.5",
+                                        "Aperture",
+                                        "f/8",
+                                        "ExposureCompensation",
+                                        "+0.3",
+                                        "Flash",
+                                        "on",
+                                        "Contrast",
+                                        "high",
+                                        "BaseDirectory",
+                                        "~/Pictures/tether",
+                                        "YearSubDir",
+                                        "off",
+                                        "MonthSubDir",
+                                        "0",
+                                        "Backend",
+                                        "simulated"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("ShutterSpeed          2\"5\n"), npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("BaseDirectory         ~/Pictures/tether\n"), npos) << run.strOut;
+
+    const CStoredSettings stored = ReadStore(world);
+    EXPECT_EQ(stored.nExposureMode, 4);
+    EXPECT_EQ(stored.nShutterSpeed, 6);          // 2"5
+    EXPECT_EQ(stored.nAperture, 13);             // 8.0
+    EXPECT_EQ(stored.nExposureCompensation, 7);  // +1/3
+    EXPECT_EQ(stored.nFlash, 1);
+    EXPECT_EQ(stored.strContrast, "High");
+    EXPECT_EQ(stored.strBaseDirectory, "C:\\Pictures\\tether");  // kept in the drive form
+    EXPECT_EQ(stored.nYearSubDir, 0);
+    EXPECT_EQ(stored.nMonthSubDir, 0);
+    EXPECT_NE(world.Run({"settings", "show"}).strOut.find("Backend               simulated\n"),
+              npos);
+
+    const CChildResult shot = world.Run({"capture"});
+    ASSERT_EQ(shot.nExitCode, 0) << shot.strErr;
+    EXPECT_NE(shot.strOut.find("Settings: Manual mode, Tv 2\"5, Av 8.0,"), npos) << shot.strOut;
+    EXPECT_EQ(world.FilesInHome(), std::vector<std::string>{"Pictures/tether/IMG_0001.jpg"});
+}
+
+TEST(CliSettings, BadNamesAndValuesChangeNothing) {
+    CCliWorld world;
+    ASSERT_EQ(world.Run({"settings", "set", "Macro", "on"}).nExitCode, 0);
+    const CStoredSettings before = ReadStore(world);
+    const struct {
+        std::vector<std::string> pairs;
+        std::string error;
+    } cases[] = {
+        {{"Shutter", "1/250"}, "unknown setting 'Shutter'; accepted: ShutterSpeed, Aperture"},
+        {{"ShutterSpeed", "1/7"}, "unknown ShutterSpeed value '1/7'; accepted: Auto, 8\""},
+        {{"ISO", "800"}, "unknown ISO value '800'; accepted: 50, 100, 200, 400"},
+        {{"Zoom", "129"}, "unknown Zoom value '129'"},
+        {{"Flash", "maybe"}, "unknown Flash value 'maybe'; accepted: on, off"},
+        {{"Sharpness", "Soft"}, "unknown Sharpness value 'Soft'; accepted: Low, Normal, High"},
+        {{"Backend", "canon"}, "unknown Backend value 'canon'; accepted: auto, simulated"},
+        // A good pair before a bad one is not stored either.
+        {{"ISO", "400", "BaseDirectory", "Q:\\Shots"},
+         "Images cannot be saved in this folder:\nQ:\\Shots\nIts drive Q: is not linked"},
+        {{"ISO"}, "settings set takes NAME VALUE pairs"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"settings", "set"};
+        arguments.insert(arguments.end(), c.pairs.begin(), c.pairs.end());
+        const CChildResult run = world.Run(arguments);
+        EXPECT_EQ(run.nExitCode, 2) << c.error;
+        EXPECT_NE(run.strErr.find(c.error), npos) << c.error << "\nin:\n" << run.strErr;
+    }
+    EXPECT_EQ(ReadStore(world), before);
+}
+
+TEST(CliSettings, VersionIsPrinted) {
+    CCliWorld world;
+    const CChildResult run = world.Run({"--version"});
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strOut, "shotlinker-cli " SHOTLINKER_VERSION "\n");
+
+    // The window program answers without opening a window (no display here).
+    const std::string window = std::string(SHOTLINKER_BUILD_DIR) + "/bin/shotlinker";
+    if (access(window.c_str(), X_OK) != 0) GTEST_SKIP() << "the window program is not built";
+    const CChildResult windowRun = world.RunProgram(window, {"--version"});
+    EXPECT_EQ(windowRun.nExitCode, 0) << windowRun.strErr;
+    EXPECT_EQ(windowRun.strOut, "shotlinker " SHOTLINKER_VERSION "\n");
+}
+
+}  // namespace
