@@ -29,15 +29,16 @@ SimPictures SynthesisePictures(const SimShot& shot, const SimPictureFaults& faul
     // The thumbnail carries the same Exif block as the full view, so a raw
     // shot can be described from its thumbnail alone.
     std::vector<uint8_t> exif = BuildExif(shot, faults.exifDamage);
-    pictures.thumbnail =
-        Jpeg(RenderScene(shot, kThumbnailWidth, kThumbnailHeight), kThumbnailQuality, exif, faults);
-    SimImage full = RenderScene(shot, shot.size.nWidth, shot.size.nHeight);
+    pictures.thumbnail = Jpeg(*RenderSceneKept(shot, kThumbnailWidth, kThumbnailHeight),
+                              kThumbnailQuality, exif, faults);
+    std::shared_ptr<const SimImage> full =
+        RenderSceneKept(shot, shot.size.nWidth, shot.size.nHeight);
     if (!shot.bRaw) {
-        pictures.fullView = Jpeg(full, JpegQualityFor(shot.nQuality), exif, faults);
+        pictures.fullView = Jpeg(*full, JpegQualityFor(shot.nQuality), exif, faults);
         return pictures;
     }
-    std::vector<uint8_t> embedded = Jpeg(full, JpegQualityFor(psQuality::kFine), exif, faults);
-    if (!embedded.empty()) pictures.fullView = BuildCrw(shot, embedded, PackedSensorData(full));
+    std::vector<uint8_t> embedded = Jpeg(*full, JpegQualityFor(psQuality::kFine), exif, faults);
+    if (!embedded.empty()) pictures.fullView = BuildCrw(shot, embedded, PackedSensorData(*full));
     return pictures;
 }
 

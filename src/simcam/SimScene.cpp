@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +21,7 @@ constexpr float kAspect = 4.0f / 3.0f;
 constexpr float kCentreX = 0.0f;  // the frame zooms in on the grey card
 constexpr float kCentreY = 0.04f;
 constexpr double kSensorWidthMm = 7.18;  // a 1/1.8" sensor
+constexpr unsigned kMostBands = 16;      // threads that draw one picture
 
 enum class ShapeKind { Box, Circle };
 
@@ -174,6 +178,32 @@ std::vector<uint8_t> ToneCurve(int contrast) {
     return lut;
 }
 
+// What a render depends on: the shot's settings that reach the picture,
+// and nothing else (not the time it was taken, not its owner), so two shots
+// with equal settings share a picture.
+struct SceneSettings {
+    const SimModel* pModel;
+    double dFocalMm, dGain, dFNumber, dSubjectDistanceM;
+    uint8_t nWhiteBalance;
+    bool bFlash;
+    int nFlashCompThirds, nSharpness, nSaturation, nContrast, nIso;
+
+    bool operator==(const SceneSettings&) const = default;
+};
+
+SceneSettings SettingsOf(const SimShot& shot) {
+    return {shot.pModel,      shot.dFocalMm,          ExposureGain(shot),
+            shot.dFNumber,    shot.dSubjectDistanceM, shot.nWhiteBalance,
+            shot.bFlash,      shot.nFlashCompThirds,  shot.nSharpness,
+            shot.nSaturation, shot.nContrast,         shot.nIso};
+}
+
+// A range of pixel indices along one axis, [nFirst, nEnd).
+struct PixelSpan {
+    int nFirst = 0, nEnd = 0;
+    bool Contains(int i) const { return i >= nFirst && i < nEnd; }
+};
+
 // Everything one render needs, worked out once.
 struct RenderPlan {
     int nWidth, nHeight;
@@ -186,16 +216,27 @@ struct RenderPlan {
     float fTexture;
     float fSaturation;
     float fNoise;  // uniform noise half-width in 8-bit levels
+    // The noise for each of the 1024 values of a pixel's 10-bit hash.
+    std::array<float, 1024> noise;
     double dFocalMm, dFocusMm, dFNumber;
+    double dBlurScale;  // the part of the circle of confusion that is the same at every distance
     std::vector<uint8_t> tone;
     std::vector<float> shapeSigma;  // per shape, scene units
     float fSkySigma;
+    // Per column: its scene x, 25 x (the grass texture's scale) and the
+    // horizon's height there.
+    std::vector<float> columnX, columnX25, horizon;
+    // Per row: its scene y.
+    std::vector<float> rowY;
+    // Per shape, the columns and rows its edge ramp can reach; outside them
+    // it covers nothing.
+    std::vector<PixelSpan> shapeColumns, shapeRows;
 };
 
 // Circle of confusion in pixels for a subject at `distanceM`.
 float BlurPx(const RenderPlan& plan, double distanceM) {
-    double f = plan.dFocalMm, s = plan.dFocusMm, d = distanceM * 1000.0;
-    double coc = f * f / (plan.dFNumber * std::max(s - f, 1.0)) * std::abs(d - s) / d;
+    double d = distanceM * 1000.0;
+    double coc = plan.dBlurScale * std::abs(d - plan.dFocusMm) / d;
     return float(coc / kSensorWidthMm * plan.nWidth);
 }
 
@@ -204,29 +245,63 @@ float SigmaScene(const RenderPlan& plan, double distanceM) {
     return std::sqrt(plan.fEdgePx * plan.fEdgePx + blur * blur) * plan.fPixel;
 }
 
-RenderPlan MakePlan(const SimShot& shot, int width, int height) {
+// The pixels along an axis whose centre lies within `reach` of `centre`
+// (positions rise with the index, so they are one run).
+PixelSpan SpanWithin(const std::vector<float>& positions, float centre, float reach) {
+    PixelSpan span;
+    int count = int(positions.size());
+    while (span.nFirst < count && std::abs(positions[span.nFirst] - centre) > reach) ++span.nFirst;
+    span.nEnd = span.nFirst;
+    while (span.nEnd < count && !(std::abs(positions[span.nEnd] - centre) > reach)) ++span.nEnd;
+    return span;
+}
+
+void PlanPixels(RenderPlan& plan) {
+    float halfW = kAspect / plan.fZoom, halfH = 1.0f / plan.fZoom;
+    for (int px = 0; px < plan.nWidth; ++px) {
+        float x = kCentreX + ((px + 0.5f) / plan.nWidth * 2 - 1) * halfW;
+        plan.columnX.push_back(x);
+        plan.columnX25.push_back(x * 25.0f);
+        plan.horizon.push_back(Horizon(x));
+    }
+    for (int py = 0; py < plan.nHeight; ++py)
+        plan.rowY.push_back(kCentreY + ((py + 0.5f) / plan.nHeight * 2 - 1) * halfH);
+    const std::vector<Shape>& shapes = SceneShapes();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        float reach = 2 * plan.shapeSigma[i];
+        plan.shapeColumns.push_back(SpanWithin(plan.columnX, shapes[i].cx, shapes[i].hx + reach));
+        plan.shapeRows.push_back(SpanWithin(plan.rowY, shapes[i].cy, shapes[i].hy + reach));
+    }
+}
+
+RenderPlan MakePlan(const SceneSettings& scene, int width, int height) {
     RenderPlan plan{};
     plan.nWidth = width;
     plan.nHeight = height;
-    double wide = FocalLengthAt(*shot.pModel, 0);
-    plan.fZoom = float(wide > 0 ? std::max(1.0, shot.dFocalMm / wide) : 1.0);
+    double wide = FocalLengthAt(*scene.pModel, 0);
+    plan.fZoom = float(wide > 0 ? std::max(1.0, scene.dFocalMm / wide) : 1.0);
     plan.fPixel = 2.0f / (float(height) * plan.fZoom);
-    plan.fGain = float(ExposureGain(shot));
-    plan.wb = WhiteBalanceGains(shot.nWhiteBalance);
-    double range = shot.pModel->dFlashRangeM;
+    plan.fGain = float(scene.dGain);
+    plan.wb = WhiteBalanceGains(scene.nWhiteBalance);
+    double range = scene.pModel->dFlashRangeM;
     plan.fFlashAt1m =
-        shot.bFlash ? float(0.8 * range * range * std::pow(2.0, shot.nFlashCompThirds / 3.0)) : 0;
-    plan.fEdgePx = shot.nSharpness > 0 ? 0.45f : shot.nSharpness < 0 ? 1.2f : 0.7f;
-    plan.fTexture = shot.nSharpness > 0 ? 1.3f : shot.nSharpness < 0 ? 0.7f : 1.0f;
-    plan.fSaturation = shot.nSaturation > 0 ? 1.35f : shot.nSaturation < 0 ? 0.7f : 1.0f;
-    plan.fNoise = float(1.2 * std::sqrt(shot.nIso / 100.0));
-    plan.dFocalMm = std::max(shot.dFocalMm, 1.0);
-    plan.dFocusMm = shot.dSubjectDistanceM * 1000.0;
-    plan.dFNumber = std::max(shot.dFNumber, 1.0);
-    plan.tone = ToneCurve(shot.nContrast);
+        scene.bFlash ? float(0.8 * range * range * std::pow(2.0, scene.nFlashCompThirds / 3.0)) : 0;
+    plan.fEdgePx = scene.nSharpness > 0 ? 0.45f : scene.nSharpness < 0 ? 1.2f : 0.7f;
+    plan.fTexture = scene.nSharpness > 0 ? 1.3f : scene.nSharpness < 0 ? 0.7f : 1.0f;
+    plan.fSaturation = scene.nSaturation > 0 ? 1.35f : scene.nSaturation < 0 ? 0.7f : 1.0f;
+    plan.fNoise = float(1.2 * std::sqrt(scene.nIso / 100.0));
+    for (size_t i = 0; i < plan.noise.size(); ++i)
+        plan.noise[i] = (float(i) / 1023.0f * 2 - 1) * plan.fNoise;
+    plan.dFocalMm = std::max(scene.dFocalMm, 1.0);
+    plan.dFocusMm = scene.dSubjectDistanceM * 1000.0;
+    plan.dFNumber = std::max(scene.dFNumber, 1.0);
+    double f = plan.dFocalMm;
+    plan.dBlurScale = f * f / (plan.dFNumber * std::max(plan.dFocusMm - f, 1.0));
+    plan.tone = ToneCurve(scene.nContrast);
     for (const Shape& shape : SceneShapes())
         plan.shapeSigma.push_back(SigmaScene(plan, shape.fDistanceM));
     plan.fSkySigma = SigmaScene(plan, 1000.0);
+    PlanPixels(plan);
     return plan;
 }
 
@@ -235,12 +310,10 @@ float FlashLight(const RenderPlan& plan, float distanceM) {
     return std::min(4.0f, plan.fFlashAt1m / (distanceM * distanceM));
 }
 
-// Coverage of a shape at a point: 1 inside, 0 outside, a ramp two sigmas
-// wide across the edge.
+// Coverage of a shape at a point within its reach (the plan's spans): 1
+// inside, 0 outside, a ramp two sigmas wide across the edge.
 float Coverage(const Shape& shape, float sigma, float x, float y) {
     float dx = std::abs(x - shape.cx), dy = std::abs(y - shape.cy);
-    float reach = 2 * sigma;
-    if (dx > shape.hx + reach || dy > shape.hy + reach) return 0;
     float sd;
     if (shape.kind == ShapeKind::Circle) {
         sd = std::sqrt(dx * dx + dy * dy) - shape.hx;
@@ -258,14 +331,33 @@ struct Sample {
     float fDistanceM;  // 0 for the sky, which no flash reaches
 };
 
-Sample Background(const RenderPlan& plan, float x, float y) {
-    float horizon = Horizon(x);
+// What lies on one row: the clouds it crosses and the shapes that reach it.
+struct RowPlan {
+    float y;
+    std::vector<const Cloud*> clouds;
+    std::vector<size_t> shapes;  // far to near
+};
+
+RowPlan PlanRow(const RenderPlan& plan, int py) {
+    RowPlan row{plan.rowY[size_t(py)], {}, {}};
+    for (const Cloud& cloud : kClouds) {
+        float cy = (row.y - cloud.cy) / cloud.ry;
+        if (cy * cy < 1) row.clouds.push_back(&cloud);  // elsewhere r2 >= cy * cy >= 1
+    }
+    for (size_t i = 0; i < plan.shapeRows.size(); ++i)
+        if (plan.shapeRows[i].Contains(py)) row.shapes.push_back(i);
+    return row;
+}
+
+Sample Background(const RenderPlan& plan, const RowPlan& row, int px) {
+    float x = plan.columnX[size_t(px)], y = row.y;
+    float horizon = plan.horizon[size_t(px)];
     float below = y - horizon;
     // Sky: deeper blue towards the top, a few soft clouds.
     float up = std::clamp((horizon - y) / 1.2f, 0.0f, 1.0f);
     Rgb sky = {0.62f - 0.30f * up, 0.72f - 0.22f * up, 0.88f};
-    for (const Cloud& cloud : kClouds) {
-        float cx = (x - cloud.cx) / cloud.rx, cy = (y - cloud.cy) / cloud.ry;
+    for (const Cloud* cloud : row.clouds) {
+        float cx = (x - cloud->cx) / cloud->rx, cy = (y - cloud->cy) / cloud->ry;
         float r2 = cx * cx + cy * cy;
         if (r2 < 1) {
             float c = (1 - r2) * (1 - r2);
@@ -283,7 +375,8 @@ Sample Background(const RenderPlan& plan, float x, float y) {
     float blur = BlurPx(plan, distance);
     float amplitude =
         std::clamp(1.0f - cellsPerPx * 2, 0.0f, 1.0f) / (1.0f + blur * cellsPerPx) * plan.fTexture;
-    float n = amplitude > 0 ? ValueNoise(x * 25.0f / depth, 25.0f / depth) - 0.5f : 0.0f;
+    float n =
+        amplitude > 0 ? ValueNoise(plan.columnX25[size_t(px)] / depth, 25.0f / depth) - 0.5f : 0.0f;
     float t = 1.0f + 0.6f * n * amplitude;
     Rgb grass = {0.12f * t, 0.28f * t, 0.08f * t};
     if (groundCover >= 1) return {grass, distance};
@@ -292,10 +385,12 @@ Sample Background(const RenderPlan& plan, float x, float y) {
             groundCover > 0.5f ? distance : 0};
 }
 
-Sample SceneAt(const RenderPlan& plan, float x, float y) {
-    Sample sample = Background(plan, x, y);
+Sample SceneAt(const RenderPlan& plan, const RowPlan& row, int px) {
+    Sample sample = Background(plan, row, px);
     const std::vector<Shape>& shapes = SceneShapes();
-    for (size_t i = 0; i < shapes.size(); ++i) {
+    float x = plan.columnX[size_t(px)], y = row.y;
+    for (size_t i : row.shapes) {
+        if (!plan.shapeColumns[i].Contains(px)) continue;
         const Shape& shape = shapes[i];
         float cover = Coverage(shape, plan.shapeSigma[i], x, y);
         if (cover <= 0) continue;
@@ -315,21 +410,25 @@ Sample SceneAt(const RenderPlan& plan, float x, float y) {
 uint8_t Tone(const RenderPlan& plan, float linear) {
     if (linear <= 0) return plan.tone[0];
     float root = std::sqrt(std::min(linear, kToneMax) / kToneMax);
-    return plan.tone[size_t(root * (kToneSteps - 1))];
+    return plan.tone[size_t(int(root * (kToneSteps - 1)))];  // 0 <= root <= 1
 }
 
+// std::lround(v) clamped to 0..255, without the library call: inside the
+// range, v minus its integer part is exact, so halves round away from zero
+// exactly as lround does.
 uint8_t ToByte(float v) {
-    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    int whole = int(v);
+    return uint8_t(whole + (v - float(whole) >= 0.5f ? 1 : 0));
 }
 
 void RenderRows(const RenderPlan& plan, int firstRow, int endRow, uint8_t* out) {
-    float halfW = kAspect / plan.fZoom, halfH = 1.0f / plan.fZoom;
     for (int py = firstRow; py < endRow; ++py) {
-        float y = kCentreY + ((py + 0.5f) / plan.nHeight * 2 - 1) * halfH;
+        const RowPlan rowPlan = PlanRow(plan, py);
         uint8_t* row = out + size_t(py) * plan.nWidth * 3;
         for (int px = 0; px < plan.nWidth; ++px) {
-            float x = kCentreX + ((px + 0.5f) / plan.nWidth * 2 - 1) * halfW;
-            Sample sample = SceneAt(plan, x, y);
+            Sample sample = SceneAt(plan, rowPlan, px);
             float light = plan.fGain;
             if (sample.fDistanceM > 0) light += FlashLight(plan, sample.fDistanceM);
             float r = Tone(plan, sample.colour.r * plan.wb.r * light);
@@ -340,12 +439,9 @@ void RenderRows(const RenderPlan& plan, int firstRow, int endRow, uint8_t* out) 
             g = luma + (g - luma) * plan.fSaturation;
             b = luma + (b - luma) * plan.fSaturation;
             uint32_t h = Hash(uint32_t(py) * 0x01000193u ^ uint32_t(px) * 0x9E3779B1u);
-            auto noise = [&](int shift) {
-                return (float((h >> shift) & 0x3FF) / 1023.0f * 2 - 1) * plan.fNoise;
-            };
-            row[px * 3 + 0] = ToByte(r + noise(0));
-            row[px * 3 + 1] = ToByte(g + noise(10));
-            row[px * 3 + 2] = ToByte(b + noise(20));
+            row[px * 3 + 0] = ToByte(r + plan.noise[h & 0x3FF]);
+            row[px * 3 + 1] = ToByte(g + plan.noise[(h >> 10) & 0x3FF]);
+            row[px * 3 + 2] = ToByte(b + plan.noise[(h >> 20) & 0x3FF]);
         }
     }
 }
@@ -361,16 +457,19 @@ SimFrameRect InFrame(const SimShot& shot, const Shape& shape) {
 
 }  // namespace
 
-SimImage RenderScene(const SimShot& shot, int width, int height) {
+namespace {
+
+SimImage Render(const SceneSettings& scene, int width, int height) {
     SimImage image;
     image.nWidth = std::max(width, 1);
     image.nHeight = std::max(height, 1);
     image.rgb.resize(size_t(image.nWidth) * image.nHeight * 3);
-    RenderPlan plan = MakePlan(shot, image.nWidth, image.nHeight);
+    RenderPlan plan = MakePlan(scene, image.nWidth, image.nHeight);
     // Large pictures are shared out in bands of rows; each pixel depends on
     // nothing but its position, so the result is the same either way.
-    int bands =
-        image.nHeight >= 256 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+    int bands = image.nHeight >= 256
+                    ? int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostBands))
+                    : 1;
     std::vector<std::thread> workers;
     int rowsPerBand = (image.nHeight + bands - 1) / bands;
     for (int band = 1; band < bands; ++band) {
@@ -384,6 +483,54 @@ SimImage RenderScene(const SimShot& shot, int width, int height) {
     }
     RenderRows(plan, 0, std::min(rowsPerBand, image.nHeight), image.rgb.data());
     for (std::thread& worker : workers) worker.join();
+    return image;
+}
+
+// The pictures drawn last, most recent first: a thumbnail and the full
+// views of the last two sizes shot (a preview between two shots keeps the
+// shot's picture).
+struct KeptRender {
+    SceneSettings scene;
+    int nWidth, nHeight;
+    std::shared_ptr<const SimImage> image;
+};
+constexpr size_t kKeptRenders = 3;
+
+std::mutex& KeptMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::deque<KeptRender>& Kept() {
+    static std::deque<KeptRender> kept;
+    return kept;
+}
+
+}  // namespace
+
+SimImage RenderScene(const SimShot& shot, int width, int height) {
+    return Render(SettingsOf(shot), width, height);
+}
+
+std::shared_ptr<const SimImage> RenderSceneKept(const SimShot& shot, int width, int height) {
+    const SceneSettings scene = SettingsOf(shot);
+    {
+        std::lock_guard<std::mutex> lock(KeptMutex());
+        std::deque<KeptRender>& kept = Kept();
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->scene == scene && it->nWidth == width && it->nHeight == height) {
+                KeptRender hit = *it;
+                kept.erase(it);
+                kept.push_front(hit);
+                return hit.image;
+            }
+        }
+    }
+    // Drawn without the lock: another connection's shot need not wait.
+    auto image = std::make_shared<const SimImage>(Render(scene, width, height));
+    std::lock_guard<std::mutex> lock(KeptMutex());
+    std::deque<KeptRender>& kept = Kept();
+    kept.push_front({scene, width, height, image});
+    if (kept.size() > kKeptRenders) kept.pop_back();
     return image;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "simcam/SimShot.h"
@@ -22,6 +23,10 @@ struct SimImage {
 // Renders the shot at any size (the full view and the thumbnail use the
 // same scene, so they look alike).
 SimImage RenderScene(const SimShot& shot, int width, int height);
+// The same picture, but the last few drawn are kept: a shot whose settings
+// (exposure, white balance, tones, flash, focus, zoom) and size match one of
+// them is not drawn again. The time taken and the owner do not count.
+std::shared_ptr<const SimImage> RenderSceneKept(const SimShot& shot, int width, int height);
 
 // Where the grey card lies in the frame at a zoom (fractions of width and
 // height, left, top, right, bottom), so tests can measure it.

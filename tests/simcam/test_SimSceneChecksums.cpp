@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -108,5 +110,41 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SimSceneChecksum, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RenderCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// The camera keeps the pictures it drew last: a shot that differs only in
+// its time and owner reuses one, any setting that reaches the picture (or
+// another size) draws anew, and what is kept is what would be drawn.
+TEST(SimSceneKept, ReusesAPictureOnlyForTheSameSettingsAndSize) {
+    const SimModel& model = *FindModel("PowerShot G2");
+    const psReleaseParams block = InitialReleaseParams(model);
+    const SimShot first = PlanShot(model, block, 0, "Anna", 1000);
+    const SimShot later = PlanShot(model, block, 0, "Bert", 2000);
+    std::shared_ptr<const SimImage> kept = RenderSceneKept(first, 96, 72);
+    EXPECT_EQ(RenderSceneKept(later, 96, 72), kept);
+    EXPECT_EQ(kept->rgb, RenderScene(first, 96, 72).rgb);
+    EXPECT_NE(RenderSceneKept(first, 96, 64), kept);
+
+    const std::function<void(psReleaseParams&)> changes[] = {
+        [](psReleaseParams& b) { b.nExposureComp = kCompensationCodes[7]; },
+        [](psReleaseParams& b) { b.nWhiteBalance = psWhiteBalance::kCloudy; },
+        [](psReleaseParams& b) { b.nContrast = psTone::kHigh; },
+        [](psReleaseParams& b) { b.nSaturation = psTone::kLow; },
+        [](psReleaseParams& b) { b.nSharpness = psTone::kSharpnessHigh; },
+        [](psReleaseParams& b) { b.nFlash = psFlash::kOn; },
+        [](psReleaseParams& b) { b.nMacro = psMacro::kOn; },
+        [](psReleaseParams& b) { b.nIso = kIsoCodes[2]; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        psReleaseParams changed = block;
+        changes[i](changed);
+        const SimShot shot = PlanShot(model, changed, 0, "Anna", 1000);
+        std::shared_ptr<const SimImage> image = RenderSceneKept(shot, 96, 72);
+        EXPECT_NE(image, kept) << "change " << i;
+        EXPECT_EQ(image->rgb, RenderScene(shot, 96, 72).rgb) << "change " << i;
+    }
+    const SimShot zoomed = PlanShot(model, block, 12, "Anna", 1000);
+    EXPECT_EQ(RenderSceneKept(zoomed, 96, 72)->rgb, RenderScene(zoomed, 96, 72).rgb);
+    EXPECT_NE(RenderSceneKept(zoomed, 96, 72)->rgb, kept->rgb);
+}
 
 }  // namespace
