@@ -66,14 +66,11 @@ bool CCliShooter::Release(bool preview) {
 
 bool CCliShooter::WaitForShot(std::chrono::milliseconds silence,
                               const std::function<bool()>& stop) {
-    using Clock = std::chrono::steady_clock;
-    // Short waits, so that `stop` (a Ctrl-C) is seen soon.
+    // Short waits, so that `stop` (a Ctrl-C) is seen soon. The silence
+    // counts from the camera's last event, stream write or progress.
     constexpr std::chrono::milliseconds kSlice{100};
     auto done = [&] { return !m_controller.IsBusy() || m_terminal.ErrorReported() || stop(); };
-    while (!done()) {
-        m_terminal.Window().PumpUntil(done, kSlice);
-        if (!done() && Clock::now() - m_terminal.LastActivity() > silence) break;
-    }
+    m_terminal.Window().PumpUntilSilent(done, silence, kSlice);
     // What the camera delivered meanwhile (a lost connection after the last
     // picture) is reported too.
     m_terminal.Window().Pump();

@@ -7,12 +7,10 @@ CCliShootingView::CCliShootingView(std::ostream& out, std::ostream& err, bool pr
     : m_out(out), m_err(err), m_bar(out, progressBar), m_messageBox(err, m_bar) {}
 
 void CCliShootingView::SetStatusText(const std::string& text) {
-    Touch();
     PrintLine(TerminalLines(text));
 }
 
 void CCliShootingView::ReportError(const std::string& text) {
-    Touch();
     m_bErrorReported = true;
     if (m_errorHandler) {
         m_errorHandler(text);
@@ -23,7 +21,6 @@ void CCliShootingView::ReportError(const std::string& text) {
 
 void CCliShootingView::OnShotFinished(const std::string& attributes, const std::string& summary,
                                       const std::string& error) {
-    Touch();
     m_bar.Clear();
     m_bBusy = false;
     m_shot.bFinished = true;
@@ -35,22 +32,18 @@ void CCliShootingView::OnShotFinished(const std::string& attributes, const std::
 
 void CCliShootingView::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram&) {
     // Nothing to show on a terminal; that it arrived is what counts.
-    Touch();
     if (picture) m_shot.bPictureShown = true;
 }
 
 void CCliShootingView::SetLastSavedFile(const std::string& path) {
-    Touch();
     m_shot.strSavedFile = path;
 }
 
 void CCliShootingView::SetTransferProgress(int percent) {
-    Touch();
     m_bar.Show(percent);
 }
 
 void CCliShootingView::BeginShot() {
-    Touch();
     m_bBusy = true;
     m_bErrorReported = false;
     m_shot = CCliShotOutcome{};

@@ -8,7 +8,6 @@
 // them on its GUI thread.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <ostream>
 
@@ -55,8 +54,6 @@ public:
     // ReportError was called since the last BeginShot (a lost connection,
     // a folder that could not be made).
     bool ErrorReported() const { return m_bErrorReported; }
-    // When the camera link last reported anything (or the shot began).
-    std::chrono::steady_clock::time_point LastActivity() const { return m_lastActivity; }
 
     // While set, error texts go to `handler` in place of stderr, as the
     // window hands them to a running time-lapse sequence.
@@ -67,8 +64,6 @@ public:
     void PrintError(const std::string& line);
 
 private:
-    void Touch() { m_lastActivity = std::chrono::steady_clock::now(); }
-
     std::ostream& m_out;
     std::ostream& m_err;
     CCliProgressBar m_bar;
@@ -79,5 +74,4 @@ private:
     bool m_bErrorReported = false;
     int m_nShotsSaved = 0;
     CCliShotOutcome m_shot;
-    std::chrono::steady_clock::time_point m_lastActivity = std::chrono::steady_clock::now();
 };

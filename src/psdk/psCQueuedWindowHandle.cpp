@@ -45,6 +45,28 @@ bool psCQueuedWindowHandle::PumpUntil(const std::function<bool()>& done,
     }
 }
 
+bool psCQueuedWindowHandle::PumpUntilSilent(const std::function<bool()>& done,
+                                            std::chrono::milliseconds silence,
+                                            std::chrono::milliseconds slice,
+                                            const SteadyNow& now) {
+    std::chrono::steady_clock::time_point lastLife = now();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        while (RunOne(lock)) {
+            lock.unlock();
+            lastLife = now();
+            bool finished = done();
+            lock.lock();
+            if (finished) return true;
+        }
+        lock.unlock();
+        if (done()) return true;
+        if (now() - lastLife > silence) return false;
+        lock.lock();
+        m_posted.wait_for(lock, slice, [this] { return !m_queue.empty(); });
+    }
+}
+
 bool psCQueuedWindowHandle::Empty() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_queue.empty();

@@ -22,6 +22,17 @@ public:
     // nothing to run. Returns `done()`.
     bool PumpUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Runs queued work until `done` returns true or nothing has run for
+    // `silence` by `now`, counted from the last function run or else from
+    // the call. Every posted function is a sign of life of whoever posts it
+    // (a camera's events, stream writes and progress), so a slow picture
+    // that is still arriving is waited for and a silent poster is given up
+    // on. Waits for work in slices of `slice`, so `done` is asked often.
+    // Returns `done()`.
+    using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
+    bool PumpUntilSilent(const std::function<bool()>& done, std::chrono::milliseconds silence,
+                         std::chrono::milliseconds slice,
+                         const SteadyNow& now = std::chrono::steady_clock::now);
     bool Empty() const;
 
 private:
