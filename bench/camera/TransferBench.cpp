@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/LargeFineBlock.h"
 #include "camera/CCameraLink.h"
 #include "camera/CProgressMemStream.h"
 #include "platform/FileSystem.h"
@@ -89,13 +90,7 @@ void BM_JpegShotTransfer(benchmark::State& state) {
     CTimingOwner owner;
     CCameraLink link(&owner, psPortKind::kUsb);
     CNamingSettings naming;
-    psReleaseParams block{};
-    link.GetReleaseParams(&block);
-    const psSizeQuality& largeFine = kSizeQualityTable[2];
-    block.nImageSize = largeFine.nSize;
-    block.nJpegQuality = largeFine.nQuality;
-    block.nImageFormat = largeFine.nFormat;
-    link.SetReleaseParams(&block);
+    LargeFineBlock(link);
 
     double transferSeconds = 0, floorSeconds = 0;
     for (auto _ : state) {

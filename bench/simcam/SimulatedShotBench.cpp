@@ -16,6 +16,7 @@
 
 #include <chrono>
 
+#include "bench/support/LargeFineBlock.h"
 #include "camera/CCameraLink.h"
 #include "platform/DebugOutput.h"
 #include "simcam/SimModels.h"
@@ -54,12 +55,7 @@ void BM_SimulatedShot(benchmark::State& state) {
     CRecordingOwner owner;
     CCameraLink link(&owner, psPortKind::kUsb);
     CNamingSettings naming;
-    psReleaseParams block{};
-    link.GetReleaseParams(&block);
-    const psSizeQuality& largeFine = kSizeQualityTable[2];
-    block.nImageSize = largeFine.nSize;
-    block.nJpegQuality = largeFine.nQuality;
-    block.nImageFormat = largeFine.nFormat;
+    psReleaseParams block = LargeFineBlock(link);
 
     double shotSeconds = 0, drawingSeconds = 0;
     int shots = 0;
