@@ -1,10 +1,17 @@
 #include "gpcam/GpCameraDetect.h"
 
+#include <dirent.h>
 #include <gphoto2/gphoto2-abilities-list.h>
 #include <gphoto2/gphoto2-context.h>
 #include <gphoto2/gphoto2-port-info-list.h>
 #include <gphoto2/gphoto2-result.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -27,6 +34,18 @@ Override& TheOverride() {
     static Override instance;
     return instance;
 }
+
+bool OverrideSet() {
+    Override& o = TheOverride();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    return !o.strModel.empty();
+}
+
+constexpr const char* kMakerVendorId = "04a9";
+
+struct DirClose {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
 
 struct AbilitiesFree {
     void operator()(CameraAbilitiesList* list) const { gp_abilities_list_free(list); }
@@ -129,6 +148,41 @@ int PickCamera(const std::vector<GpDetectedCamera>& cameras) {
     return first;
 }
 
+GpUsbScan ScanUsbForMaker(const std::string& devicesFolder) {
+    std::unique_ptr<DIR, DirClose> dir(opendir(devicesFolder.c_str()));
+    if (!dir) {
+        // sysfs lists the kernel's buses; with no USB bus among them nothing
+        // can be attached by USB.
+        const int why = errno;
+        const std::string buses = std::filesystem::path(devicesFolder).parent_path().parent_path();
+        struct stat bus {};
+        return why == ENOENT && stat(buses.c_str(), &bus) == 0 && S_ISDIR(bus.st_mode)
+                   ? GpUsbScan::kNoneAttached
+                   : GpUsbScan::kCannotTell;
+    }
+    GpUsbScan scan = GpUsbScan::kNoneAttached;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string device = devicesFolder + "/" + entry->d_name;
+        const std::string vendorPath = device + "/idVendor";
+        struct stat vendorEntry {};
+        if (lstat(vendorPath.c_str(), &vendorEntry) != 0) {
+            // Interfaces ("1-1:1.0") have no vendor of their own; an entry
+            // that cannot be looked into leaves the question open.
+            if (access(device.c_str(), X_OK) != 0) scan = GpUsbScan::kCannotTell;
+            continue;
+        }
+        std::ifstream file(vendorPath);
+        std::string vendor;
+        if (!(file >> vendor)) {
+            scan = GpUsbScan::kCannotTell;  // a device whose vendor cannot be read
+            continue;
+        }
+        if (vendor == kMakerVendorId) return GpUsbScan::kMakerAttached;
+    }
+    return scan;
+}
+
 void SetPortOverride(const std::string& model, const std::string& port) {
     Override& o = TheOverride();
     std::lock_guard<std::mutex> lock(o.mutex);
@@ -138,6 +192,11 @@ void SetPortOverride(const std::string& model, const std::string& port) {
 
 psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot) {
     std::vector<GpDetectedCamera> cameras;
+    if (!OverrideSet() && getenv("IOLIBS") == nullptr &&
+        ScanUsbForMaker() == GpUsbScan::kNoneAttached) {
+        *whyNot = NotFoundText(cameras);
+        return kCameraNotFound;
+    }
     int result = GP_OK;
     {
         CGpCLocale cLocale;

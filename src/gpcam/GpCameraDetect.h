@@ -28,7 +28,17 @@ int PickCamera(const std::vector<GpDetectedCamera>& cameras);
 // several are attached. Empty names detect again.
 void SetPortOverride(const std::string& model, const std::string& port);
 
-// Detects (or takes the override), and picks. On failure returns the
+// A plain look at the USB bus (sysfs: each device's idVendor under
+// `devicesFolder`) for a device of the camera maker (vendor id 0x04a9),
+// before libgphoto2 loads its camera drivers, which takes far longer. A
+// sysfs that lists buses but no USB bus has nothing attached by USB.
+enum class GpUsbScan { kMakerAttached, kNoneAttached, kCannotTell };
+GpUsbScan ScanUsbForMaker(const std::string& devicesFolder = "/sys/bus/usb/devices");
+
+// Detects (or takes the override), and picks. With no override and no port
+// library of the user's own (IOLIBS), a USB bus that shows no device of the
+// maker answers "not found" without loading libgphoto2's drivers; when the
+// scan cannot tell, libgphoto2 detects as always. On failure returns the
 // result code and sets `whyNot` to a text for the user.
 psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot);
 

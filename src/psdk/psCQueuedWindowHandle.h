@@ -19,9 +19,11 @@ public:
     // waiting. Returns the number of functions run.
     int Pump();
     // Runs queued work until `done` returns true or `timeout` passes with
-    // nothing to run. Returns `done()`.
+    // nothing to run. Returns `done()`. The default suits waiting on a
+    // camera that will answer: a simulated one drawing a large picture on a
+    // busy machine under the sanitizers is silent for many seconds.
     bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = std::chrono::minutes(2));
     // Runs queued work until `done` returns true or nothing has run for
     // `silence` by `now`, counted from the last function run or else from
     // the call. Every posted function is a sign of life of whoever posts it

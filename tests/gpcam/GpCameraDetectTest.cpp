@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "GpTestSupport.h"
 #include "gpcam/GpCameraDetect.h"
@@ -117,6 +119,54 @@ TEST(GpCameraDetect, AFailingModelStreamStopsTheList) {
     EXPECT_EQ(gpcam::SetupApi()->GetInstalledCameraModelsEx2(&stream),
               psErr::Hlsdk(psErr::MEM_ALLOC_FAILED));
     EXPECT_EQ(calls, 1);
+}
+
+// The plain USB scan, on a sysfs-like tree of its own: devices have an
+// idVendor, interfaces none; a device whose vendor cannot be read, or no
+// tree at all, leaves it to libgphoto2.
+TEST(GpUsbScan, FindsTheMakersVendorIdOrSaysItCannotTell) {
+    using gpcam::GpUsbScan;
+    struct Entry {
+        const char* name;
+        const char* vendor;  // nullptr: an interface, "?": a vendor that cannot be read
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        GpUsbScan expected;
+    };
+    const Case cases[] = {
+        {"an empty bus", {}, GpUsbScan::kNoneAttached},
+        {"hubs and a mouse",
+         {{"usb1", "1d6b"}, {"1-0:1.0", nullptr}, {"1-2", "046d"}, {"1-2:1.0", nullptr}},
+         GpUsbScan::kNoneAttached},
+        {"a PowerShot",
+         {{"usb1", "1d6b"}, {"1-1", "04a9"}, {"1-1:1.0", nullptr}},
+         GpUsbScan::kMakerAttached},
+        {"a PowerShot beside an unreadable device",
+         {{"1-3", "?"}, {"1-4", "04a9"}},
+         GpUsbScan::kMakerAttached},
+        {"an unreadable device", {{"usb1", "1d6b"}, {"1-3", "?"}}, GpUsbScan::kCannotTell},
+    };
+    for (const Case& c : cases) {
+        CTempFolder bus;
+        for (const Entry& entry : c.entries) {
+            const std::filesystem::path device = bus / entry.name;
+            std::filesystem::create_directory(device);
+            if (entry.vendor == nullptr) continue;
+            if (std::string(entry.vendor) == "?")
+                std::filesystem::create_directory_symlink(bus / "gone", device / "idVendor");
+            else
+                std::ofstream(device / "idVendor") << entry.vendor << "\n";
+        }
+        EXPECT_EQ(gpcam::ScanUsbForMaker(bus.Path()), c.expected) << c.what;
+    }
+    CTempFolder sysfs;
+    std::filesystem::create_directories(sysfs / "bus/pci/devices");
+    EXPECT_EQ(gpcam::ScanUsbForMaker(sysfs / "bus/usb/devices"), GpUsbScan::kNoneAttached)
+        << "a kernel without a USB bus";
+    EXPECT_EQ(gpcam::ScanUsbForMaker(sysfs / "nothing/usb/devices"), GpUsbScan::kCannotTell)
+        << "no sysfs";
 }
 
 }  // namespace
