@@ -359,7 +359,14 @@ std::string CExifAttributes::ReadAscii(uint64_t entry) const {
     const uint64_t at = count <= 4 ? entry + 8 : ReadU32(entry + 8);
     const char* text = reinterpret_cast<const char*>(m_tiff.Bytes(at, count));
     const void* zero = std::memchr(text, 0, count);
-    return std::string(text, zero ? static_cast<const char*>(zero) : text + count);
+    std::string value(text, zero ? static_cast<const char*>(zero) : text + count);
+    // A camera's strings end up in text lines and on terminals: a line break
+    // or an escape sequence inside one must not act as one.
+    for (char& c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return value;
 }
 
 // Numerator and denominator both as signed 32-bit; a zero denominator gives 0.

@@ -192,6 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OwnerEmpty", [](Shot& s) { s.owner.clear(); }, "Owner", "(none)"},
         LineCase{"OwnerLong", [](Shot& s) { s.owner = "Orval Systems"; }, "Owner",
                  "Owner: Orval Systems"},
+        // A camera's string cannot add a line or reach the terminal as an escape.
+        LineCase{"OwnerWithControlCharacters",
+                 [](Shot& s) { s.owner = "Jo\r\nISO: 3200\x1b[2J\x7f"; }, "Owner",
+                 "Owner: Jo??ISO: 3200?[2J?"},
         LineCase{"SelfTimerOff", [](Shot&) {}, "Self-timer", "(none)"},
         LineCase{"SelfTimer10", [](Shot& s) { s.cameraSettings[2] = 100; }, "Self-timer",
                  "Self-timer: 10 secs"},
