@@ -38,7 +38,7 @@ Override& TheOverride() {
 bool OverrideSet() {
     Override& o = TheOverride();
     std::lock_guard<std::mutex> lock(o.mutex);
-    return !o.strModel.empty();
+    return !o.strModel.empty() || !o.strPort.empty();
 }
 
 constexpr const char* kMakerVendorId = "04a9";
