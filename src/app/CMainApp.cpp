@@ -3,6 +3,7 @@
 #include "app/CAppIcon.h"
 #include "app/CMainDlg.h"
 #include "app/CSimCameraSettingsDlg.h"
+#include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
 #include "gpcam/GpNotices.h"
 #include "psdk/psCCamera.h"
@@ -33,8 +34,15 @@ bool CMainApp::InitInstance() {
     hooks.onConnected = [] { NoteCameraConnected(); };
     // A real camera can be held by another program; say how to free it.
     hooks.failureHint = CameraBackendFailureHint;
+    // Which real camera, whether shots stay on its card, the debug log:
+    // in force before the first connection.
+    std::string logError;
+    const bool logReady = ApplyRealCameraSettings(LoadCameraSettings(), &logError);
     CMainDlg dialog(nullptr, nullptr, nullptr, std::move(hooks));
     gpcam::SetNoticeHandler([&dialog](const std::string& text) { dialog.SetStatusText(text); });
+    if (!logReady)
+        dialog.MessageBox().Show("Unable to write the debug log: " + logError, "ERROR",
+                                 platform::MbIcon::Stop, platform::MbButtons::Ok);
     dialog.exec();
     gpcam::SetNoticeHandler(nullptr);
     return false;

@@ -24,6 +24,7 @@
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
+#include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
 #include "controller/PlanInputFor.h"
 #include "controller/StoredSettingsMapping.h"
@@ -330,9 +331,14 @@ void CMainDlg::ShowConnected(bool connected) {
 
 void CMainDlg::OnCameraSettingsChanged(const CCameraSettings& before,
                                        const CCameraSettings& after) {
-    if (before.strBackend == after.strBackend) return;
-    ProgramBackendChoice().Forget();
-    if (IsConnected() && !IsBusy()) {
+    std::string error;
+    if (!ApplyRealCameraSettings(after, &error))
+        MessageBox().Show("Unable to write the debug log: " + error, "ERROR",
+                          platform::MbIcon::Stop, platform::MbButtons::Ok);
+    const bool newBackend = before.strBackend != after.strBackend;
+    if (newBackend) ProgramBackendChoice().Forget();
+    // Another backend or another camera: the window reconnects to it.
+    if ((newBackend || before.strPort != after.strPort) && IsConnected() && !IsBusy()) {
         OnConnect();
         OnConnect();
     }

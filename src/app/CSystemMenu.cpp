@@ -124,6 +124,7 @@ void CSystemMenu::ShowCameraSettings() {
     std::function<void()> driverSettings;
     if (m_hooks.camera && m_hooks.camera()) driverSettings = [this] { ShowDriverSettings(); };
     CCameraSettingsDlg dialog(m_messageBox, std::move(driverSettings), &m_window);
+    if (m_hooks.findCameras) dialog.SetCameras(m_hooks.findCameras());
     const CCameraSettings before = LoadCameraSettings();
     dialog.Load(before);
     m_runModal(dialog);
@@ -177,6 +178,7 @@ CSystemMenu& InstallSystemMenu(CMainDlg& mainDlg) {
                                              const CCameraSettings& after) {
         mainDlg.OnCameraSettingsChanged(before, after);
     };
+    hooks.findCameras = FindRealCameras;
     auto* menu = new CSystemMenu(mainDlg, std::move(hooks), mainDlg.MessageBox());
     if (QWidget* status = Control<QWidget>(mainDlg, mainDlg::kIdStatus)) {
         menu->OpenOnRightClick(*status);

@@ -50,6 +50,8 @@ public:
         // The camera settings were changed and stored.
         std::function<void(const CCameraSettings& before, const CCameraSettings& after)>
             cameraSettingsChanged;
+        // The real cameras attached now, for the settings window to offer.
+        std::function<std::vector<CRealCamera>()> findCameras;
     };
 
     using StringLoader = std::function<std::string(int id)>;

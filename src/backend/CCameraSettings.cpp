@@ -1,14 +1,57 @@
 #include "backend/CCameraSettings.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "backend/CameraBackend.h"
+#include "gpcam/GpCameraDetect.h"
+#include "gpcam/GpDebugLog.h"
+#include "gpcam/GpKeepOnCard.h"
+#include "gpcam/GpModels.h"
 #include "platform/CRegKey.h"
+#include "platform/DebugOutput.h"
+#include "platform/FileSystem.h"
+#include "platform/UserPath.h"
 
 namespace {
 
 constexpr const char* kKeepGoing = "KeepGoing";
 constexpr const char* kKeepGoingMinutes = "KeepGoingMinutes";
+constexpr const char* kPort = "Port";
+constexpr const char* kKeepOnCard = "KeepOnCard";
+constexpr const char* kDebugLog = "DebugLog";
+constexpr uint32_t kMaxText = 1024;
+
+// The trace lines' way out before the log took them over.
+struct TraceRoute {
+    bool bToLog = false;
+    platform::DebugSink before;
+};
+TraceRoute& Route() {
+    static TraceRoute route;
+    return route;
+}
+
+// While the log runs, the program's trace lines go to it and on their way.
+void RouteTraceLinesToLog() {
+    TraceRoute& route = Route();
+    if (route.bToLog) return;
+    route.before = platform::ExchangeDebugSink([](const char* text) {
+        gpcam::WriteDebugLog(text);
+        if (Route().before)
+            Route().before(text);
+        else
+            std::fputs(text, stderr);
+    });
+    route.bToLog = true;
+}
+
+void RestoreTraceLines() {
+    TraceRoute& route = Route();
+    if (!route.bToLog) return;
+    platform::SetDebugSink(route.before);
+    route.bToLog = false;
+}
 
 }  // namespace
 
@@ -23,6 +66,9 @@ CCameraSettings LoadCameraSettings() {
     const auto minutes = key.ReadDword(kKeepGoingMinutes);
     if (minutes && *minutes >= 1 && *minutes <= uint32_t(kMaxKeepGoingMinutes))
         settings.nKeepGoingMinutes = int(*minutes);
+    if (const auto port = key.ReadText(kPort, kMaxText)) settings.strPort = *port;
+    if (const auto keep = key.ReadDword(kKeepOnCard)) settings.bKeepOnCard = *keep != 0;
+    if (const auto log = key.ReadText(kDebugLog, kMaxText)) settings.strDebugLog = *log;
     return settings;
 }
 
@@ -32,5 +78,35 @@ bool SaveCameraSettings(const CCameraSettings& settings) {
     return key.Create(platform::HKEY_CURRENT_USER, kCameraBackendKeyPath,
                       platform::KEY_SET_VALUE) == platform::ERROR_SUCCESS &&
            key.WriteDword(kKeepGoing, settings.bKeepGoing ? 1 : 0) &&
-           key.WriteDword(kKeepGoingMinutes, uint32_t(settings.nKeepGoingMinutes));
+           key.WriteDword(kKeepGoingMinutes, uint32_t(settings.nKeepGoingMinutes)) &&
+           key.WriteText(kPort, settings.strPort) &&
+           key.WriteDword(kKeepOnCard, settings.bKeepOnCard ? 1 : 0) &&
+           key.WriteText(kDebugLog, settings.strDebugLog);
+}
+
+bool ApplyRealCameraSettings(const CCameraSettings& settings, std::string* error) {
+    gpcam::SetPortOverride({}, settings.strPort);
+    gpcam::SetKeepOnCard(settings.bKeepOnCard);
+    if (settings.strDebugLog.empty()) {
+        gpcam::StopDebugLog();
+        RestoreTraceLines();
+        return true;
+    }
+    const std::string hostPath = platform::ToHostPath(settings.strDebugLog);
+    if (!hostPath.empty() && gpcam::StartDebugLog(hostPath, error)) {
+        RouteTraceLinesToLog();
+        return true;
+    }
+    if (hostPath.empty() && error != nullptr)
+        *error = "cannot write the debug log " + platform::ToUserPath(settings.strDebugLog);
+    gpcam::StopDebugLog();
+    RestoreTraceLines();
+    return false;
+}
+
+std::vector<CRealCamera> FindRealCameras() {
+    std::vector<CRealCamera> found;
+    for (const gpcam::GpDetectedCamera& camera : gpcam::DetectCameras())
+        found.push_back({gpcam::ModelWithoutMaker(camera.strModel), camera.strPort});
+    return found;
 }

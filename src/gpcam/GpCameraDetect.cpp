@@ -67,8 +67,10 @@ bool CanCapture(CameraAbilitiesList* abilities, const std::string& model) {
     return (a.operations & GP_OPERATION_CAPTURE_IMAGE) != 0;
 }
 
-// Every camera libgphoto2 sees on the bus, or the overriding one alone.
-int ListCameras(std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
+// Every camera libgphoto2 sees on the bus, or the one the model and port
+// name (the override; both empty: every one).
+int ListCameras(const std::string& model, const std::string& port,
+                std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
     std::unique_ptr<GPContext, ContextFree> context(gp_context_new());
     CameraAbilitiesList* rawAbilities = nullptr;
     GPPortInfoList* rawPorts = nullptr;
@@ -86,13 +88,6 @@ int ListCameras(std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
     result = gp_port_info_list_load(ports.get());
     if (result < GP_OK) return result;
 
-    std::string model, port;
-    {
-        Override& o = TheOverride();
-        std::lock_guard<std::mutex> lock(o.mutex);
-        model = o.strModel;
-        port = o.strPort;
-    }
     if (!model.empty()) {
         if (gp_abilities_list_lookup_model(abilities.get(), model.c_str()) < 0) {
             *whyNot = "libgphoto2 does not know the camera model \"" + model + "\".";
@@ -190,19 +185,34 @@ void SetPortOverride(const std::string& model, const std::string& port) {
     o.strPort = port;
 }
 
+// Whether libgphoto2 has anything to detect: the plain scan sees a device of
+// the maker, cannot tell, or a port library of the user's own is in use.
+bool MayHaveCamera() {
+    return getenv("IOLIBS") != nullptr || ScanUsbForMaker() != GpUsbScan::kNoneAttached;
+}
+
+// Detection under the library's lock, in the "C" locale.
+int Detect(const std::string& model, const std::string& port,
+           std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
+    CGpCLocale cLocale;
+    std::lock_guard<std::mutex> lock(GpLibraryMutex());
+    return ListCameras(model, port, cameras, whyNot);
+}
+
 psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot) {
-    std::vector<GpDetectedCamera> cameras;
-    if (!OverrideSet() && getenv("IOLIBS") == nullptr &&
-        ScanUsbForMaker() == GpUsbScan::kNoneAttached) {
-        *whyNot = NotFoundText(cameras);
+    if (!OverrideSet() && !MayHaveCamera()) {
+        *whyNot = NotFoundText({});
         return kCameraNotFound;
     }
-    int result = GP_OK;
+    std::string model, port;
     {
-        CGpCLocale cLocale;
-        std::lock_guard<std::mutex> lock(GpLibraryMutex());
-        result = ListCameras(&cameras, whyNot);
+        Override& o = TheOverride();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        model = o.strModel;
+        port = o.strPort;
     }
+    std::vector<GpDetectedCamera> cameras;
+    int result = Detect(model, port, &cameras, whyNot);
     if (result < GP_OK) {
         if (whyNot->empty()) *whyNot = TextFromGp(result, {});
         return ResultFromGp(result);
@@ -214,6 +224,15 @@ psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot) {
     }
     *chosen = cameras[size_t(picked)];
     return 0;
+}
+
+std::vector<GpDetectedCamera> DetectCameras() {
+    std::vector<GpDetectedCamera> cameras, usable;
+    std::string whyNot;
+    if (!MayHaveCamera() || Detect({}, {}, &cameras, &whyNot) < GP_OK) return {};
+    for (const GpDetectedCamera& camera : cameras)
+        if (camera.bCanCapture && IsCanonModel(camera.strModel)) usable.push_back(camera);
+    return usable;
 }
 
 }  // namespace gpcam

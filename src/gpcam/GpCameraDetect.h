@@ -35,6 +35,11 @@ void SetPortOverride(const std::string& model, const std::string& port);
 enum class GpUsbScan { kMakerAttached, kNoneAttached, kCannotTell };
 GpUsbScan ScanUsbForMaker(const std::string& devicesFolder = "/sys/bus/usb/devices");
 
+// Every camera on the bus that could be picked, in bus order, whatever the
+// override names: for the user to choose one of several. Empty when
+// detection fails or the plain scan sees no device of the maker.
+std::vector<GpDetectedCamera> DetectCameras();
+
 // Detects (or takes the override), and picks. With no override and no port
 // library of the user's own (IOLIBS), a USB bus that shows no device of the
 // maker answers "not found" without loading libgphoto2's drivers; when the

@@ -15,6 +15,7 @@
 #include "app/CSystemMenu.h"
 #include "app/MainDlgIds.h"
 #include "backend/CCameraSettings.h"
+#include "platform/UserPath.h"
 #include "support/qt/CWindowTest.h"
 
 namespace {
@@ -119,6 +120,53 @@ TEST_F(CameraSettings, ANewBackendReconnectsTheMainWindowAndTheTitleSaysSimulate
     main.OnConnect();
     ASSERT_FALSE(main.IsConnected());
     EXPECT_EQ(main.windowTitle().toStdString(), title);
+}
+
+TEST_F(CameraSettings, OffersTheAttachedCamerasAndStoresTheRealCameraChoices) {
+    const std::vector<CRealCamera> attached = {{"PowerShot G2", "usb:001,005"},
+                                               {"PowerShot Pro90 IS", "usb:001,006"}};
+    CSystemMenu withCameras{window,
+                            {nullptr, nullptr,
+                             [this](const CCameraSettings& before, const CCameraSettings& after) {
+                                 changes.emplace_back(before, after);
+                             },
+                             [&] { return attached; }},
+                            m_messageBox};
+    CCameraSettings stored;
+    stored.strPort = "usb:002,009";  // a camera switched off now
+    ASSERT_TRUE(SaveCameraSettings(stored));
+    withCameras.SetModalRunner([](QDialog& dialog) {
+        QComboBox* cameras = Control<QComboBox>(dialog, D::kIdPort);
+        ASSERT_EQ(cameras->count(), 4);
+        EXPECT_EQ(cameras->itemText(0).toStdString(), "First camera found");
+        EXPECT_EQ(cameras->itemText(2).toStdString(), "PowerShot Pro90 IS on usb:001,006");
+        EXPECT_EQ(cameras->currentText().toStdString(), "usb:002,009 (no camera there now)");
+        EXPECT_FALSE(Control<QLineEdit>(dialog, D::kIdDebugLogFile)->isEnabled());
+        cameras->setCurrentIndex(2);
+        Control<QCheckBox>(dialog, D::kIdKeepOnCard)->click();
+        Control<QCheckBox>(dialog, D::kIdDebugLog)->click();
+        EXPECT_TRUE(Control<QLineEdit>(dialog, D::kIdDebugLogFile)->isEnabled());
+        EXPECT_EQ(Control<QLineEdit>(dialog, D::kIdDebugLogFile)->text(), "~/shotlinker-debug.log");
+        Control<QPushButton>(dialog, D::kIdOk)->click();
+    });
+    withCameras.OnSysCommand(CSystemMenu::kIdCameraSettings);
+    const CCameraSettings taken = LoadCameraSettings();
+    EXPECT_EQ(taken.strPort, "usb:001,006");
+    EXPECT_TRUE(taken.bKeepOnCard);
+    EXPECT_EQ(taken.strDebugLog, platform::FromUserPath("~/shotlinker-debug.log"));
+    EXPECT_EQ(platform::ToUserPath(taken.strDebugLog), "~/shotlinker-debug.log");
+    ASSERT_EQ(changes.size(), 1u);
+
+    // A ticked log needs a file.
+    withCameras.SetModalRunner([](QDialog& dialog) {
+        Control<QLineEdit>(dialog, D::kIdDebugLogFile)->setText("  ");
+        Control<QPushButton>(dialog, D::kIdOk)->click();
+        if (dialog.isVisible()) dialog.reject();
+    });
+    withCameras.OnSysCommand(CSystemMenu::kIdCameraSettings);
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "Please enter the file for the debug log.");
+    EXPECT_EQ(LoadCameraSettings(), taken);
 }
 
 }  // namespace

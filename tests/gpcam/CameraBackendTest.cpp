@@ -1,10 +1,18 @@
 // Choosing the camera backend from the user's setting.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "GpTestSupport.h"
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
+#include "gpcam/GpCameraDetect.h"
+#include "gpcam/GpDebugLog.h"
+#include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpSetupApi.h"
+#include "platform/DebugOutput.h"
+#include "platform/FileSystem.h"
 #include "psdk/psCCamera.h"
 #include "psdk/psCException.h"
 #include "simcam/SimCamera.h"
@@ -129,6 +137,47 @@ TEST_F(CameraBackendTest, TheCameraSettingsKeepTheirDefaultsForValuesTheyCannotT
               platform::ERROR_SUCCESS);
     platform::RegCloseKey(key);
     EXPECT_EQ(LoadCameraSettings(), (CCameraSettings{"simulated", false, 10}));
+}
+
+TEST_F(CameraBackendTest, TheRealCameraSettingsAreStoredAndPutInForce) {
+    CCameraSettings settings;
+    settings.strPort = "usb:001,006";
+    settings.bKeepOnCard = true;
+    const std::string log = env.Home() + "/camera.log";
+    settings.strDebugLog = platform::FromHostPath(log);
+    ASSERT_TRUE(SaveCameraSettings(settings));
+    EXPECT_EQ(LoadCameraSettings(), settings);
+
+    platform::CDebugCapture stderrLines;  // where trace lines went before the log
+    std::string error;
+    ASSERT_TRUE(ApplyRealCameraSettings(settings, &error)) << error;
+    EXPECT_TRUE(gpcam::KeepOnCard());
+    EXPECT_TRUE(gpcam::IsDebugLogRunning());
+    platform::OutputDebugString("a trace line\n");
+    EXPECT_EQ(stderrLines.Text(), "a trace line\n") << "and on their way as before";
+    gpcam::GpDetectedCamera chosen;
+    EXPECT_NE(gpcam::FindCamera(&chosen, &error), 0u) << "only the camera on usb:001,006";
+    EXPECT_EQ(error, "No camera found on port usb:001,006.");
+
+    settings = CCameraSettings{};
+    ASSERT_TRUE(ApplyRealCameraSettings(settings, &error));
+    EXPECT_FALSE(gpcam::KeepOnCard());
+    EXPECT_FALSE(gpcam::IsDebugLogRunning());
+    stderrLines.Clear();
+    platform::OutputDebugString("after the log\n");
+    EXPECT_EQ(stderrLines.Text(), "after the log\n");
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("ShotLinker: a trace line"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("libgphoto2 "), std::string::npos) << "libgphoto2's own lines";
+
+    settings.strDebugLog = platform::FromHostPath("/nonexistent/folder/camera.log");
+    EXPECT_FALSE(ApplyRealCameraSettings(settings, &error));
+    EXPECT_NE(error.find("cannot write the debug log /nonexistent/folder/camera.log"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(gpcam::IsDebugLogRunning());
 }
 
 }  // namespace
