@@ -17,8 +17,19 @@
 extern "C" __attribute__((used)) const char* __asan_default_options() {
     return "fast_unwind_on_malloc=0";
 }
+// Debian's canon camera library leaks too: the drive name it asks the
+// camera for again on every listing and storage query, and its private data
+// when an initialisation fails. It is unloaded by then, so only the
+// libgphoto2 functions that called it can be named.
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
-    return "leak:gp_port_info_list_load\n";
+    return "leak:gp_port_info_list_load\n"
+#ifdef GPCAM_FIXTURE_IOLIBS
+           "leak:gp_camera_init\n"
+           "leak:gp_camera_capture\n"
+           "leak:gp_camera_get_storageinfo\n"
+           "leak:gp_filesystem_list_folders\n"
+#endif
+        ;
 }
 
 namespace gptest {

@@ -31,11 +31,13 @@ expect "--version --verbose" shotlinker-cli --ver
 expect "--mode --macro" shotlinker-cli capture --m
 expect "Auto Av" shotlinker-cli capture --mode A
 expect "on off" shotlinker-cli timelapse --shots 3 --flash ""
-expect "--disconnect-between" shotlinker-cli timelapse --d
+expect "--disconnect-between --debug-logfile" shotlinker-cli timelapse --d
 expect "show set fault --help" shotlinker-cli camera ""
 expect "--json" shotlinker-cli camera show --j
 expect "model" shotlinker-cli camera set mo
 expect "show set" shotlinker-cli settings s
 expect "<files>" shotlinker-cli info ""
 expect "" shotlinker-cli capture --tv ""
+expect "--debug-logfile" shotlinker-cli capture --deb
+expect "<files>" shotlinker-cli timelapse --debug-logfile ""
 exit $((failures > 0))
