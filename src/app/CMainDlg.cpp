@@ -27,11 +27,11 @@
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
 #include "controller/PlanInputFor.h"
+#include "controller/SequenceRecordFolder.h"
 #include "controller/StoredSettingsMapping.h"
 #include "platform/FileSystem.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
-#include "storage/CreateImageFolders.h"
 #include "storage/DeleteLastPicture.h"
 #include "storage/GetNextImageName.h"
 #include "storage/UpdateDiskSpaceText.h"
@@ -438,7 +438,7 @@ void CMainDlg::OnAttributes() {
 
 void CMainDlg::OnTimeLapse() {
     CTimeLapseSupport support;
-    support.recordFolder = [this] { return TimeLapseRecordFolder(); };
+    support.recordFolder = [this] { return SequenceRecordFolder(m_pMoreSettingsDlg->m_naming); };
     support.planInput = [this](int shots, int interval) {
         return PlanInputFor(Bound(), shots, interval);
     };
@@ -451,13 +451,6 @@ void CMainDlg::OnTimeLapse() {
     dialog.exec();
     m_controller.SetUnattended(false);
     m_pTimeLapseDlg = nullptr;
-}
-
-std::string CMainDlg::TimeLapseRecordFolder() {
-    // Where the next picture goes: the record lies beside the pictures.
-    const std::string stem = GetNextImageName(m_pMoreSettingsDlg->m_naming, "");
-    if (!CreateImageFolders(stem).empty()) return "";
-    return platform::ToHostPath(stem.substr(0, stem.rfind('\\')));
 }
 
 void CMainDlg::changeEvent(QEvent* event) {

@@ -163,8 +163,6 @@ private:
     void OnShotStarted() override;
     void OnShotAbandoned() override;
 
-    // The host folder of the next picture, made if needed; "" when it cannot be.
-    std::string TimeLapseRecordFolder();
     void ShowBlankPicture();
     void ClearPicture();
 

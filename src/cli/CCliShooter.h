@@ -60,6 +60,9 @@ public:
     psResult UsbConnectError() const { return m_controller.UsbConnectError(); }
     psResult LastConnectError() const { return m_controller.LastConnectError(); }
     std::string ModelName() const { return m_controller.ModelName(); }
+    const CShootingController& Controller() const { return m_controller; }
+    // A time-lapse runs unattended: see CShootingController::SetUnattended.
+    void SetUnattended(bool unattended) { m_controller.SetUnattended(unattended); }
     // The settings the next shot uses, as one line.
     std::string DescribeSettings() const;
     // Lines for the command-line values that the camera's rules changed

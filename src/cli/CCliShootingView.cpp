@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/TerminalLines.h"
+#include "platform/FileSystem.h"
 
 CCliShootingView::CCliShootingView(std::ostream& out, std::ostream& err, bool progressBar)
     : m_out(out), m_err(err), m_bar(out, progressBar), m_messageBox(err, m_bar) {}
@@ -28,6 +29,7 @@ void CCliShootingView::OnShotFinished(const std::string& attributes, const std::
     m_shot.strSummary = summary;
     m_shot.strError = error;
     if (error.empty() && !m_shot.strSavedFile.empty()) ++m_nShotsSaved;
+    if (m_onEnded) m_onEnded(error);
 }
 
 void CCliShootingView::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram&) {
@@ -37,6 +39,7 @@ void CCliShootingView::ShowPicture(std::unique_ptr<CDisplayImage> picture, const
 
 void CCliShootingView::SetLastSavedFile(const std::string& path) {
     m_shot.strSavedFile = path;
+    if (m_onSaved && !path.empty()) m_onSaved(platform::ToHostPath(path));
 }
 
 void CCliShootingView::SetTransferProgress(int percent) {
@@ -56,6 +59,12 @@ void CCliShootingView::OnShotAbandoned() {
 
 void CCliShootingView::SetErrorHandler(std::function<void(const std::string&)> handler) {
     m_errorHandler = std::move(handler);
+}
+
+void CCliShootingView::SetShotHooks(std::function<void(const std::string&)> saved,
+                                    std::function<void(const std::string&)> ended) {
+    m_onSaved = std::move(saved);
+    m_onEnded = std::move(ended);
 }
 
 void CCliShootingView::PrintLine(const std::string& line) {

@@ -58,6 +58,10 @@ public:
     // While set, error texts go to `handler` in place of stderr, as the
     // window hands them to a running time-lapse sequence.
     void SetErrorHandler(std::function<void(const std::string&)> handler);
+    // A sequence's record hears of every file saved (its host path) and of
+    // the end of every shot (its error text, "" when it went well).
+    void SetShotHooks(std::function<void(const std::string& file)> saved,
+                      std::function<void(const std::string& error)> ended);
 
     // A line of the command's own on stdout or stderr, the bar erased first.
     void PrintLine(const std::string& line);
@@ -70,6 +74,8 @@ private:
     CCliMessageBox m_messageBox;
     psCQueuedWindowHandle m_window;
     std::function<void(const std::string&)> m_errorHandler;
+    std::function<void(const std::string&)> m_onSaved;
+    std::function<void(const std::string&)> m_onEnded;
     bool m_bBusy = false;
     bool m_bErrorReported = false;
     int m_nShotsSaved = 0;

@@ -7,15 +7,23 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "backend/CCameraSettings.h"
 #include "cli/CCliInterrupt.h"
 #include "cli/CCliTimeLapseView.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliShooting.h"
 #include "cli/CliShootingCommands.h"
+#include "controller/PlanInputFor.h"
+#include "controller/SequenceRecordFolder.h"
 #include "platform/Clock.h"
+#include "timelapse/CSequenceLog.h"
 #include "timelapse/CTimeLapseSequencer.h"
+#include "timelapse/CheckTimeLapsePlan.h"
+#include "timelapse/PlanResume.h"
+#include "timelapse/SummarizeSequence.h"
 
 namespace {
 
@@ -28,8 +36,105 @@ struct TimeLapseArgs {
     int nShots = 1;
     int nInterval = 10;
     bool bDisconnectBetween = false;
+    std::string strLog;
+    std::string strResume;
+    bool bKeepGoing = false;
+    int nKeepGoingMinutes = 0;  // 0: the camera settings' time
     CCliRunOptions run;
+    // Whether --shots and --interval were given.
+    CLI::Option* pShots = nullptr;
+    CLI::Option* pInterval = nullptr;
 };
+
+// What runs: a new sequence, or what is left of a recorded one.
+struct CSequenceToRun {
+    bool bResume = false;
+    CRecordedSequence recorded;
+    int nShotsToTake = 0;  // the pictures this run should save
+};
+
+// Checks the schedule options and reads the record to resume. False with
+// the exit code when there is nothing to run.
+bool ChooseSequence(const TimeLapseArgs& args, CliStreams& streams, CSequenceToRun* run,
+                    int* exitCode) {
+    auto fail = [&](const std::string& text) {
+        streams.err << kCliProgram << ": " << text << "\n";
+        *exitCode = cliExit::kUsage;
+        return false;
+    };
+    const bool schedule = args.pShots->count() > 0 || args.pInterval->count() > 0;
+    if (args.strResume.empty()) {
+        for (const CLI::Option* option : {args.pShots, args.pInterval})
+            if (option->count() == 0)
+                return fail(option->get_name() + " is required (or --resume LOG)");
+        if (args.nShots <= 0) return fail(CTimeLapseSequencer::kNoShotsError);
+        run->nShotsToTake = args.nShots;
+        return true;
+    }
+    if (schedule || !args.strLog.empty())
+        return fail(
+            "--resume goes on with the record's own schedule and writes to it: leave out "
+            "--shots, --interval and --log");
+    std::string error;
+    if (!CSequenceLog::Read(args.strResume, &run->recorded, &error))
+        return fail("cannot resume: " + error);
+    if (run->recorded.bEnded && run->recorded.strEnd == "completed") {
+        streams.out << "The sequence of " << args.strResume
+                    << " was completed; there is nothing to resume." << std::endl;
+        *exitCode = cliExit::kSuccess;
+        return false;
+    }
+    run->bResume = true;
+    return true;
+}
+
+// The record: the resumed one, the --log file, or a new one beside the
+// pictures. False when the file the user named cannot be written.
+bool OpenRecord(const TimeLapseArgs& args, const CCliShooter& shooter, CSequenceLog& log,
+                CCliShootingView& terminal) {
+    std::string error;
+    if (!args.strResume.empty() || !args.strLog.empty()) {
+        const bool opened = args.strResume.empty() ? log.Create(args.strLog, &error)
+                                                   : log.Append(args.strResume, &error);
+        if (!opened) {
+            terminal.PrintError("cannot write the record: " + error);
+            return false;
+        }
+    } else {
+        const std::string folder = SequenceRecordFolder(shooter.Controller().Naming());
+        if (folder.empty() || !log.CreateIn(folder, platform::Clock().Now(), &error)) {
+            // The pictures matter more than their record.
+            terminal.PrintError("warning: the sequence runs without a record: " +
+                                (folder.empty() ? "its folder cannot be made" : error));
+            return true;
+        }
+    }
+    terminal.PrintLine("Record: " + log.Path());
+    return true;
+}
+
+CKeepGoing KeepGoingOf(const TimeLapseArgs& args) {
+    const CCameraSettings settings = LoadCameraSettings();
+    const int minutes =
+        args.nKeepGoingMinutes > 0 ? args.nKeepGoingMinutes : settings.nKeepGoingMinutes;
+    return CKeepGoing{args.bKeepGoing || settings.bKeepGoing, std::time_t(minutes) * 60};
+}
+
+void PrintPlanWarnings(const CCliShooter& shooter, CCliShootingView& terminal, int shots,
+                       int interval) {
+    for (const std::string& warning :
+         CheckTimeLapsePlan(PlanInputFor(shooter.Controller(), shots, interval)).warnings)
+        terminal.PrintError("warning: " + warning);
+}
+
+// Shots due, taken, saved and late, over the whole sequence.
+void PrintSummary(const CSequenceToRun& run, const CSequenceLog& log, CCliShootingView& terminal) {
+    std::vector<CRecordedShot> shots = run.recorded.shots;
+    shots.insert(shots.end(), log.Shots().begin(), log.Shots().end());
+    terminal.PrintLine(FormatSequenceSummary(SummarizeSequence(shots)));
+    if (!log.WriteError().empty())
+        terminal.PrintError("warning: the record could not be written: " + log.WriteError());
+}
 
 // Pumps camera work until the next tick is due or Ctrl-C is pressed.
 void PumpUntilTick(CCliShootingView& terminal, SteadyClock::time_point tick) {
@@ -75,34 +180,53 @@ int Result(const CTimeLapseSequencer& sequencer, CCliShootingView& terminal, int
 }
 
 int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, CliStreams& streams) {
-    if (args.nShots <= 0) {
-        streams.err << kCliProgram << ": " << CTimeLapseSequencer::kNoShotsError << "\n";
-        return cliExit::kUsage;
-    }
+    CSequenceToRun run;
+    int exitCode = cliExit::kSuccess;
+    if (!ChooseSequence(args, streams, &run, &exitCode)) return exitCode;
     CStoredSettings stored;
     CShootingOverrides overrides;
-    CCliRunOptions run = args.run;
-    if (!PrepareShooting(options, run, streams, stored, overrides)) return cliExit::kUsage;
+    CCliRunOptions runOptions = args.run;
+    if (!PrepareShooting(options, runOptions, streams, stored, overrides)) return cliExit::kUsage;
 
-    const CCliCameraBackend backend = StartCameraBackend(run.strBackend, run.bTrace);
+    const CCliCameraBackend backend = StartCameraBackend(runOptions.strBackend, runOptions.bTrace);
     CCliShootingView terminal(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
-    const CCliRealCamera realCamera(run.realCamera, run.bTrace, terminal);
+    const CCliRealCamera realCamera(runOptions.realCamera, runOptions.bTrace, terminal);
     if (!realCamera.Ready()) return cliExit::kUsage;
     CCliInterrupt interrupt;
     CCliShooter shooter(terminal, stored, overrides);
     ChooseBackendBeforeConnecting(shooter, terminal, backend);
     CCliTimeLapseView view(terminal);
+    // Before the sequencer, which writes the shot on its way when it goes.
+    CSequenceLog log;
     CTimeLapseSequencer sequencer(shooter, view, [] { return platform::Clock().Now(); });
     // Camera errors abandon the sequence, as while the dialog is open.
     terminal.SetErrorHandler(
         [&sequencer](const std::string& text) { sequencer.AbandonOnError(text); });
+    terminal.SetShotHooks([&sequencer](const std::string& file) { sequencer.ShotSaved(file); },
+                          [&sequencer](const std::string& error) { sequencer.ShotEnded(error); });
     if (!ConnectForShooting(shooter, terminal)) return cliExit::kNoCamera;
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
+    if (!OpenRecord(args, shooter, log, terminal)) return cliExit::kUsage;
+    shooter.SetUnattended(true);
+    if (log.IsOpen()) sequencer.SetRecord(&log);
+    sequencer.SetKeepGoing(KeepGoingOf(args));
 
-    sequencer.OnStart(args.nShots, args.nInterval);
-    if (!RunSchedule(sequencer, terminal, args.bDisconnectBetween))
-        return Interrupt(sequencer, shooter, args, backend.shotSilence);
-    return Result(sequencer, terminal, args.nShots);
+    if (run.bResume) {
+        const CResumePlan plan = PlanResume(run.recorded, platform::Clock().Now());
+        run.nShotsToTake = plan.schedule.nShots - plan.nNextShot;
+        PrintPlanWarnings(shooter, terminal, run.nShotsToTake, plan.schedule.nInterval);
+        sequencer.Resume(plan);
+    } else {
+        PrintPlanWarnings(shooter, terminal, args.nShots, args.nInterval);
+        sequencer.OnStart(args.nShots, args.nInterval);
+    }
+    if (!RunSchedule(sequencer, terminal, args.bDisconnectBetween)) {
+        exitCode = Interrupt(sequencer, shooter, args, backend.shotSilence);
+    } else {
+        exitCode = Result(sequencer, terminal, run.nShotsToTake);
+    }
+    PrintSummary(run, log, terminal);
+    return exitCode;
 }
 
 }  // namespace
@@ -110,13 +234,30 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
 CliRun DefineTimeLapseCommand(CLI::App& command) {
     auto args = std::make_shared<TimeLapseArgs>();
     auto options = std::make_shared<CShootingOptions>(command);
-    command.add_option("--shots", args->nShots, "Number of shots in the sequence")->required();
-    command.add_option("--interval", args->nInterval, "Interval between shots (secs)")
-        ->required()
-        ->check(CLI::NonNegativeNumber);
+    args->pShots = command.add_option("--shots", args->nShots, "Number of shots in the sequence");
+    args->pInterval =
+        command.add_option("--interval", args->nInterval, "Interval between shots (secs)")
+            ->check(CLI::NonNegativeNumber);
     command.add_flag("--disconnect-between", args->bDisconnectBetween,
                      "Disconnect between shots when the next one is 120 s or more away "
                      "(reconnects 15 s before it)");
+    command.add_option("--log", args->strLog,
+                       "The sequence's record (CSV): every shot's times, files and outcome "
+                       "(default: a new TimeLapse-DATE-TIME.csv beside the pictures)");
+    command
+        .add_option("--resume", args->strResume,
+                    "Go on with the interrupted sequence of this record, on its original "
+                    "schedule; shots whose time has passed are recorded as missed")
+        ->check(CLI::ExistingFile);
+    command.add_flag("--keep-going", args->bKeepGoing,
+                     "After a lost connection or a camera error, reconnect at every tick and go "
+                     "on with the next due shot instead of abandoning (also ShotLinker's camera "
+                     "setting)");
+    command
+        .add_option("--keep-going-minutes", args->nKeepGoingMinutes,
+                    "How long --keep-going tries to reconnect (default: the camera setting, "
+                    "10)")
+        ->check(CLI::Range(1, kMaxKeepGoingMinutes));
     DeclareRunOptions(command, args->run);
     command.footer(
         std::string("Takes the shots on the schedule of ShotLinker's Time Lapse dialog: shot k "
@@ -124,7 +265,9 @@ CliRun DefineTimeLapseCommand(CLI::App& command) {
                     "each once the camera has been idle for two\nseconds. The status line is "
                     "printed whenever it changes. Ctrl-C stops the sequence as Stop\ndoes "
                     "(reconnecting if it had disconnected) after the picture on its way is "
-                    "saved.\n\n") +
+                    "saved.\nBefore the first shot it warns when the interval cannot be kept or "
+                    "the pictures will not\nfit on the disk; at the end it prints the shots "
+                    "due, taken, saved and late.\n\n") +
         cliExit::kHelpFooter);
     return [args, options](CliStreams& streams) { return RunTimeLapse(*args, *options, streams); };
 }

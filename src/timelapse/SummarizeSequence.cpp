@@ -10,7 +10,7 @@ CSequenceSummary SummarizeSequence(const std::vector<CRecordedShot>& shots) {
         ++summary.nTaken;
         if (shot.Saved()) ++summary.nSaved;
         const std::time_t late = shot.tReleased - shot.tDue;
-        if (late > 0) {
+        if (late > kOnTimeSecs) {
             ++summary.nLate;
             summary.tMostLate = std::max(summary.tMostLate, late);
         }

@@ -8,11 +8,15 @@
 
 #include "timelapse/CRecordedShot.h"
 
+// The one-second timer releases a shot at the first tick at or after its
+// time: a shot released within a second of it is on time.
+constexpr std::time_t kOnTimeSecs = 1;
+
 struct CSequenceSummary {
     int nDue = 0;    // shots whose time came (released or missed)
     int nTaken = 0;  // released
     int nSaved = 0;
-    int nLate = 0;  // released after their time
+    int nLate = 0;  // released more than kOnTimeSecs after their time
     std::time_t tMostLate = 0;
 };
 

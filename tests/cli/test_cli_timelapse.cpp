@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CCliWorld.h"
 #include "ExpectInOrder.h"
+#include "timelapse/CSequenceLog.h"
+#include "timelapse/CsvLine.h"
+#include "timelapse/RecordTime.h"
+#include "timelapse/SequenceRecordText.h"
 
 namespace {
 
@@ -19,6 +26,30 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The files in the home folder but the sequences' records.
+std::vector<std::string> Pictures(const CCliWorld& world) {
+    std::vector<std::string> pictures;
+    for (const std::string& file : world.FilesInHome())
+        if (file.find("TimeLapse-") == npos && file.find(".csv") == npos) pictures.push_back(file);
+    return pictures;
+}
+
+// The one record written beside the pictures.
+std::string RecordIn(const CCliWorld& world) {
+    std::vector<std::string> records;
+    for (const std::string& file : world.FilesInHome())
+        if (file.find("/TimeLapse-") != npos) records.push_back(file);
+    EXPECT_EQ(records.size(), 1u);
+    return records.empty() ? std::string() : world.Home() + "/" + records[0];
+}
+
+CRecordedSequence ReadRecord(const std::string& path) {
+    CRecordedSequence record;
+    std::string error;
+    EXPECT_TRUE(CSequenceLog::Read(path, &record, &error)) << error;
+    return record;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -33,13 +64,28 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
     const CChildResult run = world.Run(
         {"timelapse", "--shots", "3", "--interval", "2", "--size-quality", "Small/Normal"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
-    EXPECT_EQ(world.FilesInHome(),
+    EXPECT_EQ(Pictures(world),
               (std::vector<std::string>{InToday("IMG_0001.jpg"), InToday("IMG_0002.jpg"),
                                         InToday("IMG_0003.jpg")}));
     EXPECT_EQ(Count(run.strOut, "Releasing shutter...\n"), 3u);
     const std::vector<std::string> lines = Lines(run.strOut);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Time-lapse sequence completed.");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Time-lapse sequence completed.");
+    EXPECT_EQ(lines.back().rfind("Shots due: 3, taken: 3, saved: 3, late: ", 0), 0u)
+        << lines.back();
+    // Before the first shot: the simulated G2 takes about 6 s a shot.
+    EXPECT_NE(run.strErr.find("warning: The interval is too short: a shot takes about 6 secs "
+                              "(typical of the PowerShot G2)"),
+              npos)
+        << run.strErr;
+    // The record beside the pictures has every shot.
+    const std::string record = RecordIn(world);
+    EXPECT_NE(run.strOut.find("Record: " + record + "\n"), npos) << run.strOut;
+    const CRecordedSequence recorded = ReadRecord(record);
+    ASSERT_EQ(recorded.shots.size(), 3u);
+    for (const CRecordedShot& shot : recorded.shots) EXPECT_EQ(shot.strOutcome, "saved");
+    EXPECT_EQ(recorded.shots[2].files, std::vector<std::string>{"IMG_0003.jpg"});
+    EXPECT_EQ(recorded.strEnd, "completed");
     // The sequence's status is printed when it changes: never the same line twice running.
     for (size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].find("secs to next shot") != npos) {
@@ -67,7 +113,10 @@ TEST(TimeLapse, CtrlCStopsTheSequenceAndReconnects) {
                   {"Saved image ", "Disconnecting from camera...\n", "Not connected to camera\n",
                    "Time-lapse sequence abandoned\n", "Connecting to camera...\n",
                    "Connected to camera - PowerShot G2\n"});
-    EXPECT_EQ(world.FilesInHome(), std::vector<std::string>{InToday("IMG_0001.jpg")});
+    EXPECT_EQ(Pictures(world), std::vector<std::string>{InToday("IMG_0001.jpg")});
+    EXPECT_NE(run.strOut.find("Shots due: 1, taken: 1, saved: 1, late: 0\n"), npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find("Shots due:"), run.strOut.rfind("Shots due:"));
+    EXPECT_EQ(ReadRecord(RecordIn(world)).strEnd, "stopped by the user after 1 shots");
 }
 
 TEST(TimeLapse, CameraErrorAbandonsTheSequence) {
@@ -79,7 +128,133 @@ TEST(TimeLapse, CameraErrorAbandonsTheSequence) {
     EXPECT_NE(run.strErr.find("ERROR: USB connection to camera lost."), npos) << run.strErr;
     EXPECT_NE(run.strOut.find("Sequence abandoned due to error after 1 shots\n"), npos)
         << run.strOut;
-    EXPECT_TRUE(world.FilesInHome().empty());
+    EXPECT_TRUE(Pictures(world).empty());
+    EXPECT_EQ(ReadRecord(RecordIn(world)).strEnd,
+              "abandoned after 1 shots: USB connection to camera lost.");
+}
+
+TEST(TimeLapse, KeepGoingReconnectsAfterALostCameraAndGoesOn) {
+    CCliWorld world;
+    ASSERT_TRUE(world.MakeCameraInstant());
+    ASSERT_EQ(world.Run({"camera", "fault", "usb-lost"}).nExitCode, 0);
+    const std::string log = world.Home() + "/run.csv";
+    const CChildResult run =
+        world.Run({"timelapse", "--shots", "3", "--interval", "1", "--keep-going", "--log", log});
+    // The first shot is lost with the cable; the sequence goes on without a box.
+    EXPECT_EQ(run.nExitCode, 1) << run.strOut << run.strErr;
+    EXPECT_EQ(run.strErr.find("ERROR"), npos) << run.strErr;
+    EXPECT_NE(run.strOut.find("Camera error, reconnecting: USB connection to camera lost.\n"), npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("Time-lapse sequence completed.\n"), npos) << run.strOut;
+    EXPECT_NE(run.strErr.find("2 of 3 pictures were saved"), npos) << run.strErr;
+    const CRecordedSequence record = ReadRecord(log);
+    ASSERT_EQ(record.shots.size(), 3u);
+    EXPECT_EQ(record.shots[0].strOutcome, "not saved: USB connection to camera lost.");
+    EXPECT_EQ(record.shots[1].strOutcome, "saved");
+    EXPECT_EQ(record.shots[2].strOutcome, "saved");
+    EXPECT_EQ(record.strEnd, "completed");
+    EXPECT_NE(run.strOut.find("Shots due: 3, taken: 3, saved: 2, late: "), npos) << run.strOut;
+}
+
+TEST(TimeLapse, ALogThatExistsIsNeverOverwritten) {
+    CCliWorld world;
+    ASSERT_TRUE(world.MakeCameraInstant());
+    const std::string log = world.Home() + "/run.csv";
+    { std::ofstream(log) << "precious\n"; }
+    const CChildResult run =
+        world.Run({"timelapse", "--shots", "2", "--interval", "1", "--log", log});
+    EXPECT_EQ(run.nExitCode, 2) << run.strOut << run.strErr;
+    EXPECT_NE(run.strErr.find("cannot write the record: " + log + ": File exists"), npos)
+        << run.strErr;
+    EXPECT_TRUE(Pictures(world).empty());
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "precious\n");
+}
+
+TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
+    CCliWorld world;
+    ASSERT_TRUE(world.MakeCameraInstant());
+    // Killed after its first shot; 9 s later it is resumed. Shots 2 and 3
+    // (due at 4 and 8) have passed; shot 4 is due at 12.
+    const std::time_t start = std::time(nullptr) - 9;
+    CRecordedShot first;
+    first.nShot = 1;
+    first.tDue = start;
+    first.tReleased = start + 1;
+    first.tSaved = start + 2;
+    first.files = {"IMG_0001.jpg"};
+    first.strOutcome = "saved";
+    const std::string log = world.Home() + "/run.csv";
+    {
+        std::ofstream out(log);
+        out << kSequenceRecordHeader << "\n"
+            << FormatStartRow({start, 5, 4}) << "\n"
+            << FormatShotRow(first) << "\n";
+    }
+    const CChildResult run = world.Run({"timelapse", "--resume", log});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    const CRecordedSequence record = ReadRecord(log);
+    EXPECT_EQ(record.strEnd, "completed");
+    ASSERT_EQ(record.shots.size(), 5u);
+    std::time_t resumedAt = 0;
+    {
+        // The resumption's own line says when it happened.
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            if (line.rfind("resumed,", 0) == 0 && SplitCsvLine(line, &fields)) {
+                ASSERT_TRUE(ParseRecordTime(fields[1], &resumedAt));
+            }
+        }
+    }
+    ASSERT_NE(resumedAt, 0);
+    int taken = 0;
+    for (int n = 2; n <= 5; ++n) {
+        const CRecordedShot& shot = record.shots[n - 1];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(shot.nShot, n);
+        EXPECT_EQ(shot.tDue, start + (n - 1) * 4);
+        if (shot.tDue < resumedAt) {
+            // Passed while nothing ran: missed, not fired late in a burst.
+            EXPECT_EQ(shot.strOutcome, "missed: the sequence was not running");
+            EXPECT_FALSE(shot.Released());
+        } else {
+            ++taken;
+            EXPECT_EQ(shot.strOutcome, "saved");
+            EXPECT_GE(shot.tReleased, shot.tDue);
+        }
+    }
+    EXPECT_GE(taken, 1);
+    EXPECT_EQ(record.shots[1].strOutcome, "missed: the sequence was not running");
+    EXPECT_EQ(record.shots[2].strOutcome, "missed: the sequence was not running");
+    EXPECT_EQ(int(Pictures(world).size()), taken);
+
+    // A completed sequence has nothing left to resume.
+    const CChildResult again = world.Run({"timelapse", "--resume", log});
+    EXPECT_EQ(again.nExitCode, 0);
+    EXPECT_NE(again.strOut.find("was completed; there is nothing to resume"), npos) << again.strOut;
+}
+
+TEST(TimeLapse, TheScheduleComesFromTheOptionsOrTheRecordNotBoth) {
+    CCliWorld world;
+    const std::string log = world.Home() + "/run.csv";
+    { std::ofstream(log) << kSequenceRecordHeader << "\n"; }
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"timelapse", "--shots", "3"}, "--interval is required (or --resume LOG)"},
+        {{"timelapse", "--resume", log, "--shots", "3"}, "leave out --shots, --interval and --log"},
+        {{"timelapse", "--resume", log},
+         "cannot resume: " + log + ": the record has no start line"},
+    };
+    for (const Case& c : cases) {
+        const CChildResult run = world.Run(c.args);
+        EXPECT_EQ(run.nExitCode, 2) << c.error;
+        EXPECT_NE(run.strErr.find(c.error), npos) << run.strErr;
+    }
 }
 
 TEST(TimeLapse, AShotWhosePictureWasLostFailsTheSequence) {
@@ -91,7 +266,14 @@ TEST(TimeLapse, AShotWhosePictureWasLostFailsTheSequence) {
     // A failed transfer is no camera error: the sequence goes on to its end.
     EXPECT_NE(run.strOut.find("Time-lapse sequence completed.\n"), npos) << run.strOut;
     EXPECT_NE(run.strErr.find("1 of 2 pictures were saved"), npos) << run.strErr;
-    EXPECT_EQ(world.FilesInHome(), std::vector<std::string>{InToday("IMG_0001.jpg")});
+    EXPECT_EQ(Pictures(world), std::vector<std::string>{InToday("IMG_0001.jpg")});
+    const CRecordedSequence record = ReadRecord(RecordIn(world));
+    ASSERT_EQ(record.shots.size(), 2u);
+    // The cut transfer is the first shot's; the second took the free name.
+    EXPECT_EQ(record.shots[0].strOutcome.rfind("not saved: ", 0), 0u) << record.shots[0].strOutcome;
+    EXPECT_TRUE(record.shots[0].files.empty());
+    EXPECT_EQ(record.shots[1].strOutcome, "saved");
+    EXPECT_EQ(record.shots[1].files, std::vector<std::string>{"IMG_0001.jpg"});
 }
 
 }  // namespace

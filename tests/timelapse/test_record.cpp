@@ -226,19 +226,20 @@ TEST(SequenceLog, AFullDiskIsReportedOnceAndTheSequenceGoesOn) {
 
 TEST(SequenceSummary, CountsDueTakenSavedAndLate) {
     const std::vector<CRecordedShot> shots = {
-        Shot(1, kT0, kT0 + 1, kT0 + 5, {"a"}, "saved"),
+        Shot(1, kT0, kT0 + 1, kT0 + 5, {"a"}, "saved"),  // at the first tick: on time
         Shot(2, kT0 + 10, kT0 + 14, kT0 + 18, {"b"}, "saved"),
+        Shot(5, kT0 + 40, kT0 + 42, kT0 + 44, {"c"}, "saved"),
         Shot(3, kT0 + 20, 0, 0, {}, "missed: x"),
         Shot(4, kT0 + 30, kT0 + 30, 0, {}, "not saved: y"),
     };
     const CSequenceSummary summary = SummarizeSequence(shots);
-    EXPECT_EQ(summary.nDue, 4);
-    EXPECT_EQ(summary.nTaken, 3);
-    EXPECT_EQ(summary.nSaved, 2);
+    EXPECT_EQ(summary.nDue, 5);
+    EXPECT_EQ(summary.nTaken, 4);
+    EXPECT_EQ(summary.nSaved, 3);
     EXPECT_EQ(summary.nLate, 2);
     EXPECT_EQ(summary.tMostLate, 4);
     EXPECT_EQ(FormatSequenceSummary(summary),
-              "Shots due: 4, taken: 3, saved: 2, late: 2 (by up to 4 secs)");
+              "Shots due: 5, taken: 4, saved: 3, late: 2 (by up to 4 secs)");
     EXPECT_EQ(FormatSequenceSummary(SummarizeSequence({})),
               "Shots due: 0, taken: 0, saved: 0, late: 0");
 }
