@@ -3,6 +3,7 @@
 // flow and lands on disk.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -189,7 +190,10 @@ TEST_F(TimeLapseFromMainWindow, KeepGoingReconnectsAfterALostCameraAndFinishesTh
         dialog.OnTimer();  // the first shot
         ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
         simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
-        ASSERT_TRUE(PumpUntil([&] { return Status(dialog).rfind("Camera error", 0) == 0; }));
+        // The event alone, not the dialog's own timer, which would already
+        // reconnect.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Status(dialog), "Camera error, reconnecting: USB connection to camera lost.");
         RunSequence(main, dialog);
         status = Status(dialog);
         recordPath = dialog.RecordPath();
