@@ -5,7 +5,10 @@
 
 #include "platform/DebugOutput.h"
 #include "psdk/psCException.h"
+#include "storage/CheckFolderTakesFile.h"
 #include "storage/CreateImageFolders.h"
+#include "storage/PictureFileNames.h"
+#include "storage/RecoverInterruptedSaves.h"
 
 namespace {
 
@@ -64,7 +67,7 @@ void CCameraLink::TakePicture(const std::string& stem, bool save) {
     m_strImageStem = stem;
     m_bSaveImage = save;
     std::string error;
-    if (!m_bPreview) error = CreateImageFolders(stem);
+    if (!m_bPreview) error = PrepareImageFolder(stem);
     if (!m_pReleaseControl) error = "Camera not connected";
     if (!error.empty()) {
         // The shot ends here; the next one must not inherit a preview flag.
@@ -79,6 +82,15 @@ void CCameraLink::TakePicture(const std::string& stem, bool save) {
         m_bPreview = false;
         throw;
     }
+}
+
+// The shot's folder exists and can take a file before anything is sent to the
+// camera; what a killed run left there is dealt with first.
+std::string CCameraLink::PrepareImageFolder(const std::string& stem) {
+    std::string error = CreateImageFolders(stem);
+    if (!error.empty()) return error;
+    RecoverInterruptedSaves(FolderOf(stem));
+    return CheckFolderTakesFile(FolderOf(stem));
 }
 
 void CCameraLink::GetReleaseParams(psReleaseParams* block) {

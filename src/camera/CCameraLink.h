@@ -47,9 +47,12 @@ protected:
     void OnEvent(uint32_t eventCode, const void* eventData, uint32_t dataSize) override;
 
 private:
+    static std::string PrepareImageFolder(const std::string& stem);
     void Fetch(const psEventData& record, psCStream& sink, uint32_t kind);
     void Show(const uint8_t* data, uint32_t length, CTransferRun& run);
     void ReportSaved(const std::string& name, uint32_t length);
+    std::string Save(psCStream& stream, const std::string& extension);
+    void SaveThumbnail(CTransferRun& run);
     void TransferPreview(const psEventData& record, CTransferRun& run);
     void TransferThumbnail(const psEventData& record, CTransferRun& run);
     void TransferRaw(const psEventData& record, CTransferRun& run);

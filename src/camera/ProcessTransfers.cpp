@@ -1,19 +1,19 @@
 // The transfer of one completed release: every announced picture is
 // fetched, saved under the shot's names, shown, and described.
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "camera/CCameraLink.h"
 #include "camera/CProgressMemStream.h"
+#include "camera/SavePicture.h"
 #include "imaging/CExifAttributes.h"
 #include "imaging/DecodeJpegToBitmap.h"
 #include "imaging/RawHeap.h"
 #include "platform/DebugOutput.h"
 #include "platform/UserPath.h"
 #include "psdk/psCException.h"
-#include "psdk/psCFileStream.h"
 #include "psdk/psCMemStream.h"
-#include "psdk/psCopyStream.h"
 #include "psdkinc/psControl.h"
 #include "storage/FormatSize.h"
 
@@ -25,6 +25,9 @@ struct CTransferRun {
     std::string strError;
     CHistogram histogram;
     std::optional<uint32_t> shotWord;  // word 0 of the shot's announcements
+    // A raw shot's thumbnail, saved beside its raw file once that is on disk,
+    // so that a run cut short never leaves a thumbnail looking like a picture.
+    std::unique_ptr<psCMemStream> pThumbnail;
 };
 
 namespace {
@@ -53,11 +56,6 @@ void Describe(const uint8_t* data, uint32_t length, CTransferRun& texts) {
 std::string SavedText(const std::string& name, uint32_t length) {
     return "Saved image " + platform::ToUserPath(name) + ", " +
            FormatSize(static_cast<int32_t>(length / 1024));
-}
-
-void SaveStream(psCStream& source, const std::string& name) {
-    psCFileStream file(name);
-    psCopyStream(source, file);
 }
 
 }  // namespace
@@ -97,28 +95,43 @@ void CCameraLink::TransferPreview(const psEventData& record, CTransferRun& run) 
     m_pMainDlg->SetLastSavedFile("");
 }
 
+// Saves one file of the shot; a name taken meanwhile moves the whole shot
+// to the number its file got, so the shot's files keep sharing one number.
+std::string CCameraLink::Save(psCStream& stream, const std::string& extension) {
+    const std::string name = SavePicture(stream, m_strImageStem, extension);
+    m_strImageStem = name.substr(0, name.size() - extension.size());
+    return name;
+}
+
 // The thumbnail: saved beside a raw picture, and what a shot is described by
 // until a full JPEG view arrives.
 void CCameraLink::TransferThumbnail(const psEventData& record, CTransferRun& run) {
-    psCMemStream stream(0, kThumbnailGrowth);
-    stream.SetPriority(kPriorityAboveNormal);
-    Fetch(record, stream, psEvent::kDataThumbnail);
+    auto stream = std::make_unique<psCMemStream>(0, kThumbnailGrowth);
+    stream->SetPriority(kPriorityAboveNormal);
+    Fetch(record, *stream, psEvent::kDataThumbnail);
     if (m_bPreview) return;  // fetched so the camera can let go of it
+    Describe(stream->Data(), stream->Length(), run);
     if (m_bSaveImage && m_lastReleaseParams.nImageFormat == psImageFormat::kRaw)
-        SaveStream(stream, m_strImageStem + "thm");
-    Describe(stream.Data(), stream.Length(), run);
+        run.pThumbnail = std::move(stream);
 }
 
-// A CCD raw full view: saved as received; every JPEG it carries is shown.
+void CCameraLink::SaveThumbnail(CTransferRun& run) {
+    const std::unique_ptr<psCMemStream> thumbnail = std::move(run.pThumbnail);
+    if (thumbnail && m_bSaveImage) Save(*thumbnail, "thm");
+}
+
+// A CCD raw full view: saved as received, then its thumbnail beside it;
+// every JPEG it carries is shown.
 void CCameraLink::TransferRaw(const psEventData& record, CTransferRun& run) {
     CProgressMemStream stream(kFullCapacity, m_pMainDlg);
     stream.SetPriority(kPriorityAboveNormal);
     Fetch(record, stream, psEvent::kDataFullView);
-    const std::string name = m_strImageStem + "crw";
-    if (m_bSaveImage) SaveStream(stream, name);
     for (const RawHeapEntry& entry : FindJpegEntries(stream.Data(), stream.Length()))
         Show(stream.Data() + entry.position, entry.size, run);
+    std::string name = m_strImageStem + "crw";
+    if (m_bSaveImage) name = Save(stream, "crw");
     ReportSaved(name, stream.Length());
+    SaveThumbnail(run);
 }
 
 // A JPEG full view: shown, saved as received, described.
@@ -127,8 +140,8 @@ void CCameraLink::TransferJpeg(const psEventData& record, CTransferRun& run) {
     stream.SetPriority(kPriorityNormal);
     Fetch(record, stream, psEvent::kDataFullView);
     Show(stream.Data(), stream.Length(), run);
-    const std::string name = m_strImageStem + "jpg";
-    if (m_bSaveImage) SaveStream(stream, name);
+    std::string name = m_strImageStem + "jpg";
+    if (m_bSaveImage) name = Save(stream, "jpg");
     ReportSaved(name, stream.Length());
     Describe(stream.Data(), stream.Length(), run);
 }
@@ -161,6 +174,12 @@ void CCameraLink::ProcessTransfers() {
         } catch (const psCException& e) {
             ReportTransferFailure(e, run);
         }
+    }
+    // A raw shot whose full view was never announced still keeps its thumbnail.
+    try {
+        SaveThumbnail(run);
+    } catch (const psCException& e) {
+        ReportTransferFailure(e, run);
     }
     ReportShotOutcome(run);
     m_pMainDlg->OnShotFinished(run.strAttributes, run.strSummary, run.strError);

@@ -44,6 +44,7 @@ int HostFlags(int flags) {
     }
     if (flags & kOpenCreate) host |= O_CREAT;
     if (flags & kOpenTruncate) host |= O_TRUNC;
+    if ((flags & kOpenCreateNew) && (flags & kOpenCreate)) host |= O_EXCL | O_NOFOLLOW;
     return host;
 }
 
@@ -154,6 +155,26 @@ bool FileClose(int fd) {
         files.paths.erase(fd);
     }
     if (close(fd) != 0 && errno != EINTR) {
+        SetLastError(ErrorFromErrno(errno));
+        return false;
+    }
+    SetLastError(kErrorSuccess);
+    return true;
+}
+
+bool FileSync(int fd) {
+    while (fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        SetLastError(ErrorFromErrno(errno));
+        return false;
+    }
+    SetLastError(kErrorSuccess);
+    return true;
+}
+
+bool FileSetTimes(int fd, std::time_t time) {
+    const timespec times[2] = {{time, 0}, {time, 0}};
+    if (futimens(fd, times) != 0) {
         SetLastError(ErrorFromErrno(errno));
         return false;
     }

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,73 @@ bool DeleteFile(const std::string& path) {
     if (unlink(host.c_str()) != 0) return FailHostCall(host, errno);
     SetLastError(kErrorSuccess);
     return true;
+}
+
+long long RegularFileSize(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    if (host.empty()) return -1;
+    struct stat info {};
+    if (lstat(host.c_str(), &info) != 0) {
+        FailHostCall(host, errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        SetLastError(kErrorAccessDenied);
+        return -1;
+    }
+    SetLastError(kErrorSuccess);
+    return static_cast<long long>(info.st_size);
+}
+
+namespace {
+
+// The fallback for file systems without an atomic no-replace rename: a hard
+// link cannot replace an entry either, and the old name goes afterwards.
+bool LinkThenUnlink(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) != 0) return FailHostCall(to, errno);
+    unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+    const std::string hostFrom = ToHostPath(from);
+    const std::string hostTo = ToHostPath(to);
+    if (hostFrom.empty() || hostTo.empty()) return false;
+    if (renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return FailHostCall(hostTo, errno);
+        if (!LinkThenUnlink(hostFrom, hostTo)) return false;
+    }
+    SetLastError(kErrorSuccess);
+    return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+    const std::string host = ToHostPath(folder);
+    if (host.empty()) return false;
+    const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FailHostCall(host, errno);
+    bool synced = true;
+    while (fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Some file systems cannot sync a folder; their entries are as
+        // durable as they get.
+        if (errno != EINVAL) synced = FailHostCall(host, errno);
+        break;
+    }
+    close(fd);
+    if (synced) SetLastError(kErrorSuccess);
+    return synced;
+}
+
+long CurrentProcessId() {
+    return static_cast<long>(getpid());
+}
+
+bool ProcessIsRunning(long processId) {
+    if (processId <= 0) return false;
+    return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
 // Linux keeps no settable creation time, so the modification time (and the

@@ -60,6 +60,9 @@ constexpr int kOpenWrite = 2;
 constexpr int kOpenReadWrite = 3;
 constexpr int kOpenCreate = 4;  // create when missing (mode 0644)
 constexpr int kOpenTruncate = 8;
+// With kOpenCreate: only a new file is made. An existing name, a symlink
+// among them, fails with 183 (already exists); no link is ever followed.
+constexpr int kOpenCreateNew = 16;
 
 // A file descriptor or -1 with the last error set. Always binary; a created
 // file gets mode 0644; a folder cannot be opened (5).
@@ -73,6 +76,10 @@ long FileWrite(int fd, const void* buffer, unsigned long size);
 long long FileSeek(int fd, long long offset, int origin);
 long long FileTell(int fd);
 bool FileClose(int fd);
+// Flushes the file's data and size to the disk (fsync).
+bool FileSync(int fd);
+// Sets the modification time of an open file.
+bool FileSetTimes(int fd, std::time_t time);
 // Sets the modification (and, where the host keeps one, creation) time.
 bool SetFileTimes(const std::string& path, std::time_t time);
 
@@ -85,6 +92,21 @@ bool CanCreateIn(const std::string& path);
 // Creates one directory level; the parent must exist.
 bool CreateDirectoryOne(const std::string& path);
 bool DeleteFile(const std::string& path);
+// Size of a regular file, not following a final link; -1 with the last error
+// set for anything else.
+long long RegularFileSize(const std::string& path);
+// Gives a file a new name in the same file system without replacing
+// anything: 183 (already exists) when `to` names an entry, a dangling link
+// included. Atomic where the file system supports it; elsewhere the file is
+// linked under the new name and then unlinked from the old one.
+bool MoveFileNoReplace(const std::string& from, const std::string& to);
+// Makes a folder's entries durable (fsync of the folder), so a file just
+// given its name keeps it after a crash.
+bool SyncFolder(const std::string& folder);
+
+// This process's id, and whether a process of that id is still running here.
+long CurrentProcessId();
+bool ProcessIsRunning(long processId);
 
 // Names (not paths) of the entries of `folder` that match `pattern`, where
 // '?' stands for one character and '*' for any run; letter case is ignored,

@@ -6,13 +6,15 @@
 namespace {
 const char* const kUnit = "Pscstrms";
 
-int OpenFlags(uint32_t mode) {
+int OpenFlags(uint32_t mode, psCFileStream::Creation creation) {
     switch (mode) {
         case psStreamMode::kRead:
             return platform::kOpenRead;
         case psStreamMode::kReadWrite:
             return platform::kOpenReadWrite | platform::kOpenCreate;
         case psStreamMode::kWrite:
+            if (creation == psCFileStream::Creation::kNewDurable)
+                return platform::kOpenWrite | platform::kOpenCreate | platform::kOpenCreateNew;
             return platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate;
         default:
             return 0;
@@ -22,6 +24,9 @@ int OpenFlags(uint32_t mode) {
 
 psCFileStream::psCFileStream(const std::string& fileName, bool asynchronous, uint16_t progressMode)
     : psCStream(asynchronous, progressMode), m_strFileName(fileName) {}
+
+psCFileStream::psCFileStream(const std::string& fileName, Creation creation)
+    : psCStream(false, psProgressMode::kNone), m_strFileName(fileName), m_creation(creation) {}
 
 psCFileStream::~psCFileStream() {
     if (m_fd >= 0) platform::FileClose(m_fd);
@@ -33,7 +38,7 @@ void psCFileStream::RequireOpen(int32_t line) const {
 
 void psCFileStream::Open(uint32_t mode) {
     if (m_fd >= 0) return;
-    const int flags = OpenFlags(mode);
+    const int flags = OpenFlags(mode, m_creation);
     if (flags == 0) psCheck(psErr::Hlsdk(psErr::INVALID_PARAMETER), kUnit, __LINE__);
     const int fd = platform::FileOpen(m_strFileName, flags);
     if (fd < 0) psCheck(psErr::Hlsdk(psErr::STREAM_OPEN_ERROR), kUnit, __LINE__);
@@ -42,10 +47,22 @@ void psCFileStream::Open(uint32_t mode) {
 
 void psCFileStream::Close() {
     RequireOpen(__LINE__);
+    if (m_creation == Creation::kNewDurable) return FinishDurable();
     const bool closed = platform::FileClose(m_fd);
     m_fd = -1;
     // The stamp is best effort: a file that cannot take it is still saved.
     if (Timestamp() != 0) platform::SetFileTimes(m_strFileName, Timestamp());
+    if (!closed) psCheck(psErr::Hlsdk(psErr::STREAM_CLOSE_ERROR), kUnit, __LINE__);
+}
+
+// Stamped and flushed through the descriptor, so nothing put at the name
+// meanwhile is touched; the data is on the disk before the stream says so.
+void psCFileStream::FinishDurable() {
+    if (Timestamp() != 0) platform::FileSetTimes(m_fd, Timestamp());
+    const bool synced = platform::FileSync(m_fd);
+    const bool closed = platform::FileClose(m_fd);
+    m_fd = -1;
+    if (!synced) psCheck(psErr::Hlsdk(psErr::STREAM_WRITE_ERROR), kUnit, __LINE__);
     if (!closed) psCheck(psErr::Hlsdk(psErr::STREAM_CLOSE_ERROR), kUnit, __LINE__);
 }
 

@@ -9,8 +9,16 @@
 
 class psCFileStream : public psCStream {
 public:
+    // How mode 3 (write) treats the file: kReplace creates or truncates, as
+    // the SDK does; kNewDurable creates a new file only (an existing name or
+    // a link there is STREAM_OPEN_ERROR, no link is followed), and Close
+    // first flushes the data to the disk, a failure there being
+    // STREAM_WRITE_ERROR.
+    enum class Creation { kReplace, kNewDurable };
+
     explicit psCFileStream(const std::string& fileName, bool asynchronous = false,
                            uint16_t progressMode = 1);
+    psCFileStream(const std::string& fileName, Creation creation);
     // Closes a file still open (without stamping it), so no descriptor leaks.
     ~psCFileStream() override;
     psCFileStream(const psCFileStream&) = delete;
@@ -39,6 +47,9 @@ public:
 private:
     void RequireOpen(int32_t line) const;
 
+    void FinishDurable();
+
     std::string m_strFileName;
+    Creation m_creation = Creation::kReplace;
     int m_fd = -1;  // the open file's descriptor, -1 while closed
 };

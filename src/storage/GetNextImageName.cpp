@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "storage/PictureFileNames.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ bool IsTaken(const std::string& folder, const std::string& stemName,
              const std::set<std::string>& listedLower) {
     for (const char* extension : kCompanionExtensions) {
         const std::string name = stemName + extension;
-        if (listedLower.contains(Lower(name)) || platform::PathExists(folder + name)) return true;
+        if (listedLower.contains(Lower(name)) || platform::PathExists(folder + name) ||
+            platform::PathExists(folder + PartialPictureName(name)))
+            return true;
     }
     return false;
 }
@@ -103,13 +106,14 @@ std::string ImageFolder(const CNamingSettings& settings, const platform::LocalDa
     return folder;
 }
 
-std::string GetNextImageName(const CNamingSettings& settings, const std::string& extension) {
-    const std::string folder = ImageFolder(settings, platform::Clock().Today());
+std::string NextImageStem(const std::string& folder) {
     const std::vector<std::string> names = platform::ListMatching(folder, kListPattern);
 
     uint64_t highest = 0;
     std::set<std::string> listedLower;
-    for (const std::string& name : names) {
+    for (const std::string& entry : names) {
+        // A file on its way to disk, or what a failed save kept, holds its number.
+        const std::string name = PictureNameOf(entry);
         highest = std::max(highest, NumberOf(name));
         listedLower.insert(Lower(name));
     }
@@ -118,5 +122,9 @@ std::string GetNextImageName(const CNamingSettings& settings, const std::string&
     // taken already; the folder holds finitely many, so this ends.
     uint64_t number = highest + 1;
     while (IsTaken(folder, StemName(number), listedLower)) ++number;
-    return folder + StemName(number) + extension;
+    return folder + StemName(number);
+}
+
+std::string GetNextImageName(const CNamingSettings& settings, const std::string& extension) {
+    return NextImageStem(ImageFolder(settings, platform::Clock().Today())) + extension;
 }

@@ -11,6 +11,11 @@
 // the flags ask.
 std::string ImageFolder(const CNamingSettings& settings, const platform::LocalDate& date);
 
+// The stem of the next free number in `folder` (which ends with a
+// backslash): one more than the highest number any entry holds, a picture,
+// a file on its way to disk or a partial one, whatever its extension.
+std::string NextImageStem(const std::string& folder);
+
 // Full path of the next image, e.g. "C:\V1Azudar\2001\01\IMG_0001.jpg"; with
 // an empty extension, the stem "...\IMG_0001.". Reads the clock once and lists
 // the folder; creates nothing. Numbers past 9999 take as many digits as they

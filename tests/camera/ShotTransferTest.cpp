@@ -1,7 +1,11 @@
 // Whole shots through the camera link and the simulated camera: what is
 // written, shown and reported for JPEG, raw and preview shots, and when the
 // disk or the camera's data fails.
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "CameraLinkFixture.h"
 #include "imaging/CExifAttributes.h"
@@ -9,6 +13,7 @@
 #include "imaging/RawHeap.h"
 #include "platform/UserPath.h"
 #include "simcam/SimFaults.h"
+#include "support/CSmallDisk.h"
 
 namespace {
 
@@ -17,6 +22,25 @@ const uint8_t* Bytes(const std::string& s) {
 }
 uint32_t Size(const std::string& s) {
     return static_cast<uint32_t>(s.size());
+}
+
+// The names in a host folder, sorted.
+std::vector<std::string> HostEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The stem one number below `stem` ("...IMG_0003." gives "...IMG_0002.").
+std::string PreviousStem(const std::string& stem) {
+    const size_t at = stem.rfind("IMG_") + 4;
+    const int number = std::stoi(stem.substr(at)) - 1;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d.", number);
+    return stem.substr(0, at) + digits;
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) {
@@ -99,28 +123,96 @@ TEST_F(CameraLinkFixture, APreviewIsShownButNeverSaved) {
     EXPECT_FALSE(link->IsPreview()) << "the next shot is a normal one";
 }
 
-TEST_F(CameraLinkFixture, AFullDiskStopsSavingForTheRestOfTheShot) {
+TEST_F(CameraLinkFixture, ADiskThatFillsDuringARawShotKeepsOnlyPartialBytes) {
+    CSmallDisk disk(env.Home() + "/small", 1024 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+    naming.m_strBaseDirectory = "C:\\small";
+    naming.m_bYearSubDir = naming.m_bMonthSubDir = naming.m_bDaySubDir = 0;
     Connect();
-    platform::SetWriteFault(env.Home(), 0);
     const std::string stem = Shoot(kRaw);
-    platform::ClearWriteFault();
 
     ASSERT_EQ(owner.messageBox.boxes.size(), 1u);
     EXPECT_EQ(owner.messageBox.boxes[0].strText, "Error: disk full\n");
     EXPECT_EQ(owner.messageBox.boxes[0].strCaption, "Exception Error");
     EXPECT_EQ(owner.messageBox.boxes[0].icon, platform::MbIcon::Stop);
-    // The thumbnail failed; the full view that followed was still fetched and shown.
-    EXPECT_EQ(owner.LastStatus(), "Image not saved");
-    EXPECT_NE(std::find(owner.statusTexts.begin(), owner.statusTexts.end(), "Release mode."),
-              owner.statusTexts.end());
-    EXPECT_EQ(owner.nPictures, 1);
-    EXPECT_FALSE(CTestEnvironment::FileExists(Host(stem + "crw")));
+    EXPECT_EQ(owner.LastStatus(), "Release mode.");
+    EXPECT_EQ(owner.nPictures, 1) << "the picture is shown all the same";
     EXPECT_EQ(owner.finished.back().strError, "Error: disk full\n");
+    // Nothing under a picture name: the raw bytes so far are kept as partial,
+    // and its thumbnail, waiting for the raw file, was not written.
+    EXPECT_EQ(stem, "C:\\small\\IMG_0001.");
+    EXPECT_EQ(HostEntries(env.Home() + "/small"), std::vector<std::string>{"IMG_0001.crw.partial"});
+    EXPECT_GT(CTestEnvironment::ReadFile(Host(stem + "crw.partial")).size(), 500000u);
 
-    // With room again, the next shot saves.
+    // With room again, the next shot saves, and does not reuse the number.
+    std::filesystem::remove(Host(stem + "crw.partial"));
+    CSmallDisk bigger(env.Home() + "/small", 16 * 1024 * 1024);
     const std::string next = Shoot(kLargeFine);
+    EXPECT_EQ(next, "C:\\small\\IMG_0001.");
     EXPECT_TRUE(CTestEnvironment::FileExists(Host(next + "jpg")));
     EXPECT_EQ(owner.finished.back().strError, "");
+}
+
+TEST_F(CameraLinkFixture, AFolderThatCannotTakeAFileStopsTheShotBeforeTheShutter) {
+    Connect();
+    platform::SetWriteFault(env.Home(), 0);
+    const std::string stem = Release(kLargeFine);
+    platform::ClearWriteFault();
+    ASSERT_EQ(owner.errors.size(), 1u);
+    EXPECT_EQ(owner.errors[0], "Images cannot be saved in this folder:\n" +
+                                   platform::ToUserPath(stem.substr(0, stem.rfind('\\'))) +
+                                   "\nThe disk is full.");
+    ASSERT_EQ(owner.finished.size(), 1u) << "the shot ends at once";
+    EXPECT_EQ(owner.finished[0].strError, owner.errors[0]);
+    owner.window.PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(
+        std::count(owner.statusTexts.begin(), owner.statusTexts.end(), "Releasing shutter..."), 0)
+        << "the shutter was never released";
+    EXPECT_EQ(owner.nPictures, 0);
+    EXPECT_EQ(HostEntries(Host(stem.substr(0, stem.rfind('\\')))), std::vector<std::string>{});
+}
+
+TEST_F(CameraLinkFixture, ANameTakenDuringTheShotMovesTheShotToTheNextNumber) {
+    struct Case {
+        const char* name;
+        int sizeQuality;
+        const char* occupied;
+        std::vector<const char*> wantSaved;
+    };
+    const Case cases[] = {
+        {"another program's jpg", kLargeFine, "jpg", {"jpg"}},
+        {"a link planted at the jpg", kLargeFine, "link", {"jpg"}},
+        {"another program's raw file", kRaw, "crw", {"crw", "thm"}},
+    };
+    Connect();
+    for (const Case& c : cases) {
+        const std::string victim = env.Home() + "/victim";
+        { std::ofstream(victim) << "victim"; }
+        const size_t before = owner.finished.size();
+        const std::string stem = Release(c.sizeQuality);
+        const std::string theirs =
+            Host(stem + (std::string(c.occupied) == "link" ? "jpg" : c.occupied));
+        if (std::string(c.occupied) == "link")
+            std::filesystem::create_symlink(victim, theirs);
+        else
+            std::ofstream(theirs) << "theirs";
+        ASSERT_TRUE(owner.PumpUntilFinished(before + 1)) << c.name;
+
+        const std::string next = GetNextImageName(naming, "");
+        EXPECT_EQ(CTestEnvironment::ReadFile(victim), "victim") << c.name;
+        EXPECT_EQ(CTestEnvironment::ReadFile(theirs),
+                  std::string(c.occupied) == "link" ? "victim" : "theirs")
+            << c.name;
+        for (const char* extension : c.wantSaved)
+            EXPECT_TRUE(CTestEnvironment::FileExists(Host(PreviousStem(next) + extension)))
+                << c.name << " " << extension;
+        const std::string savedName = PreviousStem(next) + c.wantSaved[0];
+        EXPECT_EQ(owner.lastSavedFiles.back(), savedName) << c.name;
+        EXPECT_TRUE(StartsWith(owner.LastStatus(),
+                               "Saved image " + platform::ToUserPath(savedName) + ", "))
+            << c.name;
+        EXPECT_NE(PreviousStem(next), stem) << c.name;
+    }
 }
 
 // Damaged data from the camera: the picture is saved all the same, and what

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "RunInTerminal.h"
 #include "platform/Registry.h"
 #include "settings/CSettingsStore.h"
+#include "support/CTempFolder.h"
 
 namespace {
 
@@ -313,6 +316,36 @@ TEST_F(CaptureTest, FolderThatCannotBeMadeFailsTheShotWithItsMessage) {
         << run.strErr;
     EXPECT_NE(run.strErr.find("nothing was saved"), npos) << run.strErr;
     EXPECT_EQ(m_world.FilesInHome(), Files{"V1Azudar"});
+}
+
+// Programs shooting into one folder at once all choose the same next number
+// at release; each picture still lands under a name of its own, as reported.
+TEST_F(CaptureTest, ShootersIntoOneFolderNeverShareAName) {
+    SetCamera("processing-ms", "1000");
+    constexpr int kShooters = 4;
+    std::vector<std::unique_ptr<CChildProcess>> children;
+    for (int i = 0; i < kShooters; ++i)
+        children.push_back(std::make_unique<CChildProcess>(
+            SHOTLINKER_CLI, std::vector<std::string>{"capture"}, m_world.Environment()));
+    std::set<std::string> saved;
+    for (auto& child : children) {
+        const CChildResult run = child->Wait();
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+        const size_t at = run.strOut.find("Saved to ");
+        ASSERT_NE(at, npos) << run.strOut;
+        const std::string path = run.strOut.substr(at + 9, run.strOut.find('\n', at) - at - 9);
+        EXPECT_TRUE(saved.insert(path).second) << path << " reported twice";
+        const std::string bytes = CTempFolder::ReadFile(path);
+        ASSERT_GT(bytes.size(), 2u) << path;
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9") << path << " is whole";
+    }
+    Files expected;
+    for (int i = 1; i <= kShooters; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+        expected.push_back(InToday(name));
+    }
+    EXPECT_EQ(m_world.FilesInHome(), expected) << "nothing else, nothing partial";
 }
 
 TEST_F(CaptureTest, CtrlCDuringTheShotLetsThePictureReachTheDisk) {

@@ -203,4 +203,27 @@ TEST_F(FilesTest, FileTimesAreSet) {
     EXPECT_EQ(GetLastError(), kErrorFileNotFound);
 }
 
+TEST_F(FilesTest, NoReplaceMovesRefuseEveryTakenNameAndSyncsMakeNamesDurable) {
+    WriteHostFile("from", "ours");
+    WriteHostFile("taken", "theirs");
+    ASSERT_EQ(symlink((m_env.Home() + "/taken").c_str(), (m_env.Home() + "/link").c_str()), 0);
+    ASSERT_EQ(symlink("/nonexistent/x", (m_env.Home() + "/dangling").c_str()), 0);
+    for (const char* target : {"C:\\taken", "C:\\link", "C:\\dangling"}) {
+        EXPECT_FALSE(MoveFileNoReplace("C:\\from", target)) << target;
+        EXPECT_EQ(GetLastError(), kErrorAlreadyExists) << target;
+    }
+    EXPECT_EQ(ReadHostFile("taken"), "theirs");
+    ASSERT_TRUE(MoveFileNoReplace("C:\\from", "C:\\to"));
+    EXPECT_EQ(ReadHostFile("to"), "ours");
+    EXPECT_FALSE(PathExists("C:\\from"));
+    EXPECT_FALSE(MoveFileNoReplace("C:\\from", "C:\\again"));
+    EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+
+    EXPECT_TRUE(SyncFolder("C:\\"));
+    EXPECT_FALSE(SyncFolder("C:\\missing"));
+    EXPECT_EQ(RegularFileSize("C:\\to"), 4);
+    EXPECT_EQ(RegularFileSize("C:\\link"), -1) << "a link is not followed";
+    EXPECT_EQ(RegularFileSize("C:\\missing"), -1);
+}
+
 }  // namespace

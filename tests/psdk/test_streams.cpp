@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <numeric>
@@ -346,6 +348,33 @@ TEST_F(FileStreamTest, ClosingStampsTheFileWithTheTimestamp) {
     struct stat info {};
     ASSERT_EQ(stat(HostFile("IMG_0003.jpg").c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, 994204800);
+}
+
+TEST_F(FileStreamTest, ANewDurableFileNeverOpensAnExistingNameOrFollowsALink) {
+    std::ofstream(HostFile("victim"), std::ios::binary) << "victim";
+    std::ofstream(HostFile("IMG_0001.jpg"), std::ios::binary) << "older";
+    ASSERT_EQ(symlink(HostFile("victim").c_str(), HostFile("IMG_0002.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("/nonexistent/file", HostFile("IMG_0003.jpg").c_str()), 0);
+    for (const char* name : {"C:\\IMG_0001.jpg", "C:\\IMG_0002.jpg", "C:\\IMG_0003.jpg"}) {
+        psCFileStream stream(name, psCFileStream::Creation::kNewDurable);
+        const CThrown thrown = Thrown([&] { stream.Open(3); });
+        EXPECT_EQ(thrown.code, 0x030000A3u) << name;
+        EXPECT_EQ(platform::GetLastError(), platform::kErrorAlreadyExists) << name;
+    }
+    EXPECT_EQ(ReadHost("victim"), "victim");
+    EXPECT_EQ(ReadHost("IMG_0001.jpg"), "older");
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent/file"));
+
+    psCFileStream fresh("C:\\IMG_0004.jpg", psCFileStream::Creation::kNewDurable);
+    fresh.SetTimestamp(994204800);
+    fresh.Open(3);
+    fresh.Write("new", 3);
+    fresh.Close();
+    EXPECT_EQ(ReadHost("IMG_0004.jpg"), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(HostFile("IMG_0004.jpg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, 994204800);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 // ---- copy -------------------------------------------------------------------
