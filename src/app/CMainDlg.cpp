@@ -197,11 +197,20 @@ void CMainDlg::SetDefaults() {
 // ---- settings store -------------------------------------------------------
 
 void CMainDlg::ReadSettingsStore() {
-    if (!m_settingsStore.Open()) return;
-    // What is not stored keeps the defaults the widgets show.
-    LoadStoredSettings(m_settingsStore, Bound());
-    m_nIsoIndex = m_controller.Controls().nIso;
-    ShowSettings();
+    if (m_settingsStore.Open()) {
+        // What is not stored keeps the defaults the widgets show.
+        LoadStoredSettings(m_settingsStore, Bound());
+        m_nIsoIndex = m_controller.Controls().nIso;
+        ShowSettings();
+    }
+    ShowRegistryNotices();
+}
+
+// A settings file held busy or moved aside as damaged: the user is told.
+void CMainDlg::ShowRegistryNotices() {
+    for (const std::string& notice : platform::TakeRegistryNotices())
+        m_pMessageBox->Show(notice, "ShotLinker", platform::MbIcon::Exclamation,
+                            platform::MbButtons::Ok);
 }
 
 void CMainDlg::ShowSettings() {

@@ -137,6 +137,7 @@ private:
     void ConnectHandlers();
     void SetDefaults();
     void ReadSettingsStore();
+    void ShowRegistryNotices();
     void WriteSettingsStore();
     // The controller's controls and settings into the widgets and the More
     // Settings object.

@@ -32,17 +32,19 @@ void CRegKey::Close() {
     m_hKey = nullptr;
 }
 
-std::optional<CRegValue> CRegKey::Read(const char* name, uint32_t maxBytes) const {
+std::optional<CRegValue> CRegKey::Read(const char* name, uint32_t maxBytes, long* result) const {
+    long ignored = ERROR_SUCCESS;
+    long& status = result ? *result : ignored;
     CRegValue value;
     uint32_t size = 0;
-    if (RegQueryValueEx(m_hKey, name, &value.nType, nullptr, &size) != ERROR_SUCCESS ||
-        size > maxBytes)
-        return std::nullopt;
+    status = RegQueryValueEx(m_hKey, name, &value.nType, nullptr, &size);
+    if (status == ERROR_SUCCESS && size > maxBytes) status = ERROR_MORE_DATA;
+    if (status != ERROR_SUCCESS) return std::nullopt;
     value.data.resize(size);
     // The value may have changed since its size was asked: one that grew is
     // not read.
-    if (RegQueryValueEx(m_hKey, name, &value.nType, value.data.data(), &size) != ERROR_SUCCESS)
-        return std::nullopt;
+    status = RegQueryValueEx(m_hKey, name, &value.nType, value.data.data(), &size);
+    if (status != ERROR_SUCCESS) return std::nullopt;
     value.data.resize(size);
     return value;
 }

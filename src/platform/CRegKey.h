@@ -40,8 +40,12 @@ public:
     bool IsOpen() const { return m_hKey != nullptr; }
     HKEY Get() const { return m_hKey; }
 
-    // Any type, at most `maxBytes` bytes.
-    std::optional<CRegValue> Read(const char* name, uint32_t maxBytes = kAnySize) const;
+    // Any type, at most `maxBytes` bytes. `result`, when given, receives the
+    // registry's result: ERROR_FILE_NOT_FOUND for a missing value,
+    // ERROR_MORE_DATA for one too large, ERROR_BUSY for a hive another
+    // program holds locked.
+    std::optional<CRegValue> Read(const char* name, uint32_t maxBytes = kAnySize,
+                                  long* result = nullptr) const;
     // A REG_DWORD of exactly four bytes.
     std::optional<uint32_t> ReadDword(const char* name) const;
     // A REG_SZ of at most `maxBytes` bytes, its terminating zero included;

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/Registry.h"
@@ -75,8 +78,22 @@ private:
     int m_rc;
 };
 
+// How long one attempt waits for another connection's lock, and how many
+// attempts an operation makes before it fails as busy.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyAttempts = 3;
+
+bool IsBusy(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// What SQLite says about the file itself: damaged, or no database at all.
+bool IsDamaged(int rc) {
+    return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
+}
+
 long ResultOf(int rc) {
-    switch (rc) {
+    switch (rc & 0xFF) {
         case SQLITE_OK:
         case SQLITE_ROW:
         case SQLITE_DONE:
@@ -85,9 +102,42 @@ long ResultOf(int rc) {
         case SQLITE_PERM:
         case SQLITE_AUTH:
             return ERROR_ACCESS_DENIED;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ERROR_BUSY;
         default:
             return ERROR_WRITE_FAULT;
     }
+}
+
+// The result of a lookup step: found, not there, or the failure.
+long LookupResult(int rc) {
+    if (rc == SQLITE_ROW) return ERROR_SUCCESS;
+    if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+    return ResultOf(rc);
+}
+
+std::mutex& NoticeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string>& Notices() {
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+// A message for the user: on stderr at once, and kept for a window to show.
+void Notify(const std::string& text) {
+    std::fprintf(stderr, "ShotLinker: %s\n", text.c_str());
+    std::lock_guard<std::mutex> lock(NoticeMutex());
+    Notices().push_back(text);
+}
+
+void NotifyBusy(const std::string& path) {
+    Notify("the settings file " + path +
+           " is held by another program; the settings could not be read or written this "
+           "time. The file is left as it is.");
 }
 
 bool FileExists(const std::string& path) {
@@ -97,29 +147,49 @@ bool FileExists(const std::string& path) {
 
 // The settings every connection uses: a rollback journal and full syncs, so
 // a process killed in the middle of a commit leaves the old or the new data.
-bool Configure(sqlite3* db, bool writable) {
-    sqlite3_busy_timeout(db, 5000);
+// Returns SQLITE_OK, or the code that stopped it; SQLITE_CORRUPT stands for a
+// database whose check finds damage, SQLITE_ERROR for one that is no hive.
+int Configure(sqlite3* db, bool writable) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    int rc = SQLITE_OK;
     if (writable) {
-        if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
-            return false;
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr,
+                          nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
     }
     CStatement check(db, "PRAGMA quick_check");
-    if (check.Step() != SQLITE_ROW || check.Text(0) != "ok") return false;
-    if (writable && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    rc = check.Step();
+    if (rc != SQLITE_ROW) return rc;
+    if (check.Text(0) != "ok") return SQLITE_CORRUPT;
+    if (writable) {
+        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
     CStatement root(db, "SELECT id, parent, name, lname FROM keys WHERE id = 1");
-    if (root.Step() != SQLITE_ROW) return false;
+    rc = root.Step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
     CStatement values(db, "SELECT id, key, name, lname, type, data FROM vals LIMIT 0");
-    return values.Step() == SQLITE_DONE;
+    rc = values.Step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-sqlite3* OpenConfigured(const std::string& path, bool writable) {
+// One attempt; *rc receives SQLITE_OK or the code that stopped it.
+sqlite3* OpenConfiguredOnce(const std::string& path, bool writable, int* rc) {
     sqlite3* db = nullptr;
     const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) == SQLITE_OK && Configure(db, writable))
-        return db;
+    *rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (*rc == SQLITE_OK) *rc = Configure(db, writable);
+    if (*rc == SQLITE_OK) return db;
     sqlite3_close(db);
     return nullptr;
+}
+
+// A hive another connection holds locked is tried again a few times.
+sqlite3* OpenConfigured(const std::string& path, bool writable, int* rc) {
+    for (int attempt = 1;; ++attempt) {
+        if (sqlite3* db = OpenConfiguredOnce(path, writable, rc)) return db;
+        if (!IsBusy(*rc) || attempt == kBusyAttempts) return nullptr;
+    }
 }
 
 // A free name <path>.broken-<time>[-n] for a broken hive; the old file is
@@ -131,23 +201,20 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
-// Moves a file that is no hive out of the way. Its rollback journal, if any,
+// Moves a damaged file out of the way. Its rollback journal, if any,
 // belongs to it and goes along, so it cannot be replayed into the new hive.
-bool MoveAside(const std::string& path) {
+bool MoveAside(const std::string& path, int rc) {
     const std::string aside = AsideName(path);
+    const std::string reason = sqlite3_errstr(rc);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        std::fprintf(stderr,
-                     "ShotLinker: registry hive %s is not readable and cannot be moved aside; "
-                     "using an empty hive in memory\n",
-                     path.c_str());
+        Notify("the settings file " + path + " is damaged (" + reason +
+               ") and cannot be moved aside; the settings of this run are not kept.");
         return false;
     }
     const std::string journal = path + "-journal";
     if (FileExists(journal)) std::rename(journal.c_str(), (aside + "-journal").c_str());
-    std::fprintf(stderr,
-                 "ShotLinker: registry hive %s is not readable; moved it to %s and started an "
-                 "empty hive\n",
-                 path.c_str(), aside.c_str());
+    Notify("the settings file " + path + " is damaged (" + reason + "); it was moved to " + aside +
+           " and the settings start afresh.");
     return true;
 }
 
@@ -170,7 +237,15 @@ std::unique_ptr<CRegHive> CRegHive::OpenMemory(bool writable) {
     return std::unique_ptr<CRegHive>(new CRegHive(db, writable));
 }
 
-std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable) {
+std::vector<std::string> TakeHiveNotices() {
+    std::lock_guard<std::mutex> lock(NoticeMutex());
+    std::vector<std::string> notices;
+    notices.swap(Notices());
+    return notices;
+}
+
+std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable, long* busy) {
+    if (busy) *busy = ERROR_SUCCESS;
     if (path.empty()) return OpenMemory(writable);
     const bool existed = FileExists(path);
     if (!existed && !writable) return OpenMemory(false);
@@ -178,8 +253,16 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable)
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     }
-    if (sqlite3* db = OpenConfigured(path, writable))
-        return std::unique_ptr<CRegHive>(new CRegHive(db, writable));
+    int rc = SQLITE_OK;
+    if (sqlite3* db = OpenConfigured(path, writable, &rc))
+        return std::unique_ptr<CRegHive>(new CRegHive(db, writable, path));
+    // Busy is not broken: this attempt fails, the file stays, and the next
+    // operation tries again.
+    if (IsBusy(rc) && busy) {
+        NotifyBusy(path);
+        *busy = ERROR_BUSY;
+        return nullptr;
+    }
     if (!existed) {
         std::fprintf(stderr,
                      "ShotLinker: cannot create registry hive %s; using an empty hive "
@@ -194,9 +277,14 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable)
                      path.c_str());
         return OpenMemory(false);
     }
-    if (MoveAside(path)) {
-        if (sqlite3* db = OpenConfigured(path, true))
-            return std::unique_ptr<CRegHive>(new CRegHive(db, true));
+    if (!IsDamaged(rc)) {
+        Notify("the settings file " + path + " cannot be used (" + sqlite3_errstr(rc) +
+               "); it is left as it is, and the settings of this run are not kept.");
+        return OpenMemory(true);
+    }
+    if (MoveAside(path, rc)) {
+        if (sqlite3* db = OpenConfigured(path, true, &rc))
+            return std::unique_ptr<CRegHive>(new CRegHive(db, true, path));
     }
     return OpenMemory(true);
 }
@@ -210,11 +298,31 @@ long CRegHive::Exec(const char* sql) {
     return ResultOf(sqlite3_exec(m_pDb, sql, nullptr, nullptr, nullptr));
 }
 
+// A lookup's result; one that waited in vain for another program's lock
+// tells the user.
+long CRegHive::Looked(int rc) {
+    const long result = LookupResult(rc);
+    if (result == ERROR_BUSY) NotifyBusy(m_strPath);
+    return result;
+}
+
+// Each attempt already waits for the lock; a hive still held after the last
+// fails this write and says so.
+long CRegHive::BeginImmediate() {
+    long result = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kBusyAttempts; ++attempt) {
+        result = Exec("BEGIN IMMEDIATE");
+        if (result != ERROR_BUSY) return result;
+    }
+    NotifyBusy(m_strPath);
+    return result;
+}
+
 long CRegHive::BeginWrite() {
     if (!m_bWritable) return ERROR_ACCESS_DENIED;
     if (m_nWriteDepth == 0) {
         m_bAborted = false;
-        const long result = Exec("BEGIN IMMEDIATE");
+        const long result = BeginImmediate();
         if (result != ERROR_SUCCESS) return result;
     } else if (!m_bAborted) {
         const std::string sql = "SAVEPOINT w" + std::to_string(m_nWriteDepth);
@@ -249,9 +357,9 @@ long CRegHive::EndWrite(bool commit) {
 long CRegHive::FindSubkey(int64_t parent, const std::string& name, int64_t* key) {
     CStatement find(m_pDb, "SELECT id FROM keys WHERE parent = ? AND lname = ?");
     find.Bind(1, parent).Bind(2, RegFoldCase(name));
-    if (find.Step() != SQLITE_ROW) return ERROR_FILE_NOT_FOUND;
-    *key = find.Int(0);
-    return ERROR_SUCCESS;
+    const long result = Looked(find.Step());
+    if (result == ERROR_SUCCESS) *key = find.Int(0);
+    return result;
 }
 
 long CRegHive::CreateSubkey(int64_t parent, const std::string& name, int64_t* key) {
@@ -265,17 +373,19 @@ long CRegHive::CreateSubkey(int64_t parent, const std::string& name, int64_t* ke
     return result != ERROR_SUCCESS ? result : end;
 }
 
-bool CRegHive::KeyExists(int64_t key) {
+long CRegHive::KeyStatus(int64_t key) {
     CStatement find(m_pDb, "SELECT 1 FROM keys WHERE id = ?");
     find.Bind(1, key);
-    return find.Step() == SQLITE_ROW;
+    const long result = Looked(find.Step());
+    return result == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : result;
 }
 
 long CRegHive::QueryValue(int64_t key, const std::string& name, uint32_t* type,
                           std::vector<uint8_t>* data) {
     CStatement find(m_pDb, "SELECT type, data FROM vals WHERE key = ? AND lname = ?");
     find.Bind(1, key).Bind(2, RegFoldCase(name));
-    if (find.Step() != SQLITE_ROW) return ERROR_FILE_NOT_FOUND;
+    const long result = Looked(find.Step());
+    if (result != ERROR_SUCCESS) return result;
     *type = static_cast<uint32_t>(find.Int(0));
     *data = find.Blob(1);
     return ERROR_SUCCESS;

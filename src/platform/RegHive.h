@@ -18,11 +18,16 @@ public:
     static constexpr int64_t kRootKey = 1;
 
     // Opens the hive file, creating it (and its folders) when it is missing
-    // and `writable`. A file that is not a readable hive is renamed aside to
-    // <path>.broken-<unix time> with a line on stderr and an empty hive takes
-    // its place; a hive that cannot be opened at all, or a missing one that
-    // may not be created, is an empty hive in memory. "" is an in-memory hive.
-    static std::unique_ptr<CRegHive> Open(const std::string& path, bool writable);
+    // and `writable`. A file SQLite reports as damaged or as no database is
+    // renamed aside to <path>.broken-<unix time>, with a notice that says
+    // where it went, and an empty hive takes its place; one that cannot be
+    // used otherwise, or a missing one that may not be created, is left as
+    // it is and an empty hive in memory stands in. A hive another program
+    // holds locked is tried a few times; then, when `busy` is given, Open
+    // returns null with *busy = ERROR_BUSY and a notice, leaving the file
+    // alone. "" is an in-memory hive.
+    static std::unique_ptr<CRegHive> Open(const std::string& path, bool writable,
+                                          long* busy = nullptr);
     ~CRegHive();
     CRegHive(const CRegHive&) = delete;
     CRegHive& operator=(const CRegHive&) = delete;
@@ -32,7 +37,8 @@ public:
     // Each returns a registry result code (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND ...).
     long FindSubkey(int64_t parent, const std::string& name, int64_t* key);
     long CreateSubkey(int64_t parent, const std::string& name, int64_t* key);
-    bool KeyExists(int64_t key);
+    // ERROR_SUCCESS, ERROR_KEY_DELETED, or why the hive could not say.
+    long KeyStatus(int64_t key);
     long QueryValue(int64_t key, const std::string& name, uint32_t* type,
                     std::vector<uint8_t>* data);
     // Replacing a value keeps its place in the enumeration and its name's case.
@@ -52,15 +58,24 @@ public:
     long EndWrite(bool commit);
 
 private:
-    CRegHive(sqlite3* db, bool writable) : m_pDb(db), m_bWritable(writable) {}
+    CRegHive(sqlite3* db, bool writable, std::string path = "")
+        : m_pDb(db), m_bWritable(writable), m_strPath(std::move(path)) {}
     static std::unique_ptr<CRegHive> OpenMemory(bool writable);
     long Exec(const char* sql);
+    long BeginImmediate();
+    long Looked(int rc);
 
     sqlite3* m_pDb;
     bool m_bWritable;
+    std::string m_strPath;
     int m_nWriteDepth = 0;
     bool m_bAborted = false;  // the database rolled the open transaction back itself
 };
+
+// The notices for the user that opening or writing hives gave since the
+// last call (a damaged file moved aside, a file held busy); each was also
+// written to stderr.
+std::vector<std::string> TakeHiveNotices();
 
 // The lower-case form under which names are compared.
 std::string RegFoldCase(const std::string& name);

@@ -45,15 +45,19 @@ CRegistryState& State() {
     return state;
 }
 
-CRegHive* Hive(CRegistryState& state, int which) {
+// The open hive, or null with the reason in *failure. A user hive held busy
+// by another program stays unopened, so the next call tries again.
+CRegHive* Hive(CRegistryState& state, int which, long* failure) {
     if (!state.bLocationSet) {
         state.location = DefaultRegistryLocation();
         state.bLocationSet = true;
     }
+    *failure = ERROR_WRITE_FAULT;
     if (!state.hives[which]) {
-        state.hives[which] = which == kMachine ? CRegHive::Open(state.location.strMachineHive,
-                                                                state.location.bMachineWritable)
-                                               : CRegHive::Open(state.location.strUserHive, true);
+        state.hives[which] =
+            which == kMachine
+                ? CRegHive::Open(state.location.strMachineHive, state.location.bMachineWritable)
+                : CRegHive::Open(state.location.strUserHive, true, failure);
     }
     return state.hives[which].get();
 }
@@ -63,8 +67,9 @@ CRegHive* Hive(CRegistryState& state, int which) {
 long Resolve(CRegistryState& state, HKEY key, CRegHive** hive) {
     if (key == nullptr) return ERROR_INVALID_HANDLE;
     if (!key->bRoot && key->nGeneration != state.nGeneration) return ERROR_INVALID_HANDLE;
-    *hive = Hive(state, key->nHive);
-    return *hive ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    long failure = ERROR_WRITE_FAULT;
+    *hive = Hive(state, key->nHive, &failure);
+    return *hive ? ERROR_SUCCESS : failure;
 }
 
 // Resolve plus the check that the handle was opened with `needed` rights.
@@ -174,7 +179,8 @@ long RegOpenKeyEx(HKEY parent, const char* subKey, uint32_t options, REGSAM acce
     long status = Resolve(state, parent, &hive);
     if (status != ERROR_SUCCESS) return status;
     int64_t key = parent->nKey;
-    if (!hive->KeyExists(key)) return ERROR_KEY_DELETED;
+    status = hive->KeyStatus(key);
+    if (status != ERROR_SUCCESS) return status;
     for (const std::string& element : PathElements(subKey)) {
         status = hive->FindSubkey(key, element, &key);
         if (status != ERROR_SUCCESS) return status;
@@ -193,7 +199,8 @@ long RegCreateKeyEx(HKEY parent, const char* subKey, REGSAM access, HKEY* result
     long status = Resolve(state, parent, &hive);
     if (status != ERROR_SUCCESS) return status;
     int64_t key = parent->nKey;
-    if (!hive->KeyExists(key)) return ERROR_KEY_DELETED;
+    status = hive->KeyStatus(key);
+    if (status != ERROR_SUCCESS) return status;
     const std::vector<std::string> elements = PathElements(subKey);
     size_t found = 0;
     while (found < elements.size() && hive->FindSubkey(key, elements[found], &key) == ERROR_SUCCESS)
@@ -243,7 +250,8 @@ long RegSetValueEx(HKEY key, const char* name, uint32_t type, const void* data, 
     std::vector<uint8_t> bytes;
     status = StoredBytes(type, data, size, &bytes);
     if (status != ERROR_SUCCESS) return status;
-    if (!hive->KeyExists(key->nKey)) return ERROR_KEY_DELETED;
+    status = hive->KeyStatus(key->nKey);
+    if (status != ERROR_SUCCESS) return status;
     return hive->SetValue(key->nKey, NameOf(name), type, bytes.data(), bytes.size());
 }
 
@@ -265,7 +273,8 @@ long RegDeleteTree(HKEY parent, const char* subKey) {
     if (status != ERROR_SUCCESS) return status;
     if (!hive->IsWritable()) return ERROR_ACCESS_DENIED;
     int64_t key = parent->nKey;
-    if (!hive->KeyExists(key)) return ERROR_KEY_DELETED;
+    status = hive->KeyStatus(key);
+    if (status != ERROR_SUCCESS) return status;
     const std::vector<std::string> elements = PathElements(subKey);
     for (const std::string& element : elements) {
         status = hive->FindSubkey(key, element, &key);
@@ -335,6 +344,10 @@ CRegTransaction::~CRegTransaction() {
         std::fprintf(stderr, "ShotLinker: registry changes could not be saved (error %ld)\n",
                      result);
     State().mutex.unlock();
+}
+
+std::vector<std::string> TakeRegistryNotices() {
+    return TakeHiveNotices();
 }
 
 }  // namespace platform

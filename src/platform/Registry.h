@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +45,7 @@ constexpr long ERROR_ACCESS_DENIED = 5;
 constexpr long ERROR_INVALID_HANDLE = 6;
 constexpr long ERROR_WRITE_FAULT = 29;
 constexpr long ERROR_INVALID_PARAMETER = 87;
+constexpr long ERROR_BUSY = 170;  // another program holds the hive locked
 constexpr long ERROR_MORE_DATA = 234;
 constexpr long ERROR_NO_MORE_ITEMS = 259;
 constexpr long ERROR_KEY_DELETED = 1018;
@@ -139,6 +141,11 @@ public:
 private:
     RegistryLocation m_previous;
 };
+
+// What the registry had to tell the user since the last call: a damaged
+// settings file moved aside (and where to), a file another program held
+// busy. Each was written to stderr as well; a window shows them.
+std::vector<std::string> TakeRegistryNotices();
 
 // Reads a text file of keys and values (see data/machine-hive.txt) into the
 // hive root `root`, all or nothing. Returns false with a message in `error`

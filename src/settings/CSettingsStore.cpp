@@ -32,18 +32,30 @@ constexpr CStoredField kFields[] = {
 };
 static_assert(std::size(kFields) == 21);
 
-void ReadNumber(const platform::CRegKey& key, const char* name, int32_t* value) {
+// Whether a failed read says nothing about the stored value (the hive could
+// not be read) rather than that there is no usable one.
+bool IsReadFailure(long result) {
+    return result != platform::ERROR_SUCCESS && result != platform::ERROR_FILE_NOT_FOUND &&
+           result != platform::ERROR_MORE_DATA;
+}
+
+long ReadNumber(const platform::CRegKey& key, const char* name, int32_t* value) {
     // Data shorter than 4 bytes fills the low bytes of a zeroed number.
-    const std::optional<platform::CRegValue> stored = key.Read(name, sizeof(int32_t));
-    if (!stored) return;
+    long result = platform::ERROR_SUCCESS;
+    const std::optional<platform::CRegValue> stored = key.Read(name, sizeof(int32_t), &result);
+    if (!stored) return result;
     uint8_t buffer[sizeof(int32_t)] = {};
     if (!stored->data.empty()) std::memcpy(buffer, stored->data.data(), stored->data.size());
     std::memcpy(value, buffer, sizeof buffer);
+    return result;
 }
 
-void ReadText(const platform::CRegKey& key, const char* name, std::string* value) {
-    const std::optional<platform::CRegValue> stored = key.Read(name, CSettingsStore::kMaxTextBytes);
+long ReadText(const platform::CRegKey& key, const char* name, std::string* value) {
+    long result = platform::ERROR_SUCCESS;
+    const std::optional<platform::CRegValue> stored =
+        key.Read(name, CSettingsStore::kMaxTextBytes, &result);
     if (stored) *value = platform::CRegKey::TextOf(stored->data);
+    return result;
 }
 
 }  // namespace
@@ -58,18 +70,24 @@ bool CSettingsStore::Open() {
            platform::ERROR_SUCCESS;
 }
 
-void CSettingsStore::Read(CStoredSettings& settings) const {
-    if (!m_key.IsOpen()) return;
+bool CSettingsStore::Read(CStoredSettings& settings) const {
+    if (!m_key.IsOpen()) return false;
     for (const CStoredField& field : kFields) {
-        if (field.pNumber)
-            ReadNumber(m_key, field.pszName, &(settings.*field.pNumber));
-        else
-            ReadText(m_key, field.pszName, &(settings.*field.pText));
+        const long result = field.pNumber
+                                ? ReadNumber(m_key, field.pszName, &(settings.*field.pNumber))
+                                : ReadText(m_key, field.pszName, &(settings.*field.pText));
+        if (IsReadFailure(result)) {
+            m_bReadFailed = true;  // each further value would only wait for the same lock
+            break;
+        }
     }
+    return !m_bReadFailed;
 }
 
 void CSettingsStore::Write(const CStoredSettings& settings) const {
-    if (!m_key.IsOpen()) return;
+    // Settings that could not be read are still stored: defaults written over
+    // them would lose them.
+    if (!m_key.IsOpen() || m_bReadFailed) return;
     platform::CRegTransaction transaction(m_key.Get());
     for (const CStoredField& field : kFields) {
         if (field.pNumber)

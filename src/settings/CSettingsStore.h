@@ -31,12 +31,15 @@ public:
 
     // Reads every value on its own; one that is missing or larger than its
     // buffer (4 bytes for numbers, 512 for texts) leaves the member as it is.
-    // The stored type is not checked.
-    void Read(CStoredSettings& settings) const;
+    // The stored type is not checked. False when the hive could not be read
+    // (held busy by another program): the members read so far keep their
+    // values, and Write then stores nothing.
+    bool Read(CStoredSettings& settings) const;
     // Writes all values unconditionally, as one transaction of the hive, so
     // a program killed while writing leaves the previous store whole.
     void Write(const CStoredSettings& settings) const;
 
 private:
     platform::CRegKey m_key;  // closed with the store
+    mutable bool m_bReadFailed = false;
 };
