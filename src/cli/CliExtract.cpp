@@ -13,26 +13,37 @@ namespace {
 struct ExtractArguments {
     std::string input;
     std::string output;
+    bool bForce = false;
 };
+
+// A JPEG starts with its start-of-image marker; some raw files hold text
+// under the same tag.
+bool IsJpeg(const uint8_t* data, size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+int Fail(CliStreams& streams, const std::string& path, const std::string& error) {
+    streams.err << kCliProgram << ": " << path << ": " << error << "\n";
+    return 1;
+}
 
 int RunExtract(const ExtractArguments& arguments, CliStreams& streams) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(arguments.input, bytes, error)) {
-        streams.err << kCliProgram << ": " << arguments.input << ": " << error << "\n";
-        return 1;
-    }
+    if (!ReadWholeFile(arguments.input, bytes, error)) return Fail(streams, arguments.input, error);
+    if (!CheckOutputFile(arguments.input, arguments.output, arguments.bForce, error))
+        return Fail(streams, arguments.output, error);
     const std::vector<RawHeapEntry> jpegs = FindJpegEntries(bytes.data(), bytes.size());
-    if (jpegs.empty()) {
-        streams.err << kCliProgram << ": " << arguments.input
-                    << ": no JPEG picture (heap entry 0x2007) in this raw file\n";
-        return 1;
-    }
+    if (jpegs.empty())
+        return Fail(streams, arguments.input,
+                    "no JPEG picture (heap entry 0x2007) in this raw file");
     const RawHeapEntry& picture = jpegs.front();
-    if (!WriteWholeFile(arguments.output, bytes.data() + picture.position, picture.size, error)) {
-        streams.err << kCliProgram << ": " << arguments.output << ": " << error << "\n";
-        return 1;
-    }
+    if (!IsJpeg(bytes.data() + picture.position, picture.size))
+        return Fail(streams, arguments.input,
+                    "the heap entry 0x2007 of this raw file holds no JPEG picture");
+    if (!WriteWholeFile(arguments.output, bytes.data() + picture.position, picture.size,
+                        arguments.bForce, error))
+        return Fail(streams, arguments.output, error);
     return 0;
 }
 
@@ -41,6 +52,8 @@ int RunExtract(const ExtractArguments& arguments, CliStreams& streams) {
 CliRun DefineExtractCommand(CLI::App& command) {
     auto arguments = std::make_shared<ExtractArguments>();
     command.add_option("FILE", arguments->input, "CCD raw file (.crw)")->required();
-    command.add_option("OUT", arguments->output, "JPEG file to write")->required();
+    command.add_option("OUT", arguments->output, "JPEG file to write (not an existing one)")
+        ->required();
+    command.add_flag("--force", arguments->bForce, "Replace OUT if it is an existing regular file");
     return [arguments](CliStreams& streams) { return RunExtract(*arguments, streams); };
 }

@@ -1,10 +1,13 @@
 #include "cli/CliFiles.h"
 
 #include <fcntl.h>
+#include <libgen.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -50,10 +53,65 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// The temporary file being written, removed by the signal handler when a
+// signal ends the program before it has its name. A fixed buffer, since a
+// handler may touch nothing else.
+char g_temporary[4096];
+volatile std::sig_atomic_t g_bHaveTemporary = 0;
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void RemoveTemporaryAndEnd(int signal) {
+    if (g_bHaveTemporary) ::unlink(g_temporary);
+    g_bHaveTemporary = 0;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// While it lives, an ending signal removes the temporary file first.
+class CTemporaryGuard {
+public:
+    explicit CTemporaryGuard(const std::string& path) {
+        std::snprintf(g_temporary, sizeof g_temporary, "%s", path.c_str());
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &action, &m_previous[i]);
+        g_bHaveTemporary = 1;
+    }
+    ~CTemporaryGuard() {
+        g_bHaveTemporary = 0;
+        for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &m_previous[i], nullptr);
+    }
+    CTemporaryGuard(const CTemporaryGuard&) = delete;
+    CTemporaryGuard& operator=(const CTemporaryGuard&) = delete;
+
+private:
+    struct sigaction m_previous[3]{};
+};
+
+// Gives the temporary its name: over an existing file only when asked to.
+bool Rename(const std::string& from, const std::string& to, bool replace) {
+    if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the atomic form: a link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+void SyncFolderOf(const std::string& path) {
+    std::string copy = path;
+    FileDescriptor folder(::open(::dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO or a device is refused instead of waited on.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
     if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
         error = SystemError();
@@ -63,6 +121,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         error = "not a regular file";
         return false;
     }
+    ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
     if (static_cast<uint64_t>(info.st_size) > std::numeric_limits<uint32_t>::max()) {
         error = "file too large";
         return false;
@@ -83,13 +142,35 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
+bool CheckOutputFile(const std::string& input, const std::string& output, bool replace,
+                     std::string& error) {
+    struct stat out {};
+    if (::lstat(output.c_str(), &out) != 0) return true;  // a new file
+    struct stat in {};
+    if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+        error = "is the input file; refusing to write over it";
+        return false;
+    }
+    if (!S_ISREG(out.st_mode)) {
+        error = "exists and is not a regular file; refusing to replace it";
+        return false;
+    }
+    if (!replace) {
+        error = "exists; use --force to replace it";
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, bool replace,
+                    std::string& error) {
     std::string temporary = path + ".partial-XXXXXX";
     FileDescriptor file(::mkstemp(temporary.data()));
     if (file.Get() < 0) {
         error = SystemError();
         return false;
     }
+    const CTemporaryGuard guard(temporary);
     // mkstemp makes the file private; give it the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -101,10 +182,11 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, s
         ::unlink(temporary.c_str());
         return false;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = SystemError();
+    if (!Rename(temporary, path, replace)) {
+        error = errno == EEXIST ? "exists; use --force to replace it" : SystemError();
         ::unlink(temporary.c_str());
         return false;
     }
+    SyncFolderOf(path);
     return true;
 }

@@ -6,10 +6,23 @@
 #include <vector>
 
 // Reads the whole file; on failure returns false with `error` saying why.
-// Files the imaging layer cannot take (4 GiB and more) are refused.
+// Anything but a regular file (a FIFO, a device, a folder) is refused
+// without waiting on it. Files the imaging layer cannot take (4 GiB and
+// more) are refused.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
-// Writes `size` bytes to `path` through a temporary file in the same folder
-// that is renamed over it at the end, so that a failed write leaves neither a
-// partial file nor a damaged earlier one.
-bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, std::string& error);
+// Whether `output` may be written for `input`: false with `error` when it is
+// the input itself (by name or as another link to it), is anything but a
+// regular file (a link, a device, a folder), or exists and `replace` is not
+// set.
+bool CheckOutputFile(const std::string& input, const std::string& output, bool replace,
+                     std::string& error);
+
+// Writes `size` bytes to `path` through a temporary file in the same folder,
+// flushed to disk and then given the name: replacing an existing file only
+// when `replace` is set, never otherwise, even one that appeared meanwhile.
+// A failed write leaves neither a partial file nor a damaged earlier one; so
+// does SIGTERM, SIGINT or SIGHUP while it runs: the temporary file is
+// removed and the signal then ends the program as it would have.
+bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, bool replace,
+                    std::string& error);

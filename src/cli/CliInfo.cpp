@@ -1,5 +1,6 @@
 // shotlinker-cli info FILE...: the attribute text of each picture as the
 // Image Attributes dialog shows it, then its summary line.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +21,25 @@ std::string WithNewlines(const std::string& text) {
     return lines;
 }
 
+// What a file without an Exif block is not.
+std::string NoExifText(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+        return "a JPEG picture without Exif data: no attributes to show";
+    if (bytes.size() >= 14 && std::memcmp(bytes.data() + 6, "HEAPCCDR", 8) == 0)
+        return "a CCD raw file, not a JPEG picture: no Exif data (its .thm file has them)";
+    return "not a JPEG picture: no Exif data";
+}
+
 // The block for one file, or false with `error` set.
 bool DescribeFile(const std::string& path, std::string& block, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
     try {
         const CExifAttributes attributes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (!attributes.HasExif()) {
+            error = NoExifText(bytes);
+            return false;
+        }
         block = WithNewlines(attributes.GetAttributeText()) +
                 "\nSummary: " + attributes.GetSummaryText() + "\n";
         return true;

@@ -208,6 +208,7 @@ void CExifAttributes::ParseMarkers() {
 void CExifAttributes::ParseApp1(uint64_t segmentStart, uint64_t segmentLength) {
     if (segmentLength < kTiffStartInApp1) return;
     if (std::memcmp(m_picture.Bytes(segmentStart + 2, 4), "Exif", 4) != 0) return;
+    m_bHasExif = true;
     const uint64_t tiffStart = segmentStart + kTiffStartInApp1;
     const uint64_t tiffSize = segmentLength - kTiffStartInApp1;
     m_tiff = CExifReader(m_picture.Bytes(tiffStart, tiffSize), tiffSize);

@@ -24,6 +24,8 @@ public:
     static std::string FormatCompensation(double ev);
 
     bool IsIntel() const { return m_bIntel; }
+    // Whether the picture has an Exif block at all.
+    bool HasExif() const { return m_bHasExif; }
 
 private:
     // A maker-note array of 16-bit values whose bytes are known to lie inside
@@ -82,6 +84,7 @@ private:
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     bool m_bIntel = false;
+    bool m_bHasExif = false;
 
     CExifReader m_picture;  // the whole picture, for the marker walk
     uint64_t m_nCursor = 0;

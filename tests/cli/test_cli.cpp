@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -160,9 +165,82 @@ TEST_F(CliTest, ExtractWritesTheFirstJpegOfARawFile) {
     const Outcome outcome = Run({"extract", raw, out});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(FileBytes(out), first);
-    // Running it again replaces the file whole.
-    EXPECT_EQ(Run({"extract", raw, out}).exitCode, 0);
+    // Running it again refuses the existing file; --force replaces it whole.
+    Write("shown.jpg", {'o', 'l', 'd'});
+    const Outcome again = Run({"extract", raw, out});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, "shotlinker-cli: " + out + ": exists; use --force to replace it\n");
+    EXPECT_EQ(FileBytes(out), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(Run({"extract", "--force", raw, out}).exitCode, 0);
     EXPECT_EQ(FileBytes(out), first);
+}
+
+TEST_F(CliTest, ExtractNeverWritesOverItsInputOrWhatIsNoRegularFile) {
+    const Bytes rawBytes = fixtures::CiffBuilder().Add(0x2007, fixtures::NoiseJpeg(8, 8)).Build();
+    const std::string raw = Write("IMG_0005.crw", rawBytes);
+    std::filesystem::create_directory(PathOf("folder"));
+    std::filesystem::create_symlink(PathOf("victim.jpg"), PathOf("link.jpg"));
+    std::filesystem::create_hard_link(raw, PathOf("same.crw"));
+    ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    const struct {
+        std::string output;
+        const char* error;
+    } cases[] = {
+        {raw, "is the input file; refusing to write over it"},
+        {PathOf("same.crw"), "is the input file; refusing to write over it"},
+        {PathOf("folder"), "exists and is not a regular file; refusing to replace it"},
+        {PathOf("link.jpg"), "exists and is not a regular file; refusing to replace it"},
+        {PathOf("fifo"), "exists and is not a regular file; refusing to replace it"},
+        {"/dev/null", "exists and is not a regular file; refusing to replace it"},
+    };
+    for (const auto& c : cases) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(c.output + (force ? " --force" : ""));
+            const Outcome outcome = force ? Run({"extract", "--force", raw, c.output})
+                                          : Run({"extract", raw, c.output});
+            EXPECT_EQ(outcome.exitCode, 1);
+            EXPECT_EQ(outcome.err, "shotlinker-cli: " + c.output + ": " + c.error + "\n");
+        }
+    }
+    EXPECT_EQ(FileBytes(raw), rawBytes);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("victim.jpg")));
+}
+
+TEST_F(CliTest, ToolsRefuseWhatIsNoRegularFileWithoutWaitingOnIt) {
+    // Nobody ever writes to this FIFO: opening it for reading would block.
+    ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    for (const char* command : {"info", "histogram", "extract"}) {
+        SCOPED_TRACE(command);
+        const Outcome outcome = std::string(command) == "extract"
+                                    ? Run({command, PathOf("fifo"), PathOf("out.jpg")})
+                                    : Run({command, PathOf("fifo")});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.err, "shotlinker-cli: " + PathOf("fifo") + ": not a regular file\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathOf("out.jpg")));
+}
+
+TEST_F(CliTest, InfoOnAFileWithoutExifSaysWhatItIsNot) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"plain.jpg", fixtures::NoiseJpeg(8, 8),
+         "a JPEG picture without Exif data: no attributes to show"},
+        {"IMG_0001.crw", fixtures::CiffBuilder().Add(0x2007, fixtures::NoiseJpeg(8, 8)).Build(),
+         "a CCD raw file, not a JPEG picture: no Exif data (its .thm file has them)"},
+        {"notes.txt", {'h', 'e', 'l', 'l', 'o'}, "not a JPEG picture: no Exif data"},
+        {"empty.jpg", {}, "not a JPEG picture: no Exif data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write(c.name, c.bytes);
+        const Outcome outcome = Run({"info", file});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "shotlinker-cli: " + file + ": " + c.error + "\n");
+    }
 }
 
 TEST_F(CliTest, ExtractFailuresWriteNothing) {
@@ -170,12 +248,19 @@ TEST_F(CliTest, ExtractFailuresWriteNothing) {
         Write("IMG_0003.crw", fixtures::CiffBuilder().Add(0x0032, {1, 2, 3}).Build());
     const std::string raw = Write(
         "IMG_0004.crw", fixtures::CiffBuilder().Add(0x2007, fixtures::NoiseJpeg(8, 8)).Build());
+    const std::string textEntry =
+        Write("IMG_0006.crw", fixtures::CiffBuilder()
+                                  .Add(0x2007, {'C', 'a', 'n', 'o', 'n', ' ', 'n', 'o', 't', 'e'})
+                                  .Build());
     const struct {
         const char* name;
         std::string input, output, error;
     } cases[] = {
         {"no JPEG entry", noJpeg, PathOf("a.jpg"),
          "shotlinker-cli: " + noJpeg + ": no JPEG picture (heap entry 0x2007) in this raw file\n"},
+        {"text under the JPEG tag", textEntry, PathOf("d.jpg"),
+         "shotlinker-cli: " + textEntry +
+             ": the heap entry 0x2007 of this raw file holds no JPEG picture\n"},
         {"missing input", PathOf("none.crw"), PathOf("b.jpg"),
          "shotlinker-cli: " + PathOf("none.crw") + ": No such file or directory\n"},
         {"output folder missing", raw, PathOf("no/such/folder/c.jpg"),
@@ -191,6 +276,65 @@ TEST_F(CliTest, ExtractFailuresWriteNothing) {
     for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
         EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
     }
+}
+
+// Stops `child` as soon as a file whose name starts with `prefix` is created
+// in the folder `watch` watches. False when the child ended first.
+bool StopWhenCreated(int watch, pid_t child, const std::string& prefix) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 200) == 0) {
+            if (waitpid(child, nullptr, WNOHANG) == child) return false;
+            continue;
+        }
+        const ssize_t got = read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) {
+                kill(child, SIGSTOP);
+                int status = 0;
+                waitpid(child, &status, WUNTRACED);
+                return WIFSTOPPED(status);
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+TEST_F(CliTest, ExtractEndedBySigtermLeavesNoTemporaryFile) {
+    // Large enough that the writing takes a while after the temporary file appears.
+    Bytes big(128u << 20, 0x55);
+    big[0] = 0xFF, big[1] = 0xD8, big[2] = 0xFF;
+    const std::string raw = Write("IMG_0007.crw", fixtures::CiffBuilder().Add(0x2007, big).Build());
+    big.clear();
+    const std::string out = PathOf("out.jpg");
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        std::filesystem::remove(out);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, m_folder.Path().c_str(), IN_CREATE), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(SHOTLINKER_CLI, SHOTLINKER_CLI, "extract", raw.c_str(), out.c_str(), nullptr);
+            _exit(127);
+        }
+        const bool stopped = StopWhenCreated(watch, child, "out.jpg.partial-");
+        close(watch);
+        if (!stopped) continue;
+        caught = !std::filesystem::exists(out);  // else it was through already
+        kill(child, SIGTERM);
+        kill(child, SIGCONT);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!caught) continue;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    ASSERT_TRUE(caught) << "the program was never caught in the middle of its write";
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("out.jpg", 0), std::string::npos)
+            << entry.path();
 }
 
 }  // namespace
