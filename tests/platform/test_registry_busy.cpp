@@ -147,6 +147,7 @@ TEST(RegistryBusy, OnlyADamagedFileIsMovedAsideAndTheNoticeSaysWhere) {
     SetRegistryLocation(location);
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Fresh", KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
     ::testing::internal::GetCapturedStderr();
     const std::vector<std::string> notices = TakeRegistryNotices();
     ASSERT_EQ(notices.size(), 1u);
