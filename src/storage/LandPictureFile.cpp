@@ -33,7 +33,11 @@ std::string KeepPartialPicture(const std::string& temporary, const std::string& 
         platform::DeleteFile(temporary);
         return "";
     }
-    const std::string kept = LandPictureFile(temporary, stem, PartialPictureName(extension));
+    // Beside a picture of the same name (another program's, which took the
+    // number meanwhile) the bytes would pass for part of it: they move on.
+    const std::string target =
+        platform::PathExists(stem + extension) ? NextImageStem(FolderOf(stem)) : stem;
+    const std::string kept = LandPictureFile(temporary, target, PartialPictureName(extension));
     if (!kept.empty()) platform::SyncFolder(FolderOf(kept));
     return kept;
 }

@@ -134,6 +134,14 @@ TEST_F(SavedPictureFilesTest, AFailedSaveKeepsItsBytesAsPartialAndDropsAnEmptyFi
     EXPECT_EQ(KeepPartialPicture(m_folder + "IMG_0001.jpg.tmp-1-3", m_folder + "IMG_0001.", "jpg"),
               m_folder + "IMG_0002.jpg.partial");
     EXPECT_EQ(Read("IMG_0001.jpg.partial"), "first bytes");
+
+    // Beside another program's picture that took the number, the bytes move
+    // on, so they cannot pass for part of that picture.
+    Write("IMG_0005.jpg", "theirs");
+    Write("IMG_0005.jpg.tmp-1-4", "third bytes");
+    EXPECT_EQ(KeepPartialPicture(m_folder + "IMG_0005.jpg.tmp-1-4", m_folder + "IMG_0005.", "jpg"),
+              m_folder + "IMG_0006.jpg.partial");
+    EXPECT_FALSE(Has("IMG_0005.jpg.partial"));
 }
 
 TEST_F(SavedPictureFilesTest, TemporariesOfEndedProcessesAreRecoveredOthersLeftAlone) {
