@@ -65,9 +65,11 @@ choose_fault() {
   fi
 }
 
-host_path() {  # C:\V1Azudar\2026\12\IMG_0001.jpg -> $HOME/V1Azudar/2026/12/IMG_0001.jpg
-  local p=${1#C:\\}
-  echo "$HOME/${p//\\//}"
+host_path() {  # ~/V1Azudar/2026/12/IMG_0001.jpg -> $HOME/V1Azudar/2026/12/IMG_0001.jpg
+  case $1 in
+    "~/"*) echo "$HOME/${1#\~/}" ;;
+    *) echo "$1" ;;
+  esac
 }
 
 # Records every "Saved image" line of one run's output.

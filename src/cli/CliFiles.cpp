@@ -28,12 +28,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return m_fd; }
-    // Closes now, reporting what close says (a delayed write error).
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int m_fd;
@@ -67,25 +61,51 @@ extern "C" void RemoveTemporaryAndEnd(int signal) {
     std::raise(signal);
 }
 
-// While it lives, an ending signal removes the temporary file first.
-class CTemporaryGuard {
+// A temporary file made by mkstemp from `pattern`; while the object lives,
+// an ending signal removes the file first. The signals wait while the file
+// is made and registered, so none can end the program in between.
+class CTemporaryFile {
 public:
-    explicit CTemporaryGuard(const std::string& path) {
-        std::snprintf(g_temporary, sizeof g_temporary, "%s", path.c_str());
-        struct sigaction action {};
-        action.sa_handler = RemoveTemporaryAndEnd;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &action, &m_previous[i]);
-        g_bHaveTemporary = 1;
+    explicit CTemporaryFile(std::string pattern) : m_strPath(std::move(pattern)) {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int signal : kEndingSignals) sigaddset(&ending, signal);
+        sigset_t previousMask;
+        sigprocmask(SIG_BLOCK, &ending, &previousMask);
+        m_fd = ::mkstemp(m_strPath.data());
+        if (m_fd >= 0) {
+            std::snprintf(g_temporary, sizeof g_temporary, "%s", m_strPath.c_str());
+            g_bHaveTemporary = 1;
+            struct sigaction action {};
+            action.sa_handler = RemoveTemporaryAndEnd;
+            sigemptyset(&action.sa_mask);
+            for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &action, &m_previous[i]);
+            m_bInstalled = true;
+        }
+        sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     }
-    ~CTemporaryGuard() {
+    ~CTemporaryFile() {
         g_bHaveTemporary = 0;
-        for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &m_previous[i], nullptr);
+        if (m_bInstalled)
+            for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &m_previous[i], nullptr);
+        if (m_fd >= 0) ::close(m_fd);
     }
-    CTemporaryGuard(const CTemporaryGuard&) = delete;
-    CTemporaryGuard& operator=(const CTemporaryGuard&) = delete;
+    CTemporaryFile(const CTemporaryFile&) = delete;
+    CTemporaryFile& operator=(const CTemporaryFile&) = delete;
+
+    int Fd() const { return m_fd; }
+    const std::string& Path() const { return m_strPath; }
+    // Closes now, reporting what close says (a delayed write error).
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
 
 private:
+    std::string m_strPath;
+    int m_fd = -1;
+    bool m_bInstalled = false;
     struct sigaction m_previous[3]{};
 };
 
@@ -164,18 +184,17 @@ bool CheckOutputFile(const std::string& input, const std::string& output, bool r
 
 bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, bool replace,
                     std::string& error) {
-    std::string temporary = path + ".partial-XXXXXX";
-    FileDescriptor file(::mkstemp(temporary.data()));
-    if (file.Get() < 0) {
+    CTemporaryFile file(path + ".partial-XXXXXX");
+    if (file.Fd() < 0) {
         error = SystemError();
         return false;
     }
-    const CTemporaryGuard guard(temporary);
+    const std::string& temporary = file.Path();
     // mkstemp makes the file private; give it the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(file.Get(), 0666 & ~mask);
-    const bool written = WriteAll(file.Get(), data, size) && ::fsync(file.Get()) == 0;
+    ::fchmod(file.Fd(), 0666 & ~mask);
+    const bool written = WriteAll(file.Fd(), data, size) && ::fsync(file.Fd()) == 0;
     const int writeErrno = errno;
     if (!file.Close() || !written) {
         error = written ? SystemError() : std::strerror(writeErrno);

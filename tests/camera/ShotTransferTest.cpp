@@ -208,8 +208,8 @@ TEST_F(CameraLinkFixture, ANameTakenDuringTheShotMovesTheShotToTheNextNumber) {
                 << c.name << " " << extension;
         const std::string savedName = PreviousStem(next) + c.wantSaved[0];
         EXPECT_EQ(owner.lastSavedFiles.back(), savedName) << c.name;
-        EXPECT_TRUE(StartsWith(owner.LastStatus(),
-                               "Saved image " + platform::ToUserPath(savedName) + ", "))
+        EXPECT_TRUE(
+            StartsWith(owner.LastStatus(), "Saved image " + platform::ToUserPath(savedName) + ", "))
             << c.name;
         EXPECT_NE(PreviousStem(next), stem) << c.name;
     }

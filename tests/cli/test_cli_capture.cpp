@@ -333,8 +333,10 @@ TEST_F(CaptureTest, ShootersIntoOneFolderNeverShareAName) {
         ASSERT_EQ(run.nExitCode, 0) << run.strErr;
         const size_t at = run.strOut.find("Saved to ");
         ASSERT_NE(at, npos) << run.strOut;
-        const std::string path = run.strOut.substr(at + 9, run.strOut.find('\n', at) - at - 9);
-        EXPECT_TRUE(saved.insert(path).second) << path << " reported twice";
+        const std::string shown = run.strOut.substr(at + 9, run.strOut.find('\n', at) - at - 9);
+        EXPECT_TRUE(saved.insert(shown).second) << shown << " reported twice";
+        ASSERT_EQ(shown.rfind("~/", 0), 0u) << shown;
+        const std::string path = m_world.Home() + shown.substr(1);
         const std::string bytes = CTempFolder::ReadFile(path);
         ASSERT_GT(bytes.size(), 2u) << path;
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9") << path << " is whole";

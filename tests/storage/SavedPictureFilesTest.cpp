@@ -12,8 +12,8 @@
 
 #include "StorageFixture.h"
 #include "platform/FileSystem.h"
-#include "storage/CheckFolderTakesFile.h"
 #include "platform/UserPath.h"
+#include "storage/CheckFolderTakesFile.h"
 #include "storage/LandPictureFile.h"
 #include "storage/PictureFileNames.h"
 #include "storage/RecoverInterruptedSaves.h"
@@ -180,14 +180,14 @@ TEST_F(SavedPictureFilesTest, AFullOrReadOnlyDiskIsNamedBeforeTheShot) {
     if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
     disk.Fill();
     EXPECT_EQ(CheckFolderTakesFile(m_folder + "small\\"),
-              "Images cannot be saved in this folder:\n" + platform::ToUserPath("D:\\Shots\\small") +
-                  "\nThe disk is full.");
+              "Images cannot be saved in this folder:\n" +
+                  platform::ToUserPath("D:\\Shots\\small") + "\nThe disk is full.");
     fs::remove(m_shots / "small" / "filler");
     EXPECT_EQ(CheckFolderTakesFile(m_folder + "small\\"), "");
     ASSERT_TRUE(disk.MakeReadOnly());
     EXPECT_EQ(CheckFolderTakesFile(m_folder + "small\\"),
-              "Images cannot be saved in this folder:\n" + platform::ToUserPath("D:\\Shots\\small") +
-                  "\nThe drive is read-only.");
+              "Images cannot be saved in this folder:\n" +
+                  platform::ToUserPath("D:\\Shots\\small") + "\nThe drive is read-only.");
 }
 
 }  // namespace
