@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "GpTestSupport.h"
 #include "VirtualCamera.h"
@@ -341,6 +343,16 @@ TEST_F(GpVirtualCameraTest, ACameraAnotherProcessHoldsSaysHowToFreeIt) {
     for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
     connection.Disconnect();
     EXPECT_EQ(connection.Connect(), 0u) << "free again once the other process is gone";
+}
+
+TEST_F(GpVirtualCameraTest, AnInterruptPacketNoCaptureAskedForIsHarmless) {
+    ConnectInReleaseMode();
+    camera.Set("stray_interrupt", "1");
+    // The idle poll reads it; the canon library reports an unknown event.
+    for (int i = 0; i < 600 && !camera.Saw("stray interrupt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(camera.Saw("stray interrupt"));
+    EXPECT_NE(Shoot(), 0u);
 }
 
 TEST_F(GpVirtualCameraTest, AnUnpluggedCameraIsNotFound) {

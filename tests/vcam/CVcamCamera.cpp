@@ -154,6 +154,15 @@ int CVcamCamera::Read(uint8_t* bytes, int size) {
 int CVcamCamera::CheckInterrupt(uint8_t* bytes, int size, int timeoutMs) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_control.Get("stray_interrupt") == "1") {
+            // A packet no capture asked for, as a button pressed on the
+            // camera may send.
+            m_control.Set("stray_interrupt", "0");
+            m_control.Log("stray interrupt");
+            Bytes packet(0x10, 0);
+            packet[4] = 0x05;
+            m_interrupts.push_back(packet);
+        }
         if (!m_interrupts.empty()) {
             Bytes packet = std::move(m_interrupts.front());
             m_interrupts.pop_front();
