@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "app/DialogLabels.h"
+
 namespace {
 
 QString Text(const std::string& text) {
@@ -71,7 +73,7 @@ QWidget* CreateEdit(QWidget& dialog, const CDialogControl& control) {
 void CondenseToFit(QWidget* widget, int width) {
     QFont font = widget->font();
     for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
-         widget->sizeHint().width() > width && stretch > 75; ) {
+         widget->sizeHint().width() > width && stretch > 75;) {
         stretch -= 5;
         font.setStretch(stretch);
         widget->setFont(font);
@@ -85,10 +87,13 @@ CDialogUnits CDialogTemplate::Apply(QWidget& dialog, const CDialogResource& reso
     CDialogUnits units(dialog.font());
     dialog.setWindowTitle(Text(resource.strTitle));
     dialog.setFixedSize(units.Size(resource.cx, resource.cy));
+    std::vector<QWidget*> widgets;
     for (const CDialogControl& control : resource.controls) {
         QWidget* widget = Create(dialog, control, units);
         if (control.nId != kNoId) widget->setObjectName(ObjectName(control.nId));
+        widgets.push_back(widget);
     }
+    LabelControls(resource, widgets);
     return units;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "app/CHelpWindow.h"
 #include "platform/ProgramPaths.h"
 
 namespace {
@@ -27,6 +28,8 @@ CHelp::CHelp(platform::IMessageBox& messageBox, IDocumentOpener& opener)
       m_strExecutableFolder(platform::ExecutableFolder()),
       m_strDataFolder(platform::DataFolder()) {}
 
+CHelp::~CHelp() = default;
+
 void CHelp::SetFolders(std::string executableFolder, std::string dataFolder) {
     m_strExecutableFolder = std::move(executableFolder);
     m_strDataFolder = std::move(dataFolder);
@@ -45,8 +48,10 @@ void CHelp::ShowHelp() {
                           platform::MbIcon::Stop, platform::MbButtons::Ok);
         return;
     }
-    // Without a program for HTML files the user would otherwise see nothing.
-    if (!m_opener.Open(path)) {
+    if (m_opener.Open(path)) return;
+    // No program for HTML files: the guide is shown in a window of our own.
+    if (!m_pHelpWindow) m_pHelpWindow = std::make_unique<CHelpWindow>();
+    if (!m_pHelpWindow->ShowFile(path)) {
         m_messageBox.Show("Unable to open HTML help file:\n" + path, "ShotLinker",
                           platform::MbIcon::Stop, platform::MbButtons::Ok);
     }

@@ -16,6 +16,7 @@
 #include "app/CAppIcon.h"
 #include "app/CHistogramDlg.h"
 #include "app/CImageAttributesDlg.h"
+#include "app/CMainWindowExtras.h"
 #include "app/CMoreSettingsDlg.h"
 #include "app/CQtFolderPicker.h"
 #include "app/CQtMessageBox.h"
@@ -24,12 +25,14 @@
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
+#include "app/PictureFile.h"
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
 #include "controller/PlanInputFor.h"
 #include "controller/SequenceRecordFolder.h"
 #include "controller/StoredSettingsMapping.h"
 #include "platform/FileSystem.h"
+#include "platform/UserPath.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
 #include "storage/DeleteLastPicture.h"
@@ -70,6 +73,7 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
     CreateControls();
     ConnectHandlers();
     m_pSystemMenu = &InstallSystemMenu(*this);
+    m_pExtras = new CMainWindowExtras(*this);
     setWindowIcon(CAppIcon::Create());
 
     SetDefaults();
@@ -269,11 +273,31 @@ void CMainDlg::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistog
         ClearPicture();
     }
     m_pHistogramDlg->SetHistogram(histogram);
+    // A shot's own picture: its file, if any, follows with SetLastSavedFile.
+    m_strShownFile.clear();
+    m_strShownAttributes.clear();
+}
+
+void CMainDlg::ShowPictureFile(const std::string& hostPath) {
+    CPictureFile picture = LoadPictureFile(hostPath);
+    if (!picture.image) {
+        SetStatusText("Unable to show " + platform::ToUserPath(platform::FromHostPath(hostPath)));
+        return;
+    }
+    ShowPicture(std::move(picture.image), picture.histogram);
+    m_strShownFile = hostPath;
+    m_strShownAttributes = picture.strAttributes.empty() ? "Unknown" : picture.strAttributes;
+    m_pSummary->setText(Text(picture.strSummary));
+    m_pSummary->setCursorPosition(0);
 }
 
 void CMainDlg::SetLastSavedFile(const std::string& path) {
     // The controller keeps the path; a sequence records it.
     if (m_pTimeLapseDlg && !path.empty()) m_pTimeLapseDlg->ShotSaved(platform::ToHostPath(path));
+    if (!path.empty()) {
+        m_strShownFile = platform::ToHostPath(path);
+        m_pExtras->OnPictureSaved();
+    }
     UpdateControlStates();
 }
 
@@ -441,7 +465,8 @@ void CMainDlg::OnHistogram() {
 
 void CMainDlg::OnAttributes() {
     CImageAttributesDlg dialog(this);
-    dialog.m_strText = m_controller.LastAttributes();
+    dialog.m_strText =
+        m_strShownAttributes.empty() ? m_controller.LastAttributes() : m_strShownAttributes;
     dialog.exec();
 }
 
@@ -502,4 +527,6 @@ void CMainDlg::ShowBlankPicture() {
 void CMainDlg::ClearPicture() {
     m_pPictureArea->clear();
     m_pPictureBitmap.reset();
+    m_strShownFile.clear();
+    m_strShownAttributes.clear();
 }

@@ -20,6 +20,7 @@
 #include "timelapse/ITimeLapseHost.h"
 
 class CHistogramDlg;
+class CMainWindowExtras;
 class CMoreSettingsDlg;
 class CShootingControlsView;
 class CSystemMenu;
@@ -108,6 +109,14 @@ public:
     const CSavedExposure& SavedExposure() const { return m_controller.Saved(); }
     // The picture shown in control 1019; null while the area is empty.
     const QPixmap* Picture() const { return m_pPictureBitmap.get(); }
+    // Host path of the picture file shown: the last one saved, or one
+    // chosen in the Shots window; "" for a preview or nothing.
+    const std::string& ShownFile() const { return m_strShownFile; }
+    // Shows a saved picture (host path) with its histogram, exposure and
+    // attributes, as a shot shows its own.
+    void ShowPictureFile(const std::string& hostPath);
+    // The shortcuts, the Shots window and the picture viewer.
+    CMainWindowExtras& Extras() const { return *m_pExtras; }
 
     // The handlers, public so the system menu and tests reach them as the
     // buttons do.
@@ -177,6 +186,9 @@ private:
     std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;
     int m_nIsoIndex = 0;
     std::unique_ptr<QPixmap> m_pPictureBitmap;
+    std::string m_strShownFile;              // host path, see ShownFile
+    std::string m_strShownAttributes;        // of a file chosen in the Shots window
+    CMainWindowExtras* m_pExtras = nullptr;  // a child of the window
     // Declared before the controller: its camera link goes first, so no camera
     // work is posted to a handle that no longer exists.
     CQtWindowHandle m_windowHandle;

@@ -1,20 +1,25 @@
 // ShowHelp: beside the executable first, then the data folder, else a box
-// naming the path tried.
+// naming the path tried; without a desktop program for HTML, the program's
+// own help window.
 #include <gtest/gtest.h>
 
+#include <QTextBrowser>
 #include <filesystem>
 #include <fstream>
 
 #include "CRecordingOpener.h"
 #include "app/CHelp.h"
+#include "app/CHelpWindow.h"
 #include "support/CIsolatedEnvironment.h"
 #include "support/CRecordingMessageBox.h"
+#include "support/qt/CQtTestApplication.h"
 
 namespace {
 
 class Help : public ::testing::Test {
 protected:
     Help() {
+        TestApp();
         std::filesystem::create_directories(Bin());
         std::filesystem::create_directories(Data());
         help.SetFolders(Bin().string(), Data().string());
@@ -54,8 +59,33 @@ TEST_F(Help, MissingFileNamesTheFullPath) {
     EXPECT_EQ(box.boxes[0].icon, platform::MbIcon::Stop);
 }
 
-TEST_F(Help, NoProgramToOpenItIsSaid) {
+TEST_F(Help, WithoutAProgramForItTheProgramsOwnWindowShowsIt) {
+    {
+        std::ofstream(Bin() / "ShotLinker.htm")
+            << "<html><head><title>Guide</title></head><body><h1>Release</h1>"
+               "<p id=\"x\">Press it.</p></body></html>";
+    }
+    opener.succeed = false;
+    help.ShowHelp();
+    EXPECT_TRUE(box.boxes.empty());
+    ASSERT_NE(help.HelpWindow(), nullptr);
+    EXPECT_TRUE(help.HelpWindow()->isVisible());
+    EXPECT_EQ(help.HelpWindow()->windowTitle().toStdString(), "Guide");
+    EXPECT_NE(help.HelpWindow()->Browser().toPlainText().toStdString().find("Press it."),
+              std::string::npos);
+
+    // Asked again, the same window comes back.
+    CHelpWindow* window = help.HelpWindow();
+    window->close();
+    help.ShowHelp();
+    EXPECT_EQ(help.HelpWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Help, AFileThatCannotBeReadIsSaid) {
     Touch(Bin() / "ShotLinker.htm");
+    std::filesystem::permissions(Bin() / "ShotLinker.htm", std::filesystem::perms::none);
+    if (std::ifstream(Bin() / "ShotLinker.htm")) GTEST_SKIP() << "root reads any file";
     opener.succeed = false;
     help.ShowHelp();
     ASSERT_EQ(box.boxes.size(), 1u);
