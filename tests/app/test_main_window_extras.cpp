@@ -58,6 +58,18 @@ protected:
         return HomePath(kShotFolder) + name;
     }
     CMainWindowExtras& Extras() const { return m_pMainDlg->Extras(); }
+    // The text of the Image Attributes window that `open` brings up.
+    static std::string AttributesShown(const std::function<void()>& open) {
+        std::string attributes;
+        OnNextModal([&](QWidget* dialog) {
+            attributes = Control<QPlainTextEdit>(*dialog, CImageAttributesDlg::kIdText)
+                             ->toPlainText()
+                             .toStdString();
+            dialog->close();
+        });
+        open();
+        return attributes;
+    }
 };
 
 TEST_F(MainWindowExtrasTest, ShortcutsReleasePreviewAndOpenTheWindows) {
@@ -77,14 +89,8 @@ TEST_F(MainWindowExtrasTest, ShortcutsReleasePreviewAndOpenTheWindows) {
     EXPECT_NE(histogram->isChecked(), before);
     EXPECT_EQ(m_pMainDlg->HistogramDlg().isVisible(), histogram->isChecked());
 
-    std::string attributes;
-    OnNextModal([&](QWidget* dialog) {
-        attributes = Control<QPlainTextEdit>(*dialog, CImageAttributesDlg::kIdText)
-                         ->toPlainText()
-                         .toStdString();
-        dialog->close();
-    });
-    Keys(CMainWindowExtras::kAttributesKey);
+    const std::string attributes =
+        AttributesShown([this] { Keys(CMainWindowExtras::kAttributesKey); });
     EXPECT_NE(attributes.find("Camera Model"), std::string::npos) << attributes;
 
     Keys(CMainWindowExtras::kShotsKey);
@@ -131,26 +137,13 @@ TEST_F(MainWindowExtrasTest, ChoosingAShotShowsItWithItsHistogramAndAttributes) 
     EXPECT_NE(m_pMainDlg->Picture()->toImage(), before.toImage());
     EXPECT_GT(m_pMainDlg->HistogramDlg().Histogram().Max(), 0);
 
-    std::string attributes;
-    OnNextModal([&](QWidget* dialog) {
-        attributes = Control<QPlainTextEdit>(*dialog, CImageAttributesDlg::kIdText)
-                         ->toPlainText()
-                         .toStdString();
-        dialog->close();
-    });
-    m_pMainDlg->OnAttributes();
+    std::string attributes = AttributesShown([this] { m_pMainDlg->OnAttributes(); });
     EXPECT_NE(attributes.find("Daylight"), std::string::npos) << attributes;
 
     // The next shot shows itself again, with its own attributes.
     Release();
     EXPECT_EQ(m_pMainDlg->ShownFile(), Shot(3));
-    OnNextModal([&](QWidget* dialog) {
-        attributes = Control<QPlainTextEdit>(*dialog, CImageAttributesDlg::kIdText)
-                         ->toPlainText()
-                         .toStdString();
-        dialog->close();
-    });
-    m_pMainDlg->OnAttributes();
+    attributes = AttributesShown([this] { m_pMainDlg->OnAttributes(); });
     EXPECT_NE(attributes.find("Tungsten"), std::string::npos) << attributes;
 }
 
