@@ -1,5 +1,6 @@
-// Renders the main window after a shot and the histogram window into PNG
-// files, for the documentation:
+// Renders the main window after a shot, the histogram window, the dialogs,
+// the Shots window, the picture viewer and the help window into PNG files,
+// for the documentation:
 //   app_screenshots <output folder>
 // Runs against the simulated camera in a home folder of its own, on
 // whatever platform Qt is given (offscreen works).
@@ -16,9 +17,14 @@
 
 #include "CScriptedFolderPicker.h"
 #include "app/CDialogTemplate.h"
+#include "app/CHelpWindow.h"
 #include "app/CHistogramDlg.h"
 #include "app/CMainDlg.h"
+#include "app/CMainWindowExtras.h"
+#include "app/CPictureViewer.h"
+#include "app/CShotsDlg.h"
 #include "app/MainDlgIds.h"
+#include "platform/ProgramPaths.h"
 #include "support/CRecordingMessageBox.h"
 #include "support/CTestEnvironment.h"
 
@@ -83,6 +89,27 @@ int main(int argc, char** argv) {
         SaveNextModal(output + "/time-lapse.png", &saved);
         dlg.OnTimeLapse();
         if (!saved) result = 1;
+        // A few more shots with other white balances for the Shots window.
+        for (int balance : {1, 3, 5}) {
+            Control<QComboBox>(dlg, mainDlg::kIdWhiteBalance)->setCurrentIndex(balance);
+            dlg.OnRelease();
+            if (!QTest::qWaitFor([&dlg] { return !dlg.IsBusy(); }, 20000)) result = 1;
+        }
+        dlg.Extras().ShowShots();
+        QTest::qWait(200);
+        if (!Save(dlg.Extras().Shots(), output + "/shots.png")) result = 1;
+        dlg.Extras().ShowViewer();
+        if (CPictureViewer* viewer = dlg.Extras().Viewer()) {
+            viewer->resize(800, 640);
+            QTest::qWait(200);
+            if (!Save(*viewer, output + "/picture-viewer.png")) result = 1;
+        } else {
+            result = 1;
+        }
+        CHelpWindow help;
+        if (!help.ShowFile(platform::ExecutableFolder() + "/ShotLinker.htm")) result = 1;
+        QTest::qWait(200);
+        if (!Save(help, output + "/help-window.png")) result = 1;
         for (const CShownBox& box : messageBox.boxes)
             std::fprintf(stderr, "box \"%s\": %s\n", box.strCaption.c_str(), box.strText.c_str());
     }
