@@ -17,6 +17,7 @@
 #include "camera/CCameraLink.h"
 #include "psdk/psCCamera.h"
 #include "psdk/psCException.h"
+#include "simcam/SimCamera.h"
 
 namespace {
 
@@ -121,11 +122,16 @@ bool CSystemMenu::OnSysCommand(int id) {
 }
 
 void CSystemMenu::ShowCameraSettings() {
+    const CCameraSettings before = LoadCameraSettings();
     std::function<void()> driverSettings;
-    if (m_hooks.camera && m_hooks.camera()) driverSettings = [this] { ShowDriverSettings(); };
+    if (m_hooks.camera && m_hooks.camera())
+        driverSettings = [this] { ShowDriverSettings(); };
+    else if (before.strBackend != "gphoto2")
+        // Unconnected, the simulated camera's window is how a camera gets
+        // attached to it again.
+        driverSettings = [this] { ShowSimulatedCameraSettings(); };
     CCameraSettingsDlg dialog(m_messageBox, std::move(driverSettings), &m_window);
     if (m_hooks.findCameras) dialog.SetCameras(m_hooks.findCameras());
-    const CCameraSettings before = LoadCameraSettings();
     dialog.Load(before);
     m_runModal(dialog);
     if (dialog.result() != QDialog::Accepted || dialog.Settings() == before) return;
@@ -147,6 +153,13 @@ void CSystemMenu::ShowDriverSettings() {
         m_messageBox.Show(CameraSettingsErrorText(e.Code()), "Exception Error",
                           platform::MbIcon::Stop, platform::MbButtons::Ok);
     }
+}
+
+void CSystemMenu::ShowSimulatedCameraSettings() {
+    const psResult result = simcam::ShowSettingsDialog(m_hooks.owner ? m_hooks.owner() : nullptr);
+    if (result != 0)
+        m_messageBox.Show(CameraSettingsErrorText(result), "Exception Error",
+                          platform::MbIcon::Stop, platform::MbButtons::Ok);
 }
 
 void CSystemMenu::ShowAbout() {

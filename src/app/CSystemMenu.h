@@ -87,6 +87,8 @@ private:
     void ShowCameraSettings();
     // The connected camera driver's own settings window.
     void ShowDriverSettings();
+    // Without a connection: the simulated camera's own window.
+    void ShowSimulatedCameraSettings();
     void ShowAbout();
 
     QWidget& m_window;

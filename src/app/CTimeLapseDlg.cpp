@@ -113,9 +113,9 @@ CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent)
 
 void CTimeLapseDlg::OnStart() {
     if (!m_sequencer.IsRunning()) {
-        // A field that is not an integer keeps the value last accepted.
-        ReadInteger(kIdShots, &m_nShots);
-        ReadInteger(kIdInterval, &m_nInterval);
+        // A field that is not an integer keeps the value last accepted, and
+        // nothing starts: the user asked for another sequence than the old one.
+        if (!ReadInteger(kIdShots, &m_nShots) || !ReadInteger(kIdInterval, &m_nInterval)) return;
         if (m_nShots > 0) OpenRecord();
     }
     m_sequencer.OnStart(m_nShots, m_nInterval);

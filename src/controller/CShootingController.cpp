@@ -96,10 +96,9 @@ void CShootingController::ApplyModel() {
     m_controls.nSliderMax = g1g2 ? kG1G2SliderMax : kDefaultSliderMax;
     m_controls.nSliderPos = std::clamp(m_controls.nSliderPos, 0, m_controls.nSliderMax);
     m_view.ShowSliderRange(m_controls.nSliderMax);
-    if (g1g2) {
-        m_view.ShowMacro(true);
-    } else if (model == psModelIndex::kPro90IS) {
-        m_view.ShowMacro(false);
+    if (g1g2 || model == psModelIndex::kPro90IS) {
+        m_bMacroShown = g1g2;
+        m_view.ShowMacro(m_bMacroShown);
     } else if (!m_bUnattended) {
         // Unattended, nobody is there to close the box, and the model was
         // the same when the sequence began.
@@ -163,7 +162,10 @@ bool CShootingController::Release(bool preview) {
 void CShootingController::SendReleaseSettings() {
     psReleaseParams block{};
     m_pCamera->GetReleaseParams(&block);
-    FillReleaseParams(block, m_controls, m_tones, m_pCamera->IsPreview());
+    // A Macro box the user cannot see cannot stay ticked from another model.
+    CShootingControls controls = m_controls;
+    if (!m_bMacroShown) controls.bMacro = false;
+    FillReleaseParams(block, controls, m_tones, m_pCamera->IsPreview());
     m_bBusy = true;
     m_tShotStarted = platform::Clock().Now();
     m_nShotBytes = 0;

@@ -169,6 +169,7 @@ private:
     CNamingSettings m_naming;
     CMouseActions m_mouseActions;
     bool m_bBusy = false;
+    bool m_bMacroShown = true;  // the Macro box is hidden for a Pro90 IS
     bool m_bConnecting = false;
     bool m_bUnattended = false;
     std::time_t m_tShotStarted = 0;

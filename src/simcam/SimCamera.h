@@ -21,6 +21,10 @@ const psSetupApi* SetupApi();
 // Llsdk(NOT_SUPPORTED).
 using SettingsDialogHandler = std::function<psResult(psWindowHandle* owner)>;
 void SetSettingsDialogHandler(SettingsDialogHandler handler);
+// Shows that window without a connection: the simulator's configuration
+// (which camera is attached, on which port) must be reachable while no
+// camera is. Llsdk(NOT_SUPPORTED) without a handler.
+psResult ShowSettingsDialog(psWindowHandle* owner);
 
 // The model identifier last given to SetLastModel (0 before any).
 uint32_t LastModel();

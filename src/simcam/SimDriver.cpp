@@ -35,6 +35,16 @@ void SetSettingsDialogHandler(SettingsDialogHandler handler) {
     g_settingsHandler = std::move(handler);
 }
 
+psResult ShowSettingsDialog(psWindowHandle* owner) {
+    SettingsDialogHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_handlerMutex);
+        handler = g_settingsHandler;
+    }
+    if (!handler) return Llsdk(psErr::NOT_SUPPORTED);
+    return handler(owner);  // may change the configuration: no lock held
+}
+
 const pslDriverOps CSimDriver::kOps = [] {
     pslDriverOps ops{};
     ops.Identify = OpIdentify;
@@ -131,13 +141,7 @@ psResult CSimDriver::OpSettingsDialog(pslBASE_API* self, psHandle hCamera, psWin
     std::shared_ptr<CSimConnection> connection;
     if (psResult r = driver->Lookup(hCamera, &connection)) return r;
     if (!connection->IsAlive()) return Llsdk(psErr::COMM_DISCONNECTED);
-    SettingsDialogHandler handler;
-    {
-        std::lock_guard<std::mutex> lock(g_handlerMutex);
-        handler = g_settingsHandler;
-    }
-    if (!handler) return Llsdk(psErr::NOT_SUPPORTED);
-    return handler(owner);  // may change the configuration: no lock held
+    return ShowSettingsDialog(owner);
 }
 
 psResult CSimDriver::OpClose(pslBASE_API* self, psHandle hCamera) {

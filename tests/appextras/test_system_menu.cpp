@@ -129,24 +129,28 @@ TEST_F(SystemMenu, MinimizeMinimisesTheWindow) {
     EXPECT_TRUE(window.isMinimized());
 }
 
-TEST_F(SystemMenu, CameraSettingsWithoutACameraOfferNoDriverWindow) {
+// Unticking "Camera attached" must not lock the user out: without a
+// connection the button opens the simulated camera's own window.
+TEST_F(SystemMenu, CameraSettingsWithoutACameraOfferTheSimulatedCamerasWindow) {
     int shown = 0;
     simcam::SetSettingsDialogHandler([&](psWindowHandle*) -> psResult {
         ++shown;
         return 0;
     });
-    bool driverButtonEnabled = true;
+    bool driverButtonEnabled = false;
     menu.SetModalRunner([&](QDialog& dialog) {
         modals.push_back(dialog.metaObject()->className());
-        driverButtonEnabled =
-            Control<QPushButton>(dialog, CCameraSettingsDlg::kIdDriverSettings)->isEnabled();
+        auto* button = Control<QPushButton>(dialog, CCameraSettingsDlg::kIdDriverSettings);
+        driverButtonEnabled = button->isEnabled();
+        button->click();
         dialog.reject();
     });
     EXPECT_TRUE(menu.OnSysCommand(CSystemMenu::kIdCameraSettings));
     EXPECT_EQ(modals, std::vector<std::string>{"CCameraSettingsDlg"});
-    EXPECT_FALSE(driverButtonEnabled);
-    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(driverButtonEnabled);
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(m_messageBox.boxes.empty());
+    simcam::SetSettingsDialogHandler({});
 }
 
 // The main window's own system menu, connected to the simulator.

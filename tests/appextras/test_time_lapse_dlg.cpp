@@ -149,9 +149,9 @@ TEST_F(TimeLapseDlg, EntriesMustBeIntegers) {
             // The field shows the value that is used.
             EXPECT_EQ(Edit(CTimeLapseDlg::kIdInterval)->text(), "10");
         }
-        // The sequence runs with the values last accepted.
-        EXPECT_TRUE(dlg.IsRunning());
-        Start();
+        // A rejected entry starts nothing; an accepted one starts the sequence.
+        EXPECT_EQ(dlg.IsRunning(), c.accepted);
+        if (dlg.IsRunning()) Start();
     }
 }
 

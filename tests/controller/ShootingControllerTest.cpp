@@ -511,4 +511,30 @@ TEST_F(ShootingControllerTest, TvAvLimitsFollowTheLastModelWhileNotConnected) {
     EXPECT_EQ(view.tv, 37);
 }
 
+// Macro ticked on a G1 stays in the controls, but a Pro90 IS hides the box:
+// what the user cannot see or untick is sent as off.
+TEST_F(ShootingControllerTest, AHiddenMacroBoxSendsMacroOff) {
+    struct Case {
+        const char* model;
+        uint8_t sent;
+    };
+    const Case cases[] = {
+        {"PowerShot G1", psMacro::kOn},
+        {"PowerShot Pro90 IS", psMacro::kOff},
+        {"PowerShot G2", psMacro::kOn},
+    };
+    controller.Controls().bMacro = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        controller.Disconnect();
+        UseCamera(c.model);
+        ASSERT_TRUE(controller.Connect());
+        ASSERT_TRUE(Shoot());
+        psReleaseParams block{};
+        controller.Camera()->GetReleaseParams(&block);
+        EXPECT_EQ(block.nMacro, c.sent);
+        EXPECT_TRUE(controller.Controls().bMacro) << "the choice is kept for a model that has it";
+    }
+}
+
 }  // namespace
