@@ -7,11 +7,29 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
+#include "cli/JsonText.h"
 #include "imaging/DecodeJpegToBitmap.h"
 
 namespace {
 
-int RunHistogram(const std::string& path, CliStreams& streams) {
+void PrintJson(const std::string& path, const CHistogram& histogram, std::ostream& out) {
+    out << "{\"file\": " << JsonString(path) << ", \"max\": " << histogram.Max();
+    const struct {
+        const char* name;
+        int32_t (CHistogram::*count)(int) const;
+    } channels[] = {{"red", &CHistogram::RedCount},
+                    {"green", &CHistogram::GreenCount},
+                    {"blue", &CHistogram::BlueCount},
+                    {"intensity", &CHistogram::IntensityCount}};
+    for (const auto& channel : channels) {
+        out << ", \"" << channel.name << "\": [";
+        for (int i = 0; i < 256; ++i) out << (i ? ", " : "") << (histogram.*channel.count)(i);
+        out << "]";
+    }
+    out << "}\n";
+}
+
+int RunHistogram(const std::string& path, bool json, CliStreams& streams) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, error)) {
@@ -29,6 +47,10 @@ int RunHistogram(const std::string& path, CliStreams& streams) {
     if (!result.warning.empty()) {
         streams.err << kCliProgram << ": " << path << ": warning: " << result.warning << "\n";
     }
+    if (json) {
+        PrintJson(path, histogram, streams.out);
+        return 0;
+    }
     for (int i = 0; i < 256; ++i) {
         streams.out << i << ' ' << histogram.RedCount(i) << ' ' << histogram.GreenCount(i) << ' '
                     << histogram.BlueCount(i) << ' ' << histogram.IntensityCount(i) << '\n';
@@ -41,6 +63,10 @@ int RunHistogram(const std::string& path, CliStreams& streams) {
 
 CliRun DefineHistogramCommand(CLI::App& command) {
     auto file = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
     command.add_option("FILE", *file, "JPEG file")->required();
-    return [file](CliStreams& streams) { return RunHistogram(*file, streams); };
+    command.add_flag(
+        "--json", *json,
+        "Print one JSON object: max and 256 counts each of red, green, blue, intensity");
+    return [file, json](CliStreams& streams) { return RunHistogram(*file, *json, streams); };
 }

@@ -7,6 +7,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
+#include "cli/JsonText.h"
 #include "imaging/CExifAttributes.h"
 
 namespace {
@@ -30,8 +31,25 @@ std::string NoExifText(const std::vector<uint8_t>& bytes) {
     return "not a JPEG picture: no Exif data";
 }
 
+// The attribute lines "Name: value" as the members of a JSON object.
+std::string JsonAttributes(const std::string& text) {
+    std::string members;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        members += (members.empty() ? "" : ", ") + JsonString(line.substr(0, colon)) + ": " +
+                   JsonString(line.substr(colon + 2));
+    }
+    return "{" + members + "}";
+}
+
 // The block for one file, or false with `error` set.
-bool DescribeFile(const std::string& path, std::string& block, std::string& error) {
+bool DescribeFile(const std::string& path, bool json, std::string& block, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
     try {
@@ -40,8 +58,11 @@ bool DescribeFile(const std::string& path, std::string& block, std::string& erro
             error = NoExifText(bytes);
             return false;
         }
-        block = WithNewlines(attributes.GetAttributeText()) +
-                "\nSummary: " + attributes.GetSummaryText() + "\n";
+        const std::string text = WithNewlines(attributes.GetAttributeText());
+        block = json ? "{\"file\": " + JsonString(path) +
+                           ", \"attributes\": " + JsonAttributes(text) +
+                           ", \"summary\": " + JsonString(attributes.GetSummaryText()) + "}"
+                     : text + "\nSummary: " + attributes.GetSummaryText() + "\n";
         return true;
     } catch (const ExifException&) {
         error = "damaged Exif data: it runs past the end of the picture";
@@ -49,23 +70,28 @@ bool DescribeFile(const std::string& path, std::string& block, std::string& erro
     }
 }
 
-int RunInfo(const std::vector<std::string>& files, CliStreams& streams) {
+// With --json: one array of an object per file that could be read.
+int RunInfo(const std::vector<std::string>& files, bool json, CliStreams& streams) {
     int status = 0;
     bool first = true;
+    if (json) streams.out << "[";
     for (const std::string& path : files) {
         std::string block;
         std::string error;
-        if (!DescribeFile(path, block, error)) {
+        if (!DescribeFile(path, json, block, error)) {
             streams.err << kCliProgram << ": " << path << ": " << error << "\n";
             status = 1;
             continue;
         }
-        if (files.size() > 1) {
+        if (json) {
+            streams.out << (first ? "" : ", ");
+        } else if (files.size() > 1) {
             streams.out << (first ? "" : "\n") << "==> " << path << " <==\n";
         }
         streams.out << block;
         first = false;
     }
+    if (json) streams.out << "]\n";
     return status;
 }
 
@@ -73,6 +99,9 @@ int RunInfo(const std::vector<std::string>& files, CliStreams& streams) {
 
 CliRun DefineInfoCommand(CLI::App& command) {
     auto files = std::make_shared<std::vector<std::string>>();
+    auto json = std::make_shared<bool>(false);
     command.add_option("FILE", *files, "JPEG or THM files")->required();
-    return [files](CliStreams& streams) { return RunInfo(*files, streams); };
+    command.add_flag("--json", *json,
+                     "Print a JSON array: per file its name, attributes (name: value) and summary");
+    return [files, json](CliStreams& streams) { return RunInfo(*files, *json, streams); };
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -117,6 +118,59 @@ TEST_F(CliTest, InfoGoesOnAfterAFailingFile) {
                                ": damaged Exif data: it runs past the end of the picture\n"
                                "shotlinker-cli: " +
                                missing + ": No such file or directory\n");
+}
+
+TEST_F(CliTest, InfoAsJsonHoldsEveryFileThatCouldBeRead) {
+    const std::string good = Write("IMG_0001.thm", G1Picture());
+    const std::string odd = Write("a \"quoted\" name.jpg", G1Picture());
+    const std::string missing = PathOf("missing.jpg");
+    const Outcome outcome = Run({"info", "--json", good, missing, odd});
+    EXPECT_EQ(outcome.exitCode, 1);
+    const std::string object =
+        "\"attributes\": {\"Camera Model\": \"Canon PowerShot G1\", \"Firmware\": \"\", "
+        "\"Date/Time\": \"\", \"Shutter speed\": \"1/60 sec\", \"Aperture\": \"2.8\", ";
+    EXPECT_EQ(outcome.out.rfind("[{\"file\": \"" + good + "\", " + object, 0), 0u) << outcome.out;
+    EXPECT_NE(outcome.out.find("\"Contrast\": \"\"}, \"summary\": \"1/60 sec, f/2.8\"}, {"),
+              std::string::npos)
+        << outcome.out;
+    // The name's quotes are escaped; the file that failed is only on stderr.
+    EXPECT_NE(outcome.out.find("a \\\"quoted\\\" name.jpg"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("missing"), std::string::npos);
+    EXPECT_EQ(outcome.out.substr(outcome.out.size() - 3), "}]\n");
+    EXPECT_NE(outcome.err.find(missing), std::string::npos);
+
+    const Outcome none = Run({"info", "--json", missing});
+    EXPECT_EQ(none.out, "[]\n");
+}
+
+TEST_F(CliTest, HistogramAsJsonHoldsTheSameCounts) {
+    const Bytes picture = fixtures::EncodeJpeg(fixtures::UniformPixels(1024, 768, 200, 100, 50),
+                                               1024, 768, {.quality = 100, .fullChroma = true});
+    const std::string file = Write("grey.jpg", picture);
+    const Outcome outcome = Run({"histogram", "--json", file});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("{\"file\": \"" + file + "\", \"max\": 307200, \"red\": [0, ", 0),
+              0u)
+        << outcome.out.substr(0, 200);
+    // Each channel is 256 counts: 255 zeros and the one full bin.
+    for (const char* channel : {"\"red\": [", "\"green\": [", "\"blue\": [", "\"intensity\": ["}) {
+        const size_t start = outcome.out.find(channel);
+        ASSERT_NE(start, std::string::npos) << channel;
+        const std::string counts = outcome.out.substr(start, outcome.out.find(']', start) - start);
+        EXPECT_EQ(std::count(counts.begin(), counts.end(), ','), 255) << channel;
+        EXPECT_NE(counts.find("307200"), std::string::npos) << channel;
+    }
+    const size_t red = outcome.out.find("\"red\": [");
+    std::istringstream bins(outcome.out.substr(red + 8));
+    for (int i = 0; i < 200; ++i) {
+        int64_t count = -1;
+        char comma = 0;
+        bins >> count >> comma;
+        ASSERT_EQ(count, 0) << i;
+    }
+    int64_t full = 0;
+    bins >> full;
+    EXPECT_EQ(full, 307200);  // bin 200, as in the lines form
 }
 
 TEST_F(CliTest, HistogramCountsTheDisplayedPixels) {
