@@ -27,13 +27,14 @@ expect() {
 }
 
 expect "capture camera" shotlinker-cli ca
-expect "--version --verbose" shotlinker-cli --ver
+expect "--version" shotlinker-cli --ver
 expect "--mode --macro" shotlinker-cli capture --m
 expect "Auto Av" shotlinker-cli capture --mode A
 expect "on off" shotlinker-cli timelapse --shots 3 --flash ""
 expect "--disconnect-between --debug-logfile" shotlinker-cli timelapse --d
 expect "show set fault --help" shotlinker-cli camera ""
-expect "--json" shotlinker-cli camera show --j
+expect "--json" shotlinker-cli settings show --j
+expect "ShutterSpeed Sharpness Saturation" shotlinker-cli settings set S
 expect "model" shotlinker-cli camera set mo
 expect "show set" shotlinker-cli settings s
 expect "<files>" shotlinker-cli info ""
