@@ -260,6 +260,7 @@ void CMainDlg::OnShotFinished(const std::string&, const std::string& summary,
     UpdateControlStates();
     m_pRelease->setFocus();
     UpdateDiskSpace();
+    CloseIfWaiting();
 }
 
 void CMainDlg::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistogram& histogram) {
@@ -377,12 +378,30 @@ void CMainDlg::OnCameraSettingsChanged(const CCameraSettings& before,
     }
 }
 
+void CMainDlg::reject() {
+    if (IsBusy() && !m_bCloseWhenSaved) {
+        m_bCloseWhenSaved = true;
+        SetStatusText("Closing once the picture is saved...");
+        return;
+    }
+    QDialog::reject();
+}
+
+// The shot ended: a close asked for meanwhile happens now, once the camera
+// link's event handling has returned.
+void CMainDlg::CloseIfWaiting() {
+    if (!m_bCloseWhenSaved) return;
+    QMetaObject::invokeMethod(
+        this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+}
+
 void CMainDlg::OnShotStarted() {
     m_pSummary->clear();
 }
 
 void CMainDlg::OnShotAbandoned() {
     m_pProgress->setValue(0);
+    CloseIfWaiting();
 }
 
 // ---- handlers ---------------------------------------------------------------

@@ -135,6 +135,12 @@ public:
     void UpdateControlStates();
     void UpdateDiskSpace();
 
+    // Esc, the close box and the system menu's Close: while a shot is in
+    // progress the window waits until its pictures are saved (the status
+    // line says so) and then closes; asked again while waiting, it closes at
+    // once.
+    void reject() override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -173,6 +179,7 @@ private:
     void OnShotStarted() override;
     void OnShotAbandoned() override;
 
+    void CloseIfWaiting();
     void ShowBlankPicture();
     void ClearPicture();
 
@@ -181,6 +188,7 @@ private:
     std::unique_ptr<IFolderPicker> m_pOwnFolderPicker;
 
     CTimeLapseDlg* m_pTimeLapseDlg = nullptr;
+    bool m_bCloseWhenSaved = false;  // closing waits for the shot in progress
     CSettingsStore m_settingsStore;  // m_hSettingsKey
     std::unique_ptr<CHistogramDlg> m_pHistogramDlg;
     std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;

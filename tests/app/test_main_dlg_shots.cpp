@@ -168,6 +168,33 @@ TEST_F(MainDlgShotTest, SecondReleaseWhileBusyIsIgnored) {
     EXPECT_TRUE(m_messageBox.boxes.empty());
 }
 
+// Esc or the close box while the picture is on its way: the window waits for
+// it, says so, and closes once it is saved; asked again, it closes at once.
+TEST_F(MainDlgShotTest, ClosingDuringAShotWaitsForItsPicture) {
+    Click(kIdRelease);
+    ASSERT_TRUE(m_pMainDlg->IsBusy());
+    m_pMainDlg->reject();
+    EXPECT_TRUE(m_pMainDlg->isVisible()) << "closed with the picture still on its way";
+    EXPECT_EQ(Text(kIdStatus), "Closing once the picture is saved...");
+    ASSERT_TRUE(PumpUntil([this] { return !m_pMainDlg->isVisible(); }))
+        << "the window never closed";
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
+    EXPECT_EQ(m_pMainDlg->result(), QDialog::Rejected);
+}
+
+TEST_F(MainDlgShotTest, ClosingTwiceDuringAShotClosesAtOnce) {
+    Click(kIdRelease);
+    ASSERT_TRUE(m_pMainDlg->IsBusy());
+    m_pMainDlg->reject();
+    m_pMainDlg->reject();
+    EXPECT_FALSE(m_pMainDlg->isVisible());
+}
+
+TEST_F(MainDlgShotTest, ClosingWhileIdleClosesAtOnce) {
+    m_pMainDlg->reject();
+    EXPECT_FALSE(m_pMainDlg->isVisible());
+}
+
 TEST_F(MainDlgShotTest, DeleteAsksFirstAndDeletesOnYes) {
     Click(kIdRelease);
     WaitUntilIdle();
