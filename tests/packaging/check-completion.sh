@@ -41,4 +41,6 @@ expect "<files>" shotlinker-cli info ""
 expect "" shotlinker-cli capture --tv ""
 expect "--debug-logfile" shotlinker-cli capture --deb
 expect "<files>" shotlinker-cli timelapse --debug-logfile ""
+expect "--keep-going --keep-going-minutes --keep" shotlinker-cli timelapse --kee
+expect "<files>" shotlinker-cli timelapse --resume ""
 exit $((failures > 0))
