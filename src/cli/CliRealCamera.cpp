@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "backend/CCameraSettings.h"
 #include "gpcam/GpCameraDetect.h"
 #include "gpcam/GpDebugLog.h"
 #include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpNotices.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileSystem.h"
 
 void DeclareRealCameraOptions(CLI::App& command, CCliRealCameraOptions& options) {
     command.add_option("--port", options.strPort,
@@ -41,12 +43,20 @@ bool CheckRealCameraOptions(const CCliRealCameraOptions& options, std::string& b
 
 CCliRealCamera::CCliRealCamera(const CCliRealCameraOptions& options, bool trace,
                                CCliShootingView& terminal) {
-    gpcam::SetPortOverride({}, options.strPort);
-    gpcam::SetKeepOnCard(options.bKeep);
+    // What the program's camera settings hold, unless the command line says
+    // otherwise.
+    const CCameraSettings stored = LoadCameraSettings();
+    gpcam::SetPortOverride({}, options.strPort.empty() ? stored.strPort : options.strPort);
+    gpcam::SetKeepOnCard(options.bKeep || stored.bKeepOnCard);
     gpcam::SetNoticeHandler([&terminal](const std::string& text) { terminal.SetStatusText(text); });
-    if (options.strDebugLog.empty()) return;
+    std::string log = options.strDebugLog;
+    if (log.empty() && !stored.strDebugLog.empty()) {
+        log = platform::ToHostPath(stored.strDebugLog);
+        if (log.empty()) log = stored.strDebugLog;  // refused below, by its name
+    }
+    if (log.empty()) return;
     std::string error;
-    if (!gpcam::StartDebugLog(options.strDebugLog, &error)) {
+    if (!gpcam::StartDebugLog(log, &error)) {
         terminal.ReportError(error);
         m_bReady = false;
         return;

@@ -24,8 +24,9 @@ void DeclareRealCameraOptions(CLI::App& command, CCliRealCameraOptions& options)
 bool CheckRealCameraOptions(const CCliRealCameraOptions& options, std::string& backend,
                             CliStreams& streams);
 
-// Applies the options for the rest of the run and shows the backend's
-// notices on the terminal; undone when it goes. `trace` keeps the program's
+// Applies the options for the rest of the run, over the program's stored
+// camera settings (its port, keeping shots on the card, its debug log), and
+// shows the backend's notices on the terminal; undone when it goes. `trace` keeps the program's
 // trace lines on stderr as well as in the debug log.
 class CCliRealCamera {
 public:

@@ -16,6 +16,7 @@
 
 #include "CCliWorld.h"
 #include "VirtualCamera.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -56,6 +57,24 @@ TEST_F(RealCameraCliTest, KeepLeavesTheShotOnTheCardAndTheFilesAreTheSame) {
               m_camera.CardFile("DCIM/100CANON/CRW_0001.CRW"));
     EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0001.thm")),
               m_camera.CardFile("DCIM/100CANON/CRW_0001.THM"));
+}
+
+TEST_F(RealCameraCliTest, TheProgramsStoredChoiceToKeepShotsHoldsHereToo) {
+    {
+        platform::CScopedRegistry registry({"", m_world.UserHive()});
+        platform::HKEY key = nullptr;
+        ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER,
+                                           "SOFTWARE\\OrvalentSystems\\ShotLinker\\Camera",
+                                           platform::KEY_ALL_ACCESS, &key),
+                  platform::ERROR_SUCCESS);
+        const uint32_t keep = 1;
+        platform::RegSetValueEx(key, "KeepOnCard", platform::REG_DWORD, &keep, sizeof keep);
+        platform::RegCloseKey(key);
+    }
+    const CChildResult run = Capture({"--backend", "gphoto2"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    EXPECT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
+    EXPECT_EQ(m_camera.CardFiles(), Files{"DCIM/100CANON/IMG_0001.JPG"});
 }
 
 TEST_F(RealCameraCliTest, APreviewLeavesNothingOnTheCardEvenWithKeep) {
