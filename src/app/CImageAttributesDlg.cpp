@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/CDialogTemplate.h"
+#include "app/TextFromBytes.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ CImageAttributesDlg::CImageAttributesDlg(QWidget* parent) : QDialog(parent) {
 }
 
 int CImageAttributesDlg::exec() {
-    QString text = QString::fromStdString(m_strText);
+    QString text = TextFromBytes(m_strText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Control<QPlainTextEdit>(*this, kIdText)->setPlainText(text);
     return QDialog::exec();

@@ -26,6 +26,7 @@
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
 #include "app/PictureFile.h"
+#include "app/TextFromBytes.h"
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
 #include "controller/PlanInputFor.h"
@@ -42,10 +43,6 @@
 using namespace mainDlg;
 
 namespace {
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Tick marks close enough to read on the short G1/G2 range, one per eighth
 // on the long one.
@@ -234,7 +231,7 @@ void CMainDlg::WriteSettingsStore() {
 // ---- the view: what the controller and the camera link report ------------
 
 void CMainDlg::SetStatusText(const std::string& text) {
-    m_pStatus->setText(Text(text));
+    m_pStatus->setText(TextFromBytes(text));
     m_pStatus->setCursorPosition(0);
     // Shown at once: connecting and transfers keep the event loop busy.
     m_pStatus->repaint();
@@ -254,7 +251,7 @@ void CMainDlg::OnShotFinished(const std::string&, const std::string& summary,
     if (m_pTimeLapseDlg) m_pTimeLapseDlg->ShotEnded(error);
     m_pProgress->setValue(0);
     if (error.empty()) {
-        m_pSummary->setText(Text(summary));
+        m_pSummary->setText(TextFromBytes(summary));
         m_pSummary->setCursorPosition(0);
     }
     UpdateControlStates();
@@ -288,7 +285,7 @@ void CMainDlg::ShowPictureFile(const std::string& hostPath) {
     ShowPicture(std::move(picture.image), picture.histogram);
     m_strShownFile = hostPath;
     m_strShownAttributes = picture.strAttributes.empty() ? "Unknown" : picture.strAttributes;
-    m_pSummary->setText(Text(picture.strSummary));
+    m_pSummary->setText(TextFromBytes(picture.strSummary));
     m_pSummary->setCursorPosition(0);
 }
 
@@ -343,7 +340,7 @@ void CMainDlg::ShowMacro(bool visible) {
 }
 
 void CMainDlg::ShowFocalLength(const std::string& text) {
-    m_pFocalLength->setText(Text(text));
+    m_pFocalLength->setText(TextFromBytes(text));
 }
 
 void CMainDlg::ShowExposure(int tv, int av) {
@@ -360,7 +357,7 @@ void CMainDlg::ShowConnected(bool connected) {
     // The simulated camera must never pass for a real one: its pictures are
     // not the scene in front of the lens.
     const bool simulated = connected && psSelectedSetupLibrary() == simcam::SetupApi();
-    setWindowTitle(Text(MainDlgResource().strTitle + (simulated ? kSimulatedTitle : "")));
+    setWindowTitle(TextFromBytes(MainDlgResource().strTitle + (simulated ? kSimulatedTitle : "")));
 }
 
 void CMainDlg::OnCameraSettingsChanged(const CCameraSettings& before,
@@ -522,7 +519,7 @@ void CMainDlg::changeEvent(QEvent* event) {
 
 void CMainDlg::UpdateDiskSpace() {
     m_pFreeSpace->setText(
-        Text(UpdateDiskSpaceText(m_pMoreSettingsDlg->m_naming.m_strBaseDirectory)));
+        TextFromBytes(UpdateDiskSpaceText(m_pMoreSettingsDlg->m_naming.m_strBaseDirectory)));
     m_pFreeSpace->setCursorPosition(0);
 }
 

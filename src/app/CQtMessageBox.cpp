@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "app/TextFromBytes.h"
+
 namespace {
 
 QMessageBox::Icon ToQtIcon(platform::MbIcon icon) {
@@ -24,7 +26,7 @@ QMessageBox::Icon ToQtIcon(platform::MbIcon icon) {
 
 platform::MbAnswer CQtMessageBox::Show(const std::string& text, const std::string& caption,
                                        platform::MbIcon icon, platform::MbButtons buttons) {
-    QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+    QMessageBox box(ToQtIcon(icon), TextFromBytes(caption), TextFromBytes(text),
                     QMessageBox::NoButton, m_owner.data());
     // The texts are the program's own, never markup: show them as written.
     box.setTextFormat(Qt::PlainText);

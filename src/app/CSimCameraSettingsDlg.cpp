@@ -13,6 +13,7 @@
 
 #include "app/CDialogTemplate.h"
 #include "app/CQtMessageBox.h"
+#include "app/TextFromBytes.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psEvents.h"
@@ -209,7 +210,7 @@ void CSimCameraSettingsDlg::Load(const simcam::SimConfig& config) {
         ->setChecked((config.dwCapabilities & kCapRemoteRelease) != 0);
     Get<QCheckBox>(*this, kIdRecordExchange)
         ->setChecked((config.dwCapabilities & kCapRecordExchange) != 0);
-    Get<QLineEdit>(*this, kIdOwner)->setText(QString::fromStdString(config.strOwner));
+    Get<QLineEdit>(*this, kIdOwner)->setText(TextFromBytes(config.strOwner));
     Get<QLineEdit>(*this, kIdShutterLag)->setText(QString::number(config.nShutterLagMs));
     Get<QLineEdit>(*this, kIdProcessing)->setText(QString::number(config.nProcessingMs));
     Get<QLineEdit>(*this, kIdTransferRate)->setText(QString::number(config.nTransferKBps));

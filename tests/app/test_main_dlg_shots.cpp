@@ -25,6 +25,7 @@
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psEvents.h"
 #include "settings/CSettingsStore.h"
+#include "simcam/SimConfig.h"
 #include "simcam/SimFaults.h"
 #include "storage/FormatSize.h"
 
@@ -223,6 +224,34 @@ TEST_F(MainDlgShotTest, DeleteAsksFirstAndDeletesOnYes) {
     // The histogram and the attributes of the deleted picture stay.
     EXPECT_EQ(m_pMainDlg->HistogramDlg().Histogram().Max(), histogram.Max());
     EXPECT_FALSE(m_pMainDlg->LastAttributes().empty());
+}
+
+// A picture that does not decode: what the window shows (nothing, an empty
+// histogram), names (the status line) and deletes is this picture, never the
+// one before it.
+TEST_F(MainDlgShotTest, APictureThatDoesNotDecodeIsNamedShownAsNothingAndDeleted) {
+    Click(kIdRelease);
+    WaitUntilIdle();
+    ASSERT_TRUE(PictureShown());
+    ASSERT_GT(m_pMainDlg->HistogramDlg().Histogram().Max(), 0);
+
+    simcam::Faults().SetUndecodableJpeg(true);
+    Click(kIdRelease);
+    WaitUntilIdle();
+    simcam::Faults().Reset();
+    const std::string second = "C:\\V1Azudar\\2001\\07\\IMG_0002.jpg";
+    const std::string shown = "~/V1Azudar/2001/07/IMG_0002.jpg";
+    EXPECT_EQ(Text(kIdStatus).rfind("Saved image " + shown + ", ", 0), 0u) << Text(kIdStatus);
+    EXPECT_EQ(m_pMainDlg->LastSavedFile(), second);
+    EXPECT_EQ(m_pMainDlg->Picture(), nullptr);
+    EXPECT_EQ(m_pMainDlg->HistogramDlg().Histogram().Max(), 0);
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+
+    m_messageBox.Answer(platform::MbAnswer::Yes);
+    Click(kIdDelete);
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "Are you sure you wish to delete:\n" + shown);
+    EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
 }
 
 TEST_F(MainDlgShotTest, DeletingARawPictureDeletesItsThumbnail) {
@@ -457,6 +486,49 @@ TEST_F(MainDlgShotTest, AttributesDialogShowsTheLastPicturesText) {
         expected.replace(at, 2, "\n");
     EXPECT_EQ(shown, expected);
     EXPECT_NE(shown.find("\nAperture: "), std::string::npos);
+}
+
+// The camera's texts are single-byte: a Latin-1 owner name reads as written.
+TEST_F(MainDlgShotTest, ALatin1OwnerNameIsShownAsWritten) {
+    simcam::SimConfig config = simcam::GetConfig();
+    config.strOwner = "J\xfcrgen M\xfcller";
+    SetSimConfig(config);
+    Click(kIdRelease);
+    WaitUntilIdle();
+    QString shown;
+    OnNextModal([&shown](QWidget* dialog) {
+        shown = Control<QPlainTextEdit>(*dialog, 1063)->toPlainText();
+        QTest::mouseClick(Control<QPushButton>(*dialog, 1), Qt::LeftButton);
+    });
+    Click(kIdAttributes);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Owner: J\u00fcrgen M\u00fcller\n")))
+        << shown.toStdString();
+}
+
+// The free-space field follows the drive of the base folder: it is read
+// again after every shot and whenever More Settings closes.
+TEST_F(MainDlgShotTest, FreeSpaceIsReadAgainAfterAShotAndAfterMoreSettings) {
+    QLineEdit* freeSpace = Control<QLineEdit>(*m_pMainDlg, kIdFreeSpace);
+    auto expectRefreshed = [freeSpace](const char* after) {
+        const std::string text = freeSpace->text().toStdString();
+        EXPECT_NE(text, "stale") << after;
+        EXPECT_TRUE(text.size() > 5 && text.compare(text.size() - 5, 5, " free") == 0)
+            << after << ": " << text;
+    };
+    freeSpace->setText("stale");
+    Click(kIdRelease);
+    WaitUntilIdle();
+    expectRefreshed("a shot");
+
+    for (const int button : {CMoreSettingsDlg::kIdOk, CMoreSettingsDlg::kIdCancel}) {
+        freeSpace->setText("stale");
+        OnNextModal([button](QWidget* dialog) {
+            QTest::mouseClick(Control<QPushButton>(*dialog, button), Qt::LeftButton);
+        });
+        Click(kIdMoreSettings);
+        expectRefreshed(button == CMoreSettingsDlg::kIdOk ? "More Settings OK"
+                                                          : "More Settings Cancel");
+    }
 }
 
 TEST_F(MainDlgShotTest, CancellingMoreSettingsRestoresTheBaseFolderOnly) {
