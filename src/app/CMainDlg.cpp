@@ -494,11 +494,16 @@ void CMainDlg::OnTimeLapse() {
     };
     const CCameraSettings camera = LoadCameraSettings();
     support.keepGoing = CKeepGoing{camera.bKeepGoing, std::time_t(camera.nKeepGoingMinutes) * 60};
-    CTimeLapseDlg dialog(*this, *m_pMessageBox, this, {}, std::move(support));
-    m_pTimeLapseDlg = &dialog;
+    // The dialog's boxes stand in front of it, owned by it; a window that was
+    // handed its boxes hands them on.
+    auto dialog = m_pOwnMessageBox
+                      ? std::make_unique<CTimeLapseDlg>(*this, this, std::move(support))
+                      : std::make_unique<CTimeLapseDlg>(*this, *m_pMessageBox, this, nullptr,
+                                                        std::move(support));
+    m_pTimeLapseDlg = dialog.get();
     // Every error goes to the dialog now; none may wait in a box of its own.
     m_controller.SetUnattended(true);
-    dialog.exec();
+    dialog->exec();
     m_controller.SetUnattended(false);
     m_pTimeLapseDlg = nullptr;
 }

@@ -108,8 +108,8 @@ void CTimeLapseDlg::OpenRecord() {
                       platform::MbIcon::Exclamation, platform::MbButtons::Ok);
 }
 
-CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent)
-    : CTimeLapseDlg(host, m_ownBox, parent) {}
+CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent, CTimeLapseSupport support)
+    : CTimeLapseDlg(host, m_ownBox, parent, {}, std::move(support)) {}
 
 void CTimeLapseDlg::OnStart() {
     if (!m_sequencer.IsRunning()) {

@@ -45,8 +45,8 @@ public:
     // seconds (the platform clock when empty).
     CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messageBox, QWidget* parent,
                   std::function<std::time_t()> clock = {}, CTimeLapseSupport support = {});
-    // Message boxes are owned by this dialog.
-    CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent);
+    // Message boxes are owned by this dialog, so they stand in front of it.
+    CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent, CTimeLapseSupport support = {});
 
     // A camera error reported while the dialog is open (the main window's
     // ReportError hands it here): abandons the sequence and shows the text.

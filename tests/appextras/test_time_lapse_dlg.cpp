@@ -166,6 +166,19 @@ TEST_F(TimeLapseDlg, NoShotsShowsTheErrorAndStaysIdle) {
     EXPECT_FALSE(Timer()->isActive());
 }
 
+// As a dialog's data exchange does, reading stops at the first field that is
+// no integer: two bad fields give one box, about the first.
+TEST_F(TimeLapseDlg, TwoBadEntriesGiveOneBox) {
+    Type(CTimeLapseDlg::kIdShots, "many");
+    Type(CTimeLapseDlg::kIdInterval, "often");
+    Start();
+    ASSERT_EQ(box.boxes.size(), 1u);
+    EXPECT_EQ(box.boxes[0].strText, "Please enter an integer.");
+    EXPECT_EQ(Edit(CTimeLapseDlg::kIdShots)->text(), "1");
+    EXPECT_EQ(dlg.Shots(), 1);
+    EXPECT_EQ(dlg.Interval(), 10);
+}
+
 TEST_F(TimeLapseDlg, StopAbandonsAndReconnects) {
     Type(CTimeLapseDlg::kIdShots, "3");
     Start();

@@ -3,10 +3,13 @@
 // flow and lands on disk.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/CDialogTemplate.h"
@@ -74,6 +77,37 @@ protected:
         return record;
     }
 };
+
+// The program's own boxes (no recording box handed in): the dialog's boxes
+// are the dialog's, so they stand in front of it.
+TEST_F(TimeLapseFromMainWindow, TheDialogsBoxesAreOwnedByTheDialog) {
+    CMainDlg main;
+    main.show();
+    struct CShownBox {
+        QString text;
+        QWidget* parent;
+    };
+    std::vector<CShownBox> shown;
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        shown.push_back({box->text(), box->parentWidget()});
+        box->done(QMessageBox::Ok);
+    });
+    QWidget* owner = nullptr;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        owner = &dialog;
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdShots)->setText("x");
+        closer.start();
+        QTest::mouseClick(Control<QPushButton>(dialog, CTimeLapseDlg::kIdStart), Qt::LeftButton);
+        closer.stop();
+    });
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].text, "Please enter an integer.");
+    for (const CShownBox& box : shown) EXPECT_EQ(box.parent, owner) << box.text.toStdString();
+}
 
 TEST_F(TimeLapseFromMainWindow, FiveShotsTwoSecondsApartAreAllSaved) {
     CMainDlg main(&m_messageBox);
