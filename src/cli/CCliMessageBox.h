@@ -4,17 +4,17 @@
 
 #include <ostream>
 
-#include "cli/CCliProgressBar.h"
+#include "cli/CCliLiveLine.h"
 #include "platform/MessageBox.h"
 
 class CCliMessageBox : public platform::IMessageBox {
 public:
-    CCliMessageBox(std::ostream& err, CCliProgressBar& bar) : m_err(err), m_bar(bar) {}
+    CCliMessageBox(std::ostream& err, CCliLiveLine& line) : m_err(err), m_line(line) {}
 
     platform::MbAnswer Show(const std::string& text, const std::string& caption,
                             platform::MbIcon icon, platform::MbButtons buttons) override;
 
 private:
     std::ostream& m_err;
-    CCliProgressBar& m_bar;
+    CCliLiveLine& m_line;
 };

@@ -4,8 +4,12 @@
 #include "cli/TerminalLines.h"
 #include "platform/FileSystem.h"
 
-CCliShootingView::CCliShootingView(std::ostream& out, std::ostream& err, bool progressBar)
-    : m_out(out), m_err(err), m_bar(out, progressBar), m_messageBox(err, m_bar) {}
+CCliShootingView::CCliShootingView(std::ostream& out, std::ostream& err, bool liveLine)
+    : m_out(out), m_err(err), m_line(out, liveLine), m_bar(m_line), m_messageBox(err, m_line) {}
+
+CCliShootingView::~CCliShootingView() {
+    m_line.MakeRoom();
+}
 
 void CCliShootingView::SetStatusText(const std::string& text) {
     PrintLine(TerminalLines(text));
@@ -68,12 +72,12 @@ void CCliShootingView::SetShotHooks(std::function<void(const std::string&)> save
 }
 
 void CCliShootingView::PrintLine(const std::string& line) {
-    m_bar.Clear();
+    m_line.MakeRoom();
     // Flushed at once: a time-lapse runs for hours, and a pipe would hold the lines back.
     m_out << line << std::endl;
 }
 
 void CCliShootingView::PrintError(const std::string& line) {
-    m_bar.Clear();
+    m_line.MakeRoom();
     m_err << kCliProgram << ": " << line << std::endl;
 }

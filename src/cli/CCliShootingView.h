@@ -11,6 +11,7 @@
 #include <functional>
 #include <ostream>
 
+#include "cli/CCliLiveLine.h"
 #include "cli/CCliMessageBox.h"
 #include "cli/CCliProgressBar.h"
 #include "cli/CCliShotOutcome.h"
@@ -19,7 +20,13 @@
 
 class CCliShootingView : public IShootingView {
 public:
-    CCliShootingView(std::ostream& out, std::ostream& err, bool progressBar);
+    // With `liveLine` (stdout is a terminal) a progress bar and the
+    // time-lapse countdown are drawn in place.
+    CCliShootingView(std::ostream& out, std::ostream& err, bool liveLine);
+    // A status still on the live line stays on the screen.
+    ~CCliShootingView() override;
+    CCliShootingView(const CCliShootingView&) = delete;
+    CCliShootingView& operator=(const CCliShootingView&) = delete;
 
     void SetStatusText(const std::string& text) override;
     void ReportError(const std::string& text) override;
@@ -63,6 +70,9 @@ public:
     void SetShotHooks(std::function<void(const std::string& file)> saved,
                       std::function<void(const std::string& error)> ended);
 
+    // The line redrawn in place on a terminal (not enabled otherwise).
+    CCliLiveLine& LiveLine() { return m_line; }
+
     // A line of the command's own on stdout or stderr, the bar erased first.
     void PrintLine(const std::string& line);
     void PrintError(const std::string& line);
@@ -70,6 +80,7 @@ public:
 private:
     std::ostream& m_out;
     std::ostream& m_err;
+    CCliLiveLine m_line;
     CCliProgressBar m_bar;
     CCliMessageBox m_messageBox;
     psCQueuedWindowHandle m_window;

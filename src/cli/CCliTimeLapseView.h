@@ -1,5 +1,6 @@
-// The time-lapse window on a terminal: the sequence's status line printed
-// whenever it changes, one line each, and its error boxes on stderr.
+// The time-lapse window on a terminal: the sequence's status line whenever it
+// changes (rewritten in place on a terminal while only its numbers change,
+// one line each otherwise), and its error boxes on stderr.
 #pragma once
 
 #include <string>

@@ -242,7 +242,7 @@ CliRun DefineCameraCommand(CLI::App& command) {
                                "shutter-lag-ms, processing-ms, transfer-kbps (0: instant),\n"
                                "auto-power-off-ms (0: never), owner. A camera that is not attached "
                                "makes capture exit with 3.\n\n") +
-                   FaultHelp() + "\n" + cliExit::kHelpFooter);
+                   FaultHelp() + "\n" + cliExit::kCameraHelpFooter);
     return [args, show, set, fault](CliStreams& streams) {
         (void)show;
         if (set->parsed()) return Set(args->pairs, streams);

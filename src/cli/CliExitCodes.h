@@ -12,8 +12,12 @@ constexpr int kNoCamera = 3;
 // Stopped with Ctrl-C (128 + SIGINT, as shells report it).
 constexpr int kInterrupted = 130;
 
-// The help footer that documents them.
+// The help footer of capture and timelapse that documents them.
 constexpr const char* kHelpFooter =
     "Exit codes: 0 success; 1 the shot failed or nothing was saved; 2 bad usage or an\n"
     "unknown value; 3 no camera (both connection attempts failed); 130 interrupted (Ctrl-C).";
+// The camera command takes no shot: its own codes.
+constexpr const char* kCameraHelpFooter =
+    "Exit codes: 0 success; 1 the configuration or the fault could not be stored in the\n"
+    "user hive; 2 bad usage or an unknown key, value or fault.";
 }  // namespace cliExit

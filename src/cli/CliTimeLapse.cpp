@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,7 +238,7 @@ CliRun DefineTimeLapseCommand(CLI::App& command) {
     args->pShots = command.add_option("--shots", args->nShots, "Number of shots in the sequence");
     args->pInterval =
         command.add_option("--interval", args->nInterval, "Interval between shots (secs)")
-            ->check(CLI::NonNegativeNumber);
+            ->check(CLI::Range(0, std::numeric_limits<int>::max(), "SECONDS"));
     command.add_flag("--disconnect-between", args->bDisconnectBetween,
                      "Disconnect between shots when the next one is 120 s or more away "
                      "(reconnects 15 s before it)");

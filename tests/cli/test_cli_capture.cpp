@@ -433,7 +433,8 @@ TEST(CliUsage, BadValuesAreRefusedBeforeConnecting) {
         {{"capture", "--shutter", "1/250"}, "--shutter"},
         {{"timelapse", "--shots", "0", "--interval", "5"},
          "Error: you must specify at least 1 shot in the sequence"},
-        {{"timelapse", "--shots", "2", "--interval", "-1"}, "--interval"},
+        {{"timelapse", "--shots", "2", "--interval", "-1"},
+         "--interval: Value -1 not in range 0 to 2147483647\n"},
         {{"timelapse", "--shots", "2"}, "--interval is required"},
         {{"timelapse", "--shots", "2", "--interval", "1", "--iso", "800"},
          "unknown --iso value '800'; accepted: 50, 100, 200, 400"},
@@ -457,13 +458,23 @@ TEST(CliUsage, BadValuesAreRefusedBeforeConnecting) {
 
 TEST(CliUsage, HelpDocumentsTheExitCodes) {
     CCliWorld world;
-    for (const char* command : {"capture", "timelapse", "camera"}) {
+    for (const char* command : {"capture", "timelapse"}) {
         const CChildResult help = world.Run({command, "--help"});
         EXPECT_EQ(help.nExitCode, 0) << command;
         EXPECT_NE(help.strOut.find("Exit codes: 0 success; 1 the shot failed"), npos) << command;
         EXPECT_NE(help.strOut.find("3 no camera"), npos) << command;
         EXPECT_NE(help.strOut.find("130 interrupted"), npos) << command;
     }
+    // The camera command shoots nothing: its own codes, none of the shots'.
+    const CChildResult camera = world.Run({"camera", "--help"});
+    EXPECT_EQ(camera.nExitCode, 0);
+    EXPECT_NE(camera.strOut.find("Exit codes: 0 success; 1 the configuration or the fault could "
+                                 "not be stored"),
+              npos)
+        << camera.strOut;
+    EXPECT_EQ(camera.strOut.find("the shot failed"), npos);
+    EXPECT_EQ(camera.strOut.find("3 no camera"), npos);
+    EXPECT_EQ(camera.strOut.find("130 interrupted"), npos);
     EXPECT_NE(world.Run({"camera", "fault", "--help"}).strOut.find("usb-lost"), npos);
 }
 

@@ -2,6 +2,7 @@
 // status lines, Ctrl-C and camera errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "CCliWorld.h"
 #include "ExpectInOrder.h"
+#include "RunInTerminal.h"
 #include "timelapse/CSequenceLog.h"
 #include "timelapse/CsvLine.h"
 #include "timelapse/RecordTime.h"
@@ -93,6 +95,28 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
         }
     }
     EXPECT_EQ(run.strOut.find('\r'), npos);
+}
+
+// On a terminal the countdown is rewritten in place: no countdown ends a
+// line, and one line holds the seconds counting down.
+TEST(TimeLapse, TheCountdownIsRewrittenInPlaceOnATerminal) {
+    CCliWorld world;
+    ASSERT_TRUE(world.MakeCameraInstant());
+    const CChildResult run = RunInTerminal(
+        SHOTLINKER_CLI, {"timelapse", "--shots", "2", "--interval", "5"}, world.Environment());
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut;
+    EXPECT_EQ(Count(run.strOut, "Saved image "), 2u) << run.strOut;
+    EXPECT_EQ(run.strOut.find("remaining\r\n"), npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find("remaining\n"), npos) << run.strOut;
+    size_t countdowns = 0;
+    for (const std::string& line : Lines(run.strOut))
+        countdowns = std::max(countdowns, Count(line, "secs to next shot, 1 shots remaining"));
+    EXPECT_GE(countdowns, 2u) << run.strOut;
+    // The end stays on the screen, on a line of its own.
+    const size_t end = run.strOut.find("Time-lapse sequence completed.");
+    ASSERT_NE(end, npos) << run.strOut;
+    const size_t after = run.strOut.find_first_not_of(' ', end + 30);
+    EXPECT_EQ(run.strOut.compare(after, 2, "\r\n"), 0) << run.strOut;
 }
 
 TEST(TimeLapse, CtrlCStopsTheSequenceAndReconnects) {
