@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CMappedFile.h"
 #include "cli/CliCommands.h"
-#include "cli/CliFiles.h"
 #include "cli/JsonText.h"
 #include "imaging/DecodeJpegToBitmap.h"
 
@@ -30,15 +30,14 @@ void PrintJson(const std::string& path, const CHistogram& histogram, std::ostrea
 }
 
 int RunHistogram(const std::string& path, bool json, CliStreams& streams) {
-    std::vector<uint8_t> bytes;
+    CMappedFile file;
     std::string error;
-    if (!ReadWholeFile(path, bytes, error)) {
+    if (!file.Open(path, CMappedFile::Access::kSequential, error)) {
         streams.err << kCliProgram << ": " << path << ": " << error << "\n";
         return 1;
     }
     CHistogram histogram;
-    const JpegDecodeResult result =
-        DecodeJpeg(bytes.data(), static_cast<uint32_t>(bytes.size()), histogram);
+    const JpegDecodeResult result = DecodeJpeg(file.Data(), file.Size(), histogram);
     if (!result.image) {
         streams.err << kCliProgram << ": " << path << ": could not decode: " << result.error
                     << "\n";

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CMappedFile.h"
 #include "cli/CliCommands.h"
-#include "cli/CliFiles.h"
 #include "cli/JsonText.h"
 #include "imaging/CExifAttributes.h"
 
@@ -23,10 +23,10 @@ std::string WithNewlines(const std::string& text) {
 }
 
 // What a file without an Exif block is not.
-std::string NoExifText(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+std::string NoExifText(const uint8_t* data, uint32_t size) {
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
         return "a JPEG picture without Exif data: no attributes to show";
-    if (bytes.size() >= 14 && std::memcmp(bytes.data() + 6, "HEAPCCDR", 8) == 0)
+    if (size >= 14 && std::memcmp(data + 6, "HEAPCCDR", 8) == 0)
         return "a CCD raw file, not a JPEG picture: no Exif data (its .thm file has them)";
     return "not a JPEG picture: no Exif data";
 }
@@ -50,12 +50,14 @@ std::string JsonAttributes(const std::string& text) {
 
 // The block for one file, or false with `error` set.
 bool DescribeFile(const std::string& path, bool json, std::string& block, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    // Mapped, so that only the pages the markers and the Exif block lie in
+    // are read, not the picture's scan data.
+    CMappedFile file;
+    if (!file.Open(path, CMappedFile::Access::kRandom, error)) return false;
     try {
-        const CExifAttributes attributes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        const CExifAttributes attributes(file.Data(), file.Size());
         if (!attributes.HasExif()) {
-            error = NoExifText(bytes);
+            error = NoExifText(file.Data(), file.Size());
             return false;
         }
         const std::string text = WithNewlines(attributes.GetAttributeText());

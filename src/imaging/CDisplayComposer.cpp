@@ -14,14 +14,8 @@ constexpr uint8_t kMarginByte = 0xFF;  // white
 
 }  // namespace
 
-size_t CDisplayComposer::BufferSize(uint32_t width, uint32_t height) {
-    const size_t picture = static_cast<size_t>(width) * height * 3;
-    return std::max(picture, static_cast<size_t>(CDisplayImage::kBytes));
-}
-
-CDisplayComposer::CDisplayComposer(uint8_t* buffer, uint32_t width, uint32_t height)
-    : m_pBuffer(buffer),
-      m_nWidth(width),
+CDisplayComposer::CDisplayComposer(uint8_t* display, uint32_t width, uint32_t height)
+    : m_pDisplay(display),
       m_nShownWidth(std::min(width, kDisplayWidth)),
       m_nShownHeight(std::min(height, kDisplayHeight)),
       m_rows(SampleIndices(height, kDisplayHeight)) {
@@ -31,10 +25,10 @@ CDisplayComposer::CDisplayComposer(uint8_t* buffer, uint32_t width, uint32_t hei
     }
 }
 
-void CDisplayComposer::AddRow(uint32_t row) {
+void CDisplayComposer::AddRow(uint32_t row, const uint8_t* pixels) {
     if (m_nNextShownRow >= m_rows.size() || m_rows[m_nNextShownRow] != row) return;
-    const uint8_t* source = m_pBuffer + static_cast<size_t>(row) * m_nWidth * 3;
-    uint8_t* destination = m_pBuffer + static_cast<size_t>(m_nNextShownRow) * m_nShownWidth * 3;
+    const uint8_t* source = pixels;
+    uint8_t* destination = m_pDisplay + static_cast<size_t>(m_nNextShownRow) * m_nShownWidth * 3;
     if (m_columnOffsets.empty()) {
         ComposeRow([source](uint32_t column) { return source + column * 3; }, destination);
     } else {
@@ -45,8 +39,6 @@ void CDisplayComposer::AddRow(uint32_t row) {
     ++m_nNextShownRow;
 }
 
-// Source and destination may be the same bytes: each pixel is read whole
-// before it is written, and the destination never runs ahead of the source.
 template <typename PixelAt>
 void CDisplayComposer::ComposeRow(PixelAt pixelAt, uint8_t* destination) {
     const auto compose = [](const uint8_t* pixel, uint8_t* to, int32_t(&counts)[4][256]) {
@@ -76,7 +68,7 @@ void CDisplayComposer::Finish(CHistogram& histogram) {
     } else if (m_nNextShownRow < kDisplayHeight) {
         // Rows that never arrived show white rather than stale buffer bytes.
         const size_t done = static_cast<size_t>(m_nNextShownRow) * CDisplayImage::kStride;
-        std::memset(m_pBuffer + done, kMarginByte, CDisplayImage::kBytes - done);
+        std::memset(m_pDisplay + done, kMarginByte, CDisplayImage::kBytes - done);
     }
     CHistogram::Bins channels[4] = {};
     for (const auto& lane : m_counts) {
@@ -97,11 +89,11 @@ void CDisplayComposer::CentreInDisplay() {
     const uint32_t shownRows = m_nNextShownRow;
     for (uint32_t i = shownRows; i-- > 0;) {
         uint8_t* target =
-            m_pBuffer + (top + i) * static_cast<size_t>(CDisplayImage::kStride) + left;
-        std::memmove(target, m_pBuffer + i * rowBytes, rowBytes);
+            m_pDisplay + (top + i) * static_cast<size_t>(CDisplayImage::kStride) + left;
+        std::memmove(target, m_pDisplay + i * rowBytes, rowBytes);
     }
     for (uint32_t y = 0; y < kDisplayHeight; ++y) {
-        uint8_t* row = m_pBuffer + y * static_cast<size_t>(CDisplayImage::kStride);
+        uint8_t* row = m_pDisplay + y * static_cast<size_t>(CDisplayImage::kStride);
         if (y < top || y >= top + shownRows) {
             std::memset(row, kMarginByte, CDisplayImage::kStride);
             continue;

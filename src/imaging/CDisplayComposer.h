@@ -1,12 +1,10 @@
-// Forms the 640 x 480 display image in place over the decoder's working
-// buffer, row by row while the decoded rows are still in cache, and counts
-// exactly the shown pixels into a histogram.
+// Forms the 640 x 480 display image from the decoded rows as they arrive,
+// each row while it is still in cache, and counts exactly the shown pixels
+// into a histogram. Only the display image is kept: the decoder hands over
+// one row at a time, so a large picture never needs a buffer of its own.
 //
-// The working buffer holds the decoded picture as width x height RGB pixels,
-// row r at r * width * 3, and is at least CDisplayImage::kBytes long. The
-// display image (B, G, R, 1920 bytes per row) grows from the buffer's start.
-// Writing never overtakes reading: output row i lies at or before decoded row
-// i, and every later decoded row lies past every output row written so far.
+// The display buffer is CDisplayImage::kBytes long; the display image is
+// B, G, R, 1920 bytes per row. A decoded row is width x 3 bytes of R, G, B.
 //
 // Along an axis longer than the display the picture is sampled by
 // SampleIndices; along an axis shorter than the display it is shown whole,
@@ -22,15 +20,11 @@
 
 class CDisplayComposer {
 public:
-    // The working buffer size for a decode of width x height pixels:
-    // width * height * 3, but never less than the display image.
-    static size_t BufferSize(uint32_t width, uint32_t height);
+    CDisplayComposer(uint8_t* display, uint32_t width, uint32_t height);
 
-    CDisplayComposer(uint8_t* buffer, uint32_t width, uint32_t height);
-
-    // Takes decoded row `row` (rows arrive in order 0 .. height - 1) into the
-    // display image if it is one of the shown rows.
-    void AddRow(uint32_t row);
+    // Takes decoded row `row` (rows arrive in order 0 .. height - 1), whose
+    // pixels are at `pixels`, into the display image if it is a shown row.
+    void AddRow(uint32_t row, const uint8_t* pixels);
 
     // Centres a picture narrower or lower than the display, paints the margin
     // white and adds the counts to `histogram`. Call once, after the last row.
@@ -45,8 +39,7 @@ private:
     void ComposeRow(PixelAt pixelAt, uint8_t* destination);
     void CentreInDisplay();
 
-    uint8_t* m_pBuffer;
-    uint32_t m_nWidth;
+    uint8_t* m_pDisplay;
     uint32_t m_nShownWidth;
     uint32_t m_nShownHeight;
     // Byte offset within a decoded row of each shown column (reduced rows only).

@@ -96,10 +96,9 @@ struct DecodeJob {
         return false;
     }
 
-    // The one working buffer: it becomes the display image.
+    // The display image, filled row by row as the picture is decoded.
     bool Prepare() noexcept {
-        buffer.reset(new (std::nothrow)
-                         uint8_t[CDisplayComposer::BufferSize(decodedWidth, decodedHeight)]);
+        buffer.reset(new (std::nothrow) uint8_t[CDisplayImage::kBytes]);
         if (buffer) {
             try {
                 composer.emplace(buffer.get(), decodedWidth, decodedHeight);
@@ -164,18 +163,19 @@ bool RunLibjpeg(DecodeJob& job) {
         jpeg_destroy_decompress(&decoder);
         return false;
     }
-    JSAMPARRAY cmykLine =
-        cmyk ? (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
-                                            decoder.output_width * 4, 1)
-             : nullptr;
-    const size_t rowBytes = static_cast<size_t>(job.decodedWidth) * 3;
+    // One decoded row at a time, in libjpeg's own pool (freed with it).
+    const auto pool = [&decoder](JDIMENSION bytes) {
+        return (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+                                            bytes, 1)[0];
+    };
+    JSAMPROW rgbLine = pool(decoder.output_width * 3);
+    JSAMPROW cmykLine = cmyk ? pool(decoder.output_width * 4) : nullptr;
     while (decoder.output_scanline < decoder.output_height) {
         const JDIMENSION row = decoder.output_scanline;
-        uint8_t* target = job.buffer.get() + row * rowBytes;
-        JSAMPROW line = cmyk ? cmykLine[0] : target;
+        JSAMPROW line = cmyk ? cmykLine : rgbLine;
         if (jpeg_read_scanlines(&decoder, &line, 1) != 1) ERREXIT(&decoder, JERR_BAD_STATE);
-        if (cmyk) CmykToRgb(line, target, job.decodedWidth, decoder.saw_Adobe_marker);
-        job.composer->AddRow(row);
+        if (cmyk) CmykToRgb(line, rgbLine, job.decodedWidth, decoder.saw_Adobe_marker);
+        job.composer->AddRow(row, rgbLine);
     }
     job.allRowsRead = true;
     jpeg_finish_decompress(&decoder);

@@ -206,6 +206,25 @@ TEST_F(CliTest, HistogramOfSomethingThatIsNotAJpegFails) {
         << outcome.err;
 }
 
+// The picture commands read files through a mapping: a folder is refused,
+// an empty file is a file without a picture, not a failure to map it.
+TEST_F(CliTest, PictureCommandsRefuseFoldersAndTakeEmptyFiles) {
+    const std::string empty = Write("empty.jpg", {});
+    const Outcome histogram = Run({"histogram", empty});
+    EXPECT_EQ(histogram.exitCode, 1);
+    EXPECT_EQ(histogram.err, "shotlinker-cli: " + empty + ": could not decode: No picture data\n");
+    const Outcome info = Run({"info", empty});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.err, "shotlinker-cli: " + empty + ": not a JPEG picture: no Exif data\n");
+
+    const std::string folder = PathOf("");
+    for (const char* command : {"histogram", "info"}) {
+        const Outcome outcome = Run({command, folder});
+        EXPECT_EQ(outcome.exitCode, 1) << command;
+        EXPECT_EQ(outcome.err, "shotlinker-cli: " + folder + ": not a regular file\n") << command;
+    }
+}
+
 TEST_F(CliTest, ExtractWritesTheFirstJpegOfARawFile) {
     const Bytes first = fixtures::NoiseJpeg(48, 32, 1);
     const Bytes second = fixtures::NoiseJpeg(16, 16, 2);

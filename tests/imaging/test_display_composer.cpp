@@ -29,15 +29,27 @@ bool IsWhite(const uint8_t* bgr) {
     return bgr[0] == 255 && bgr[1] == 255 && bgr[2] == 255;
 }
 
-// A working buffer exactly as large as the decoder allocates, so that any
-// read or write past it is caught by the address sanitizer.
+// The decoded picture, exactly as large as its rows, so that any read past
+// it is caught by the address sanitizer.
 std::vector<uint8_t> DecodedPicture(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> buffer(CDisplayComposer::BufferSize(width, height), 0xA5);
+    std::vector<uint8_t> picture(size_t{width} * height * 3);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x)
-            PutCoordinates(&buffer[(size_t{y} * width + x) * 3], x, y);
+            PutCoordinates(&picture[(size_t{y} * width + x) * 3], x, y);
     }
-    return buffer;
+    return picture;
+}
+
+// Hands the first `rows` rows of the picture to the composer, one by one,
+// and returns the display image.
+std::vector<uint8_t> Compose(const std::vector<uint8_t>& picture, uint32_t width, uint32_t height,
+                             uint32_t rows, CHistogram& histogram) {
+    std::vector<uint8_t> display(CDisplayImage::kBytes, 0xA5);
+    CDisplayComposer composer(display.data(), width, height);
+    for (uint32_t row = 0; row < rows; ++row)
+        composer.AddRow(row, picture.data() + size_t{row} * width * 3);
+    composer.Finish(histogram);
+    return display;
 }
 
 int64_t Total(const CHistogram& histogram, int32_t (CHistogram::*count)(int) const) {
@@ -61,17 +73,15 @@ class DisplayComposerTest : public testing::TestWithParam<Size> {};
 // when shorter; the margin is white and not counted.
 TEST_P(DisplayComposerTest, ShowsEachPixelFromWhereItBelongs) {
     const auto [width, height] = GetParam();
-    std::vector<uint8_t> buffer = DecodedPicture(width, height);
     CHistogram histogram;
-    CDisplayComposer composer(buffer.data(), width, height);
-    for (uint32_t row = 0; row < height; ++row) composer.AddRow(row);
-    composer.Finish(histogram);
+    const std::vector<uint8_t> display =
+        Compose(DecodedPicture(width, height), width, height, height, histogram);
 
     const std::vector<uint32_t> columns = SampleIndices(width, CDisplayImage::kWidth);
     const std::vector<uint32_t> rows = SampleIndices(height, CDisplayImage::kHeight);
     const uint32_t left = (CDisplayImage::kWidth - static_cast<uint32_t>(columns.size())) / 2;
     const uint32_t top = (CDisplayImage::kHeight - static_cast<uint32_t>(rows.size())) / 2;
-    const uint8_t* bits = buffer.data();
+    const uint8_t* bits = display.data();
     for (uint32_t y = 0; y < CDisplayImage::kHeight; ++y) {
         for (uint32_t x = 0; x < CDisplayImage::kWidth; ++x) {
             const uint8_t* pixel = bits + y * CDisplayImage::kStride + x * 3;
@@ -105,16 +115,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DisplayComposerTest,
                          });
 
 TEST(DisplayComposer, DirectPathSwapsToBgrAndCountsRgb) {
-    std::vector<uint8_t> buffer(CDisplayImage::kBytes);
-    for (size_t i = 0; i < buffer.size(); i += 3) {
-        buffer[i] = 10;  // R
-        buffer[i + 1] = 20;
-        buffer[i + 2] = 30;
+    std::vector<uint8_t> picture(CDisplayImage::kBytes);
+    for (size_t i = 0; i < picture.size(); i += 3) {
+        picture[i] = 10;  // R
+        picture[i + 1] = 20;
+        picture[i + 2] = 30;
     }
     CHistogram histogram;
-    CDisplayComposer composer(buffer.data(), 640, 480);
-    for (uint32_t row = 0; row < 480; ++row) composer.AddRow(row);
-    composer.Finish(histogram);
+    const std::vector<uint8_t> buffer = Compose(picture, 640, 480, 480, histogram);
     EXPECT_EQ(buffer[0], 30);
     EXPECT_EQ(buffer[1], 20);
     EXPECT_EQ(buffer[2], 10);
@@ -127,11 +135,8 @@ TEST(DisplayComposer, DirectPathSwapsToBgrAndCountsRgb) {
 }
 
 TEST(DisplayComposer, RowsThatNeverArriveShowWhite) {
-    std::vector<uint8_t> buffer = DecodedPicture(640, 480);
     CHistogram histogram;
-    CDisplayComposer composer(buffer.data(), 640, 480);
-    for (uint32_t row = 0; row < 100; ++row) composer.AddRow(row);
-    composer.Finish(histogram);
+    const std::vector<uint8_t> buffer = Compose(DecodedPicture(640, 480), 640, 480, 100, histogram);
     EXPECT_EQ(CoordinatesOf(&buffer[99 * CDisplayImage::kStride]).y, 99u);
     EXPECT_TRUE(IsWhite(&buffer[100 * CDisplayImage::kStride]));
     EXPECT_TRUE(IsWhite(&buffer[CDisplayImage::kBytes - 3]));

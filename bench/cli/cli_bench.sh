@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The picture commands of shotlinker-cli against their floors, whole
+# processes, measured alternately in the same run on a large fine JPEG shot
+# of the simulated G2 (2272 x 1704):
+#
+#   histogram  `shotlinker-cli histogram FILE` against `djpeg -scale 1/2 FILE`
+#              (Debian's libjpeg-turbo-progs), the same decode with nothing
+#              shown: time ratio (goal: at most 1.10) and peak memory ratio
+#              (goal: at most 2)
+#   info       `shotlinker-cli info FILE` against `exiv2 FILE` (Debian's
+#              exiv2): time ratio (goal: at most 1.0)
+#
+#   bench/cli/cli_bench.sh [BUILD_DIR] [RUNS]    (default build/default, 21)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=${1:-build/default}
+runs=${2:-21}
+cli="$build/bin/shotlinker-cli"
+for tool in djpeg exiv2 /usr/bin/time; do
+    command -v "$tool" >/dev/null ||
+        { echo "needs $tool (apt-get install libjpeg-turbo-progs exiv2 time)" >&2; exit 2; }
+done
+[ -x "$cli" ] || { echo "no $cli: build first" >&2; exit 2; }
+
+world=$(mktemp -d)
+trap 'rm -rf "$world"' EXIT
+export HOME="$world" XDG_CONFIG_HOME="$world/.config" XDG_DATA_HOME="$world/.local/share"
+"$cli" camera set shutter-lag-ms 0 processing-ms 0 transfer-kbps 0 >/dev/null
+"$cli" capture --backend simulated --size-quality Large/Fine >/dev/null
+picture=$(find "$world" -name 'IMG_*.jpg' | head -1)
+[ -n "$picture" ] || { echo "the simulated camera saved no picture" >&2; exit 1; }
+cat "$picture" >/dev/null  # in the page cache for every run alike
+
+# "seconds peak_kb" of one run of "$@", output dropped.
+measure() {
+    local start end kb
+    start=$(date +%s%N)
+    /usr/bin/time -o "$world/peak" -f %M "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    kb=$(tail -1 "$world/peak")
+    echo "$(echo "scale=6; ($end - $start) / 1000000000" | bc) $kb"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A times memory
+for ((i = 0; i < runs; ++i)); do
+    for name in djpeg histogram exiv2 info; do
+        case $name in
+            djpeg) line=$(measure djpeg -scale 1/2 "$picture") ;;
+            histogram) line=$(measure "$cli" histogram "$picture") ;;
+            exiv2) line=$(measure exiv2 "$picture") ;;
+            info) line=$(measure "$cli" info "$picture") ;;
+        esac
+        times[$name]+="${line% *}"$'\n'
+        memory[$name]+="${line#* }"$'\n'
+    done
+done
+med() { printf '%s' "${times[$1]}" | median; }
+mem() { printf '%s' "${memory[$1]}" | median; }
+ratio() { echo "scale=4; $1 / $2" | bc; }
+echo "picture: $(stat -c %s "$picture") bytes, ${runs} runs each, medians"
+printf 'histogram %7.1f ms %6d KB   djpeg -scale 1/2 %7.1f ms %6d KB   time %.2f  memory %.2f\n' \
+    "$(echo "$(med histogram) * 1000" | bc)" "$(mem histogram)" \
+    "$(echo "$(med djpeg) * 1000" | bc)" "$(mem djpeg)" \
+    "$(ratio "$(med histogram)" "$(med djpeg)")" "$(ratio "$(mem histogram)" "$(mem djpeg)")"
+printf 'info      %7.1f ms %6d KB   exiv2            %7.1f ms %6d KB   time %.2f\n' \
+    "$(echo "$(med info) * 1000" | bc)" "$(mem info)" \
+    "$(echo "$(med exiv2) * 1000" | bc)" "$(mem exiv2)" \
+    "$(ratio "$(med info)" "$(med exiv2)")"

@@ -1,0 +1,70 @@
+#include "cli/CMappedFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "cli/CliCommand.h"
+
+namespace {
+
+// A mapped file that shrinks raises SIGBUS on the next touch past its new
+// end; the command cannot go on, so it says why and ends.
+void OnFileShrunk(int) {
+    static const char message[] = ": the file was shortened while it was read\n";
+    ssize_t ignored = ::write(STDERR_FILENO, kCliProgram, std::strlen(kCliProgram));
+    ignored = ::write(STDERR_FILENO, message, sizeof(message) - 1);
+    (void)ignored;
+    ::_exit(1);
+}
+
+void CatchShrinkingFiles() {
+    struct sigaction action {};
+    action.sa_handler = OnFileShrunk;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
+}
+
+}  // namespace
+
+CMappedFile::~CMappedFile() {
+    if (m_pData != nullptr) ::munmap(const_cast<uint8_t*>(m_pData), m_nSize);
+}
+
+bool CMappedFile::Open(const std::string& path, Access access, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        ok = false;
+    } else if (static_cast<uint64_t>(info.st_size) > std::numeric_limits<uint32_t>::max()) {
+        error = "file too large";
+        ok = false;
+    } else if (info.st_size > 0) {
+        const size_t size = static_cast<size_t>(info.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED) {
+            error = std::strerror(errno);
+            ok = false;
+        } else {
+            CatchShrinkingFiles();
+            ::madvise(mapped, size, access == Access::kSequential ? MADV_SEQUENTIAL : MADV_RANDOM);
+            m_pData = static_cast<const uint8_t*>(mapped);
+            m_nSize = size;
+        }
+    }
+    ::close(fd);  // the mapping keeps the file
+    return ok;
+}
