@@ -2,28 +2,81 @@
 # Builds the libFuzzer targets (the "fuzz" preset, clang) and runs each
 # fuzz_* for SECONDS seconds on a scratch copy of its seed corpus, with
 # AddressSanitizer, UndefinedBehaviorSanitizer and leak detection. Fails on
-# any crash, leak, undefined behaviour or hang. Installs nothing.
+# any crash, leak, undefined behaviour or hang.
 #
-#   scripts/fuzz.sh [SECONDS]      (default 60)
+#   scripts/fuzz.sh [SECONDS]          run each target (default 60 s)
+#   scripts/fuzz.sh merge [SECONDS]    run each target, then merge what the run
+#                                      found into the committed corpus, minimised
+#                                      (fuzz/<target>/corpus), for the next run
+#
+# The decoder is fuzzed inside: libjpeg-turbo is built from Debian's source
+# package with the fuzzers' instrumentation. Its source is fetched once into
+# build/fuzz/ (a deb-src entry of its own under /etc/apt/sources.list.d when
+# none is configured, then apt-get source); when it cannot be fetched (no
+# network, not root) the run says so and uses Debian's library instead.
 #
 # A failing input is kept in build/fuzz/artifacts/ and the run's log printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+merge=0
+if [ "${1:-}" = merge ]; then
+  merge=1
+  shift
+fi
 seconds=${1:-60}
 case "$seconds" in
-  '' | *[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;;
+  '' | *[!0-9]*) echo "usage: $0 [merge] [SECONDS]" >&2; exit 2 ;;
 esac
 
-cmake --preset fuzz >/dev/null
+build=build/fuzz
+libjpeg_src="$build/libjpeg-turbo-src"
+
+# Debian's libjpeg-turbo source into $libjpeg_src; false when it cannot be had.
+fetch_libjpeg_source() {
+  [ -f "$libjpeg_src/jpeglib.h" ] && return 0
+  command -v dpkg-source >/dev/null || return 1
+  local list=/etc/apt/sources.list.d/shotlinker-deb-src.sources
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    [ "$(id -u)" = 0 ] || return 1
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "$codename" >"$list"
+  fi
+  local fetch
+  fetch=$(mktemp -d "$build/fetch.XXXXXX")
+  if ! (cd "$fetch" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1) &&
+     ! { [ "$(id -u)" = 0 ] && apt-get update -qq >/dev/null 2>&1 &&
+         (cd "$fetch" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1); }; then
+    rm -rf "$fetch"
+    return 1
+  fi
+  local unpacked
+  unpacked=$(find "$fetch" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -1)
+  [ -n "$unpacked" ] && [ -f "$unpacked/jpeglib.h" ] || { rm -rf "$fetch"; return 1; }
+  rm -rf "$libjpeg_src"
+  mv "$unpacked" "$libjpeg_src"
+  rm -rf "$fetch"
+}
+
+mkdir -p "$build"
+libjpeg_option=-DSHOTLINKER_FUZZ_LIBJPEG_SOURCE=
+if fetch_libjpeg_source; then
+  libjpeg_option=-DSHOTLINKER_FUZZ_LIBJPEG_SOURCE="$PWD/$libjpeg_src"
+  echo "== libjpeg: instrumented, from Debian's source package"
+else
+  echo "== libjpeg: Debian's library (its source package could not be fetched)"
+fi
+cmake --preset fuzz "$libjpeg_option" >/dev/null
 fuzzers=()
 for dir in fuzz/*/; do
   name=$(basename "$dir")
   [ -f "$dir/CMakeLists.txt" ] && fuzzers+=("fuzz_$name")
 done
-cmake --build --preset fuzz --target "${fuzzers[@]}" -j "$(nproc)"
+cmake --build --preset fuzz --target "${fuzzers[@]}" -j "${FUZZ_BUILD_JOBS:-8}"
 
-artifacts=build/fuzz/artifacts
+artifacts=$build/artifacts
 mkdir -p "$artifacts"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -31,6 +84,25 @@ trap 'rm -rf "$scratch"' EXIT
 # UB is fatal, and reports say where it happened.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+
+# Merges the run's corpus into the committed one, keeping only inputs that
+# add coverage; named seeds (fixtures, not hashes) always stay.
+merge_corpus() {
+  local fuzzer=$1 name=$2 committed="fuzz/$2/corpus" merged="$scratch/$2.merged"
+  mkdir -p "$merged" "$committed"
+  "$build/bin/$fuzzer" -merge=1 "$merged" "$committed" "$scratch/$name" \
+    >"$scratch/$name.merge.log" 2>&1 || { tail -20 "$scratch/$name.merge.log" >&2; return 1; }
+  find "$committed" -maxdepth 1 -type f -regextype posix-extended \
+    -regex '.*/[0-9a-f]{40}' -delete
+  local named sum
+  named=$(find "$committed" -maxdepth 1 -type f -exec sha1sum {} + | cut -d' ' -f1)
+  for file in "$merged"/*; do
+    [ -e "$file" ] || continue
+    sum=$(sha1sum <"$file" | cut -d' ' -f1)
+    grep -qx "$sum" <<<"$named" || cp "$file" "$committed/$sum"
+  done
+  echo "   corpus: $(find "$committed" -maxdepth 1 -type f | wc -l) inputs"
+}
 
 failed=0
 for fuzzer in "${fuzzers[@]}"; do
@@ -40,10 +112,11 @@ for fuzzer in "${fuzzers[@]}"; do
   cp -r "fuzz/$name/corpus/." "$corpus/" 2>/dev/null || true
   log="$scratch/$name.log"
   echo "== $fuzzer: ${seconds}s"
-  if "build/fuzz/bin/$fuzzer" "$corpus" -max_total_time="$seconds" -detect_leaks=1 \
+  if "$build/bin/$fuzzer" "$corpus" -max_total_time="$seconds" -detect_leaks=1 \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$name-" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 || true
+    if [ "$merge" = 1 ]; then merge_corpus "$fuzzer" "$name" || failed=1; fi
   else
     echo "!! $fuzzer failed; input kept under $artifacts/" >&2
     tail -60 "$log" >&2
