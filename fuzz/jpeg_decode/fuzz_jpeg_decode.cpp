@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Smaller limits than the program's keep each run fast; the code paths
     // are the same.
     JpegDecodeLimits limits;
-    limits.maxPixels = 4u << 20;
+    limits.maxPixels = 1u << 20;
     limits.maxScans = 100;
     CHistogram histogram;
     const JpegDecodeResult result =

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Smaller limits than the program's keep each run fast; the code paths
     // are the same (the decoder's tests cover the program's own limits).
     JpegDecodeLimits limits;
-    limits.maxPixels = 4u << 20;
+    limits.maxPixels = 1u << 20;
     limits.maxScans = 100;
     const std::vector<RawHeapEntry> jpegs = FindJpegEntries(data, size);
     for (const RawHeapEntry& entry : jpegs) {

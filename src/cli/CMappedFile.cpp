@@ -38,7 +38,8 @@ CMappedFile::~CMappedFile() {
 }
 
 bool CMappedFile::Open(const std::string& path, Access access, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO nobody writes to is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
         error = std::strerror(errno);

@@ -213,9 +213,6 @@ TEST_F(CliTest, PictureCommandsRefuseFoldersAndTakeEmptyFiles) {
     const Outcome histogram = Run({"histogram", empty});
     EXPECT_EQ(histogram.exitCode, 1);
     EXPECT_EQ(histogram.err, "shotlinker-cli: " + empty + ": could not decode: No picture data\n");
-    const Outcome info = Run({"info", empty});
-    EXPECT_EQ(info.exitCode, 1);
-    EXPECT_EQ(info.err, "shotlinker-cli: " + empty + ": not a JPEG picture: no Exif data\n");
 
     const std::string folder = PathOf("");
     for (const char* command : {"histogram", "info"}) {

@@ -321,4 +321,34 @@ TEST(DecodeJpeg, ProgressiveScansAreCapped) {
     EXPECT_TRUE(DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram).image);
 }
 
+// The program's own limit, which the fuzzers lower to stay fast: 500 scans
+// decode, the 501st is refused. The last scan of a progressive picture is
+// repeated to reach the count (a repeated refinement scan is only a warning).
+TEST(DecodeJpeg, TheProgramAcceptsFiveHundredScansAndNoMore) {
+    const Bytes jpeg =
+        fixtures::EncodeJpeg(fixtures::NoisePixels(32, 32), 32, 32, {.progressive = true});
+    std::vector<size_t> scans;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scans.push_back(i);
+    ASSERT_GE(scans.size(), 2u);
+    ASSERT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    const Bytes lastScan(jpeg.begin() + static_cast<std::ptrdiff_t>(scans.back()), jpeg.end() - 2);
+    auto withScans = [&](size_t total) {
+        Bytes many(jpeg.begin(), jpeg.end() - 2);
+        for (size_t n = scans.size(); n < total; ++n)
+            many.insert(many.end(), lastScan.begin(), lastScan.end());
+        many.push_back(0xFF);
+        many.push_back(0xD9);
+        return many;
+    };
+    CHistogram histogram;
+    const Bytes allowed = withScans(500);
+    EXPECT_TRUE(DecodeJpeg(allowed.data(), static_cast<uint32_t>(allowed.size()), histogram).image);
+    const Bytes tooMany = withScans(501);
+    const JpegDecodeResult refused =
+        DecodeJpeg(tooMany.data(), static_cast<uint32_t>(tooMany.size()), histogram);
+    EXPECT_FALSE(refused.image);
+    EXPECT_EQ(refused.error, "Too many progressive scans (more than 500)");
+}
+
 }  // namespace
