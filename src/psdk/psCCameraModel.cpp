@@ -8,5 +8,6 @@ psCCameraModel::psCCameraModel(const psModelDescripEx2& record) : m_record(recor
 }
 
 std::string psCCameraModel::Name() const {
-    return std::string(m_record.szModelName, strnlen(m_record.szModelName, sizeof(m_record.szModelName)));
+    return std::string(m_record.szModelName,
+                       strnlen(m_record.szModelName, sizeof(m_record.szModelName)));
 }

@@ -38,8 +38,12 @@ constexpr uint32_t kFullViewRaw = 2;
 constexpr uint32_t kDataThumbnail = 1;
 constexpr uint32_t kDataFullView = 2;
 
-constexpr uint32_t SeverityOf(uint32_t code) { return code & kSeverityMask; }
-constexpr uint32_t NumberOf(uint32_t code) { return code & kNumberMask; }
+constexpr uint32_t SeverityOf(uint32_t code) {
+    return code & kSeverityMask;
+}
+constexpr uint32_t NumberOf(uint32_t code) {
+    return code & kNumberMask;
+}
 
 }  // namespace psEvent
 

@@ -14,10 +14,10 @@ constexpr uint16_t kUsb = 3;
 // The port of the attached camera, as the setup library describes it; handed
 // unchanged to the driver's Open.
 struct psPortDescrip {
-    uint16_t nPortKind;    // psPortKind
-    uint16_t nReserved;    // 0
-    uint32_t dwDeviceId;   // driver-specific device number
-    char szPortName[64];   // NUL-terminated, e.g. "usb:001,004"
+    uint16_t nPortKind;   // psPortKind
+    uint16_t nReserved;   // 0
+    uint32_t dwDeviceId;  // driver-specific device number
+    char szPortName[64];  // NUL-terminated, e.g. "usb:001,004"
 };
 static_assert(sizeof(psPortDescrip) == 72);
 static_assert(offsetof(psPortDescrip, szPortName) == 8);
@@ -60,7 +60,7 @@ static_assert(offsetof(psTransferMode, nZero) == 2);
 
 // Capability flags of driver Query 7.
 namespace psCapability {
-constexpr uint32_t kQueryCapabilities = 7;      // the Query item that returns them
+constexpr uint32_t kQueryCapabilities = 7;       // the Query item that returns them
 constexpr uint32_t kRemoteRelease = 0x00010000;  // release control supported
 constexpr uint32_t kCommand15 = 0x00200000;      // Control command 15 supported
 }  // namespace psCapability

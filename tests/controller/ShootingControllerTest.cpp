@@ -395,6 +395,8 @@ TEST_F(ShootingControllerTest, NothingHappensWhileNotConnected) {
     EXPECT_TRUE(view.finished.empty());
     EXPECT_EQ(view.nShotsStarted, 0);
     EXPECT_EQ(view.focal, "");
+    EXPECT_FALSE(platform::PathExists(controller.Naming().m_strBaseDirectory))
+        << "no folder is made for a shot that cannot start";
     controller.Disconnect();
     EXPECT_TRUE(view.statusTexts.empty());
 }

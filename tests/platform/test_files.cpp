@@ -8,6 +8,7 @@
 
 #include "platform/FileSystem.h"
 #include "support/CIsolatedEnvironment.h"
+#include "support/RunUnprivileged.h"
 
 using namespace platform;
 
@@ -125,13 +126,14 @@ TEST_F(FilesTest, ErrnoValuesMapToWindowsCodes) {
 }
 
 TEST_F(FilesTest, AReadOnlyFolderRefusesNewFiles) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    std::filesystem::create_directories(m_env.Home() + "/locked");
-    chmod((m_env.Home() + "/locked").c_str(), 0555);
-    EXPECT_EQ(FileOpen("C:\\locked\\x.jpg", kOpenWrite | kOpenCreate), -1);
-    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
-    EXPECT_FALSE(CreateDirectoryOne("C:\\locked\\sub"));
-    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+    RunUnprivileged(m_env.Root(), [&] {
+        std::filesystem::create_directories(m_env.Home() + "/locked");
+        chmod((m_env.Home() + "/locked").c_str(), 0555);
+        EXPECT_EQ(FileOpen("C:\\locked\\x.jpg", kOpenWrite | kOpenCreate), -1);
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+        EXPECT_FALSE(CreateDirectoryOne("C:\\locked\\sub"));
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+    });
 }
 
 TEST_F(FilesTest, ListingMatchesNamesIgnoringCaseInSortedOrder) {

@@ -30,7 +30,8 @@ public:
 protected:
     void OnEvent(uint32_t code, const void* data, uint32_t size) override {
         SeenEvent seen{code, {}};
-        if (data != nullptr) std::memcpy(&seen.data, data, std::min<size_t>(size, sizeof seen.data));
+        if (data != nullptr)
+            std::memcpy(&seen.data, data, std::min<size_t>(size, sizeof seen.data));
         events.push_back(seen);
     }
 };
@@ -43,7 +44,8 @@ protected:
         control.SetReleaseParams(&block);
         control.Release();
         ASSERT_TRUE(window.PumpUntil([&] {
-            return !camera.events.empty() && camera.events.back().code == psEvent::kReleaseProgress &&
+            return !camera.events.empty() &&
+                   camera.events.back().code == psEvent::kReleaseProgress &&
                    camera.events.back().data.dw[0] == psEvent::kReleaseComplete;
         }));
     }
@@ -59,8 +61,8 @@ TEST_F(SdkRelease, AJpegReleaseAnnouncesAndDeliversBothPictures) {
     psReleaseParams block{};
     control.GetReleaseParams(&block);
     block.nShootingMode = block.nShootingMode2 = psShootingMode::kManual;
-    block.nTv = kTvCodes[31];  // 1/125
-    block.nAv = kAvCodes[7];   // 4.0
+    block.nTv = kTvCodes[31];   // 1/125
+    block.nAv = kAvCodes[7];    // 4.0
     block.nIso = kIsoCodes[2];  // 200
     block.nWhiteBalance = psWhiteBalance::kTungsten;
     block.nImageSize = psImageSize::kLarge;

@@ -58,12 +58,13 @@ TEST_F(CreateImageFoldersTest, FailuresNameTheFirstBadPrefix) {
 }
 
 TEST_F(CreateImageFoldersTest, ReadOnlyParent) {
-    if (RunningAsRoot()) GTEST_SKIP() << "permissions do not stop root from writing";
-    std::filesystem::create_directories(m_drive / "Locked");
-    ASSERT_EQ(chmod((m_drive / "Locked").c_str(), S_IRUSR | S_IXUSR), 0);
-    EXPECT_EQ(CreateImageFolders("D:\\Locked\\2001\\IMG_0001."),
-              "Error creating directory for images:\nD:\\Locked\\2001\nPlease check that drive "
-              "is not read-only.");
+    RunUnprivileged(m_root, [&] {
+        std::filesystem::create_directories(m_drive / "Locked");
+        ASSERT_EQ(chmod((m_drive / "Locked").c_str(), S_IRUSR | S_IXUSR), 0);
+        EXPECT_EQ(CreateImageFolders("D:\\Locked\\2001\\IMG_0001."),
+                  "Error creating directory for images:\nD:\\Locked\\2001\nPlease check that "
+                  "drive is not read-only.");
+    });
 }
 
 }  // namespace

@@ -114,14 +114,15 @@ TEST_F(DeleteLastPictureTest, FailureIsShownAndChangesNothing) {
 }
 
 TEST_F(DeleteLastPictureTest, ReadOnlyFolder) {
-    if (RunningAsRoot()) GTEST_SKIP() << "permissions do not stop root from deleting";
-    Touch(Shots() / "IMG_0012.crw");
-    Touch(Shots() / "IMG_0012.thm");
-    ASSERT_EQ(chmod(Shots().c_str(), S_IRUSR | S_IXUSR), 0);
-    CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
-    EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0012.crw", box, &m_strStatus),
-              DeleteOutcome::kFailed);
-    EXPECT_TRUE(std::filesystem::exists(Shots() / "IMG_0012.thm"));
+    RunUnprivileged(m_root, [&] {
+        Touch(Shots() / "IMG_0012.crw");
+        Touch(Shots() / "IMG_0012.thm");
+        ASSERT_EQ(chmod(Shots().c_str(), S_IRUSR | S_IXUSR), 0);
+        CRecordingMessageBox box = BoxAnswering(platform::MbAnswer::Yes);
+        EXPECT_EQ(DeleteLastPicture("D:\\Shots\\IMG_0012.crw", box, &m_strStatus),
+                  DeleteOutcome::kFailed);
+        EXPECT_TRUE(std::filesystem::exists(Shots() / "IMG_0012.thm"));
+    });
 }
 
 TEST_F(DeleteLastPictureTest, StatusTextIsOptional) {

@@ -128,11 +128,12 @@ TEST_F(GetNextImageNameTest, PastMidnightANewDayFolder) {
 // A folder that can be searched but not listed hides its names; the picture
 // that holds the next number must still not be overwritten.
 TEST_F(GetNextImageNameTest, UnlistableFolderNeverOverwrites) {
-    if (RunningAsRoot()) GTEST_SKIP() << "permissions do not stop root from listing";
-    Touch(m_drive / "Shots" / "IMG_0001.jpg");
-    Touch(m_drive / "Shots" / "IMG_0002.thm");
-    ASSERT_EQ(chmod((m_drive / "Shots").c_str(), S_IWUSR | S_IXUSR), 0);
-    EXPECT_EQ(GetNextImageName(Flat(), "jpg"), "D:\\Shots\\IMG_0003.jpg");
+    RunUnprivileged(m_root, [&] {
+        Touch(m_drive / "Shots" / "IMG_0001.jpg");
+        Touch(m_drive / "Shots" / "IMG_0002.thm");
+        ASSERT_EQ(chmod((m_drive / "Shots").c_str(), S_IWUSR | S_IXUSR), 0);
+        EXPECT_EQ(GetNextImageName(Flat(), "jpg"), "D:\\Shots\\IMG_0003.jpg");
+    });
 }
 
 }  // namespace

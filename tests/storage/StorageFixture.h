@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "support/CIsolatedEnvironment.h"
+#include "support/RunUnprivileged.h"
 
 class StorageFixture : public testing::Test {
 protected:
@@ -44,8 +45,6 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << "x";
     }
-
-    static bool RunningAsRoot() { return geteuid() == 0; }
 
     CIsolatedEnvironment m_env;
     std::filesystem::path m_root{m_env.Root()};

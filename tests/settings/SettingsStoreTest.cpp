@@ -213,20 +213,6 @@ CStoredSettings SettingsSet(int n) {
     return s;
 }
 
-bool SameSettings(const CStoredSettings& a, const CStoredSettings& b) {
-    return a.nShutterSpeed == b.nShutterSpeed && a.nAperture == b.nAperture && a.nZoom == b.nZoom &&
-           a.nIso == b.nIso && a.nExposureMode == b.nExposureMode && a.nQuality == b.nQuality &&
-           a.nWhiteBalance == b.nWhiteBalance &&
-           a.nExposureCompensation == b.nExposureCompensation && a.nFlash == b.nFlash &&
-           a.nFlashCompensation == b.nFlashCompensation && a.nMacro == b.nMacro &&
-           a.strMiddleButtonAction == b.strMiddleButtonAction &&
-           a.strRightButtonAction == b.strRightButtonAction &&
-           a.strMouseWheelAction == b.strMouseWheelAction && a.strContrast == b.strContrast &&
-           a.strSharpness == b.strSharpness && a.strSaturation == b.strSaturation &&
-           a.nYearSubDir == b.nYearSubDir && a.nMonthSubDir == b.nMonthSubDir &&
-           a.nDaySubDir == b.nDaySubDir && a.strBaseDirectory == b.strBaseDirectory;
-}
-
 TEST_F(SettingsStoreTest, ProgramKilledWhileWritingLeavesOneWholeStore) {
     for (int round = 0; round < 5; ++round) {
         int ready[2];
@@ -256,7 +242,7 @@ TEST_F(SettingsStoreTest, ProgramKilledWhileWritingLeavesOneWholeStore) {
         CStoredSettings read;
         read.nZoom = -5;  // nothing read would leave this
         store.Read(read);
-        EXPECT_TRUE(SameSettings(read, SettingsSet(0)) || SameSettings(read, SettingsSet(1)))
+        EXPECT_TRUE(read == SettingsSet(0) || read == SettingsSet(1))
             << "round " << round << ": zoom " << read.nZoom << ", base " << read.strBaseDirectory;
     }
 }
