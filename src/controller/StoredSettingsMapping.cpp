@@ -2,53 +2,75 @@
 
 #include <algorithm>
 
+namespace {
+
+// The controller's records that the stored record is made of.
+struct CRecords {
+    CShootingControls controls;
+    CSavedExposure saved;
+    CToneSettings tones;
+    CNamingSettings naming;
+    CMouseActions mouse;
+};
+
+// Calls `pair(stored value, record value)` for each of the 21 stored values:
+// the one list of which value of the store is which value of the controller.
+template <class Pair>
+void ForEachValue(CStoredSettings& s, CRecords& r, Pair&& pair) {
+    pair(s.nShutterSpeed, r.saved.nSavedTv);
+    pair(s.nAperture, r.saved.nSavedAv);
+    pair(s.nZoom, r.controls.nSliderPos);
+    pair(s.nIso, r.controls.nIso);
+    pair(s.nExposureMode, r.controls.nMode);
+    pair(s.nQuality, r.controls.nSizeQuality);
+    pair(s.nWhiteBalance, r.controls.nWhiteBalance);
+    pair(s.nExposureCompensation, r.controls.nExposureComp);
+    pair(s.nFlash, r.controls.bFlash);  // flags are stored as 0 or 1
+    pair(s.nFlashCompensation, r.controls.nFlashComp);
+    pair(s.nMacro, r.controls.bMacro);
+    pair(s.strMiddleButtonAction, r.mouse.strMiddleButtonAction);
+    pair(s.strRightButtonAction, r.mouse.strRightButtonAction);
+    pair(s.strMouseWheelAction, r.mouse.strMouseWheelAction);
+    pair(s.strContrast, r.tones.strContrast);
+    pair(s.strSharpness, r.tones.strSharpness);
+    pair(s.strSaturation, r.tones.strSaturation);
+    pair(s.nYearSubDir, r.naming.m_bYearSubDir);
+    pair(s.nMonthSubDir, r.naming.m_bMonthSubDir);
+    pair(s.nDaySubDir, r.naming.m_bDaySubDir);
+    pair(s.strBaseDirectory, r.naming.m_strBaseDirectory);
+}
+
+// `to` takes `from`'s value in its own type (a flag: 0 or 1, and back).
+template <class To, class From>
+void Assign(To& to, const From& from) {
+    to = static_cast<To>(from);
+}
+
+CRecords RecordsOf(const CShootingController& controller) {
+    return {controller.Controls(), controller.Saved(), controller.Tones(), controller.Naming(),
+            controller.MouseActions()};
+}
+
+}  // namespace
+
 CStoredSettings StoredSettingsOf(const CShootingController& controller) {
-    const CShootingControls& controls = controller.Controls();
-    const CNamingSettings& naming = controller.Naming();
+    CRecords records = RecordsOf(controller);
     CStoredSettings settings;
-    settings.nShutterSpeed = controller.Saved().nSavedTv;
-    settings.nAperture = controller.Saved().nSavedAv;
-    settings.nZoom = controls.nSliderPos;
-    settings.nIso = controls.nIso;
-    settings.nExposureMode = controls.nMode;
-    settings.nQuality = controls.nSizeQuality;
-    settings.nWhiteBalance = controls.nWhiteBalance;
-    settings.nExposureCompensation = controls.nExposureComp;
-    settings.nFlash = controls.bFlash ? 1 : 0;
-    settings.nFlashCompensation = controls.nFlashComp;
-    settings.nMacro = controls.bMacro ? 1 : 0;
-    settings.strMiddleButtonAction = controller.MouseActions().strMiddleButtonAction;
-    settings.strRightButtonAction = controller.MouseActions().strRightButtonAction;
-    settings.strMouseWheelAction = controller.MouseActions().strMouseWheelAction;
-    settings.strContrast = controller.Tones().strContrast;
-    settings.strSharpness = controller.Tones().strSharpness;
-    settings.strSaturation = controller.Tones().strSaturation;
-    settings.nYearSubDir = naming.m_bYearSubDir;
-    settings.nMonthSubDir = naming.m_bMonthSubDir;
-    settings.nDaySubDir = naming.m_bDaySubDir;
-    settings.strBaseDirectory = naming.m_strBaseDirectory;
+    ForEachValue(settings, records, [](auto& stored, auto& record) { Assign(stored, record); });
     return settings;
 }
 
 void ApplyStoredSettings(const CStoredSettings& settings, CShootingController& controller) {
-    CShootingControls& controls = controller.Controls();
-    controller.Saved() = CSavedExposure{settings.nShutterSpeed, settings.nAperture};
-    controls.nSliderPos = std::clamp(settings.nZoom, 0, controls.nSliderMax);
-    controls.nIso = settings.nIso;
-    controls.nMode = settings.nExposureMode;
-    controls.nSizeQuality = settings.nQuality;
-    controls.nWhiteBalance = settings.nWhiteBalance;
-    controls.nExposureComp = settings.nExposureCompensation;
-    controls.bFlash = settings.nFlash != 0;
-    controls.nFlashComp = settings.nFlashCompensation;
-    controls.bMacro = settings.nMacro != 0;
-    controller.MouseActions() =
-        CMouseActions{settings.strMiddleButtonAction, settings.strRightButtonAction,
-                      settings.strMouseWheelAction};
-    controller.Tones() =
-        CToneSettings{settings.strContrast, settings.strSaturation, settings.strSharpness};
-    controller.Naming() = CNamingSettings{settings.strBaseDirectory, settings.nYearSubDir,
-                                          settings.nMonthSubDir, settings.nDaySubDir};
+    CRecords records = RecordsOf(controller);
+    CStoredSettings stored = settings;
+    ForEachValue(stored, records, [](auto& value, auto& record) { Assign(record, value); });
+    CShootingControls& controls = records.controls;
+    controls.nSliderPos = std::clamp(controls.nSliderPos, 0, controls.nSliderMax);
+    controller.Controls() = controls;
+    controller.Saved() = records.saved;
+    controller.Tones() = records.tones;
+    controller.Naming() = records.naming;
+    controller.MouseActions() = records.mouse;
 }
 
 void LoadStoredSettings(const CSettingsStore& store, CShootingController& controller) {

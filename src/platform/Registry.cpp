@@ -169,28 +169,12 @@ CScopedRegistry::~CScopedRegistry() {
     SetRegistryLocation(m_previous);
 }
 
-long RegOpenKeyEx(HKEY parent, const char* subKey, uint32_t options, REGSAM access, HKEY* result) {
-    (void)options;
-    if (result == nullptr) return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    CRegistryState& state = State();
-    std::lock_guard<std::recursive_mutex> lock(state.mutex);
-    CRegHive* hive = nullptr;
-    long status = Resolve(state, parent, &hive);
-    if (status != ERROR_SUCCESS) return status;
-    int64_t key = parent->nKey;
-    status = hive->KeyStatus(key);
-    if (status != ERROR_SUCCESS) return status;
-    for (const std::string& element : PathElements(subKey)) {
-        status = hive->FindSubkey(key, element, &key);
-        if (status != ERROR_SUCCESS) return status;
-    }
-    *result = NewHandle(state, parent, key, access);
-    return ERROR_SUCCESS;
-}
+namespace {
 
-long RegCreateKeyEx(HKEY parent, const char* subKey, REGSAM access, HKEY* result,
-                    uint32_t* disposition) {
+// Opens the key at `subKey` below `parent`; with `create`, makes the missing
+// keys of the path first (in one write of the hive).
+long OpenPath(HKEY parent, const char* subKey, REGSAM access, HKEY* result, bool create,
+              uint32_t* disposition) {
     if (result == nullptr) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     CRegistryState& state = State();
@@ -203,9 +187,11 @@ long RegCreateKeyEx(HKEY parent, const char* subKey, REGSAM access, HKEY* result
     if (status != ERROR_SUCCESS) return status;
     const std::vector<std::string> elements = PathElements(subKey);
     size_t found = 0;
-    while (found < elements.size() && hive->FindSubkey(key, elements[found], &key) == ERROR_SUCCESS)
+    while (found < elements.size() &&
+           (status = hive->FindSubkey(key, elements[found], &key)) == ERROR_SUCCESS)
         ++found;
     if (found < elements.size()) {
+        if (!create) return status;
         if ((parent->access & KEY_CREATE_SUB_KEY) == 0 || !hive->IsWritable())
             return ERROR_ACCESS_DENIED;
         status = hive->BeginWrite();
@@ -218,6 +204,18 @@ long RegCreateKeyEx(HKEY parent, const char* subKey, REGSAM access, HKEY* result
     if (disposition) *disposition = found < elements.size() ? 1 : 2;
     *result = NewHandle(state, parent, key, access);
     return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+long RegOpenKeyEx(HKEY parent, const char* subKey, uint32_t /*options*/, REGSAM access,
+                  HKEY* result) {
+    return OpenPath(parent, subKey, access, result, false, nullptr);
+}
+
+long RegCreateKeyEx(HKEY parent, const char* subKey, REGSAM access, HKEY* result,
+                    uint32_t* disposition) {
+    return OpenPath(parent, subKey, access, result, true, disposition);
 }
 
 long RegCloseKey(HKEY key) {

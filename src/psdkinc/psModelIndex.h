@@ -10,10 +10,7 @@
 
 namespace psModelIndex {
 
-constexpr int kOther = 0;
-constexpr int kG1 = 1;
-constexpr int kG2 = 2;
-constexpr int kPro90IS = 3;
+enum : int { kOther = 0, kG1 = 1, kG2 = 2, kPro90IS = 3 };
 
 // The G1 and G2 share a lens (zoom steps, focal lengths), a Macro setting
 // and their Tv/Av limits.

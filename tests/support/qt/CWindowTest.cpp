@@ -26,7 +26,9 @@ void CWindowTest::SetSimConfig(const simcam::SimConfig& config) {
 }
 
 bool CWindowTest::PumpUntil(const std::function<bool()>& done) {
-    return QTest::qWaitFor(done, 10000);
+    // Generous: under the sanitizers on a loaded machine one shot can take
+    // many seconds; only what never happens should fail here.
+    return QTest::qWaitFor(done, 120000);
 }
 
 void CWindowTest::OnNextModal(std::function<void(QWidget*)> action) {
