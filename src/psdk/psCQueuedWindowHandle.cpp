@@ -47,8 +47,7 @@ bool psCQueuedWindowHandle::PumpUntil(const std::function<bool()>& done,
 
 bool psCQueuedWindowHandle::PumpUntilSilent(const std::function<bool()>& done,
                                             std::chrono::milliseconds silence,
-                                            std::chrono::milliseconds slice,
-                                            const SteadyNow& now) {
+                                            std::chrono::milliseconds slice, const SteadyNow& now) {
     std::chrono::steady_clock::time_point lastLife = now();
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
