@@ -48,14 +48,15 @@ TEST_F(CheckImageFolderTest, UnusableFoldersAreRefusedWithTheReason) {
 }
 
 TEST_F(CheckImageFolderTest, AFolderWithoutWritePermissionIsRefused) {
-    if (RunningAsRoot()) GTEST_SKIP() << "permissions do not stop root from writing";
-    std::filesystem::create_directories(m_drive / "Locked");
-    ASSERT_EQ(chmod((m_drive / "Locked").c_str(), S_IRUSR | S_IXUSR), 0);
-    const std::string locked = (m_drive / "Locked").string();
-    EXPECT_EQ(CheckImageFolder("D:\\Locked"),
-              "Images cannot be saved in this folder:\n" + locked +
-                  "\nYou cannot write to it (it is read-only, or you have no permission).");
-    chmod((m_drive / "Locked").c_str(), S_IRWXU);
+    RunUnprivileged(m_root, [&] {
+        std::filesystem::create_directories(m_drive / "Locked");
+        ASSERT_EQ(chmod((m_drive / "Locked").c_str(), S_IRUSR | S_IXUSR), 0);
+        const std::string locked = (m_drive / "Locked").string();
+        EXPECT_EQ(CheckImageFolder("D:\\Locked"),
+                  "Images cannot be saved in this folder:\n" + locked +
+                      "\nYou cannot write to it (it is read-only, or you have no permission).");
+        chmod((m_drive / "Locked").c_str(), S_IRWXU);
+    });
 }
 
 // A read-only file system stops root too: a real one, mounted for the test.

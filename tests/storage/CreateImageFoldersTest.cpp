@@ -61,9 +61,11 @@ TEST_F(CreateImageFoldersTest, ReadOnlyParent) {
     RunUnprivileged(m_root, [&] {
         std::filesystem::create_directories(m_drive / "Locked");
         ASSERT_EQ(chmod((m_drive / "Locked").c_str(), S_IRUSR | S_IXUSR), 0);
+        // The folder as the user knows it: its host path.
         EXPECT_EQ(CreateImageFolders("D:\\Locked\\2001\\IMG_0001."),
-                  "Error creating directory for images:\nD:\\Locked\\2001\nPlease check that "
-                  "drive is not read-only.");
+                  "Error creating directory for images:\n" +
+                      (m_drive / "Locked" / "2001").string() +
+                      "\nPlease check that drive is not read-only.");
     });
 }
 
