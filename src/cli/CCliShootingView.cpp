@@ -72,6 +72,12 @@ void CCliShootingView::SetShotHooks(std::function<void(const std::string&)> save
 }
 
 void CCliShootingView::PrintLine(const std::string& line) {
+    if (m_bQuiet) return;
+    PrintResult(line);
+}
+
+void CCliShootingView::PrintResult(const std::string& line) {
+    if (m_bJson) return;
     m_line.MakeRoom();
     // Flushed at once: a time-lapse runs for hours, and a pipe would hold the lines back.
     m_out << line << std::endl;

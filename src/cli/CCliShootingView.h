@@ -74,7 +74,17 @@ public:
     CCliLiveLine& LiveLine() { return m_line; }
 
     // A line of the command's own on stdout or stderr, the bar erased first.
+    // A line of progress: left out when the output is quiet.
     void PrintLine(const std::string& line);
+    // An essential result line (a file saved, a summary): always printed,
+    // except while the output is the command's JSON.
+    void PrintResult(const std::string& line);
+    // -q (or --json): only errors and result lines; with `json` the
+    // result lines too are left to the JSON.
+    void SetQuiet(bool quiet, bool json = false) {
+        m_bQuiet = quiet || json;
+        m_bJson = json;
+    }
     void PrintError(const std::string& line);
 
 private:
@@ -89,6 +99,8 @@ private:
     std::function<void(const std::string&)> m_onEnded;
     bool m_bBusy = false;
     bool m_bErrorReported = false;
+    bool m_bQuiet = false;
+    bool m_bJson = false;
     int m_nShotsSaved = 0;
     CCliShotOutcome m_shot;
 };

@@ -11,6 +11,7 @@
 #include "cli/CCliSimFaults.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliShootingCommands.h"
+#include "cli/JsonText.h"
 #include "psdkinc/psRecords.h"
 #include "simcam/SimConfig.h"
 #include "simcam/SimModels.h"
@@ -148,10 +149,20 @@ std::string Line(const std::string& key, const std::string& value) {
     return value.empty() ? key + ":" : key + ": " + value;
 }
 
-int Show(CliStreams& streams) {
+int Show(bool json, CliStreams& streams) {
     const SimConfig config = simcam::LoadConfig();
-    for (const ConfigKey& key : Keys()) streams.out << Line(key.pszName, key.get(config)) << "\n";
-    streams.out << Line("faults", DescribeCliSimFaults(LoadCliSimFaults())) << "\n";
+    const std::string faults = DescribeCliSimFaults(LoadCliSimFaults());
+    if (!json) {
+        for (const ConfigKey& key : Keys())
+            streams.out << Line(key.pszName, key.get(config)) << "\n";
+        streams.out << Line("faults", faults) << "\n";
+        return cliExit::kSuccess;
+    }
+    // Every value as the text that camera set takes.
+    std::string members;
+    for (const ConfigKey& key : Keys())
+        members += JsonString(key.pszName) + ": " + JsonString(key.get(config)) + ", ";
+    streams.out << "{" << members << "\"faults\": " << JsonString(faults) << "}\n";
     return cliExit::kSuccess;
 }
 
@@ -222,6 +233,7 @@ std::string FaultHelp() {
 struct CameraArgs {
     std::vector<std::string> pairs;
     std::string fault;
+    bool bJson = false;
 };
 
 }  // namespace
@@ -231,6 +243,8 @@ CliRun DefineCameraCommand(CLI::App& command) {
     command.require_subcommand(0, 1);
     CLI::App* show = command.add_subcommand(
         "show", "Print every key of the simulated camera's configuration, and the faults");
+    show->add_flag("--json", args->bJson,
+                   "Print a JSON object: every key with its value, and the faults");
     CLI::App* set = command.add_subcommand(
         "set", "Set keys of the simulated camera's configuration: KEY VALUE [KEY VALUE ...]");
     set->add_option("KEY VALUE", args->pairs, "Keys: " + KeyNames())->required();
@@ -247,6 +261,6 @@ CliRun DefineCameraCommand(CLI::App& command) {
         (void)show;
         if (set->parsed()) return Set(args->pairs, streams);
         if (fault->parsed()) return Fault(args->fault, streams);
-        return Show(streams);
+        return Show(args->bJson, streams);
     };
 }

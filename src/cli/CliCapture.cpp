@@ -11,11 +11,14 @@
 #include "cli/CliExitCodes.h"
 #include "cli/CliShooting.h"
 #include "cli/CliShootingCommands.h"
+#include "cli/JsonText.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
 struct CaptureArgs {
     bool bPreview = false;
+    bool bJson = false;
     CCliRunOptions run;
 };
 
@@ -32,16 +35,27 @@ int FinishedShotResult(CCliShootingView& terminal, bool preview) {
             terminal.PrintError("the camera sent no preview picture");
             return cliExit::kShotFailed;
         }
-        terminal.PrintLine("Preview received (not saved)");
+        terminal.PrintResult("Preview received (not saved)");
     } else {
         if (shot.strSavedFile.empty()) {
             terminal.PrintError("the camera sent no picture; nothing was saved");
             return cliExit::kShotFailed;
         }
-        terminal.PrintLine("Saved to " + HostPathOf(shot.strSavedFile));
+        terminal.PrintResult("Saved to " + HostPathOf(shot.strSavedFile));
     }
-    if (!shot.strSummary.empty()) terminal.PrintLine("Summary: " + shot.strSummary);
+    if (!shot.strSummary.empty()) terminal.PrintResult("Summary: " + shot.strSummary);
     return cliExit::kSuccess;
+}
+
+// The shot as JSON: the files saved (none for a preview; absolute host
+// paths, for scripts) and the picture's attributes.
+void PrintShotJson(const CCliShotOutcome& shot, bool preview, CliStreams& streams) {
+    const std::string files = shot.strSavedFile.empty() || preview
+                                  ? "[]"
+                                  : "[" + JsonString(platform::ToHostPath(shot.strSavedFile)) + "]";
+    streams.out << "{\"preview\": " << (preview ? "true" : "false") << ", \"files\": " << files
+                << ", \"attributes\": " << JsonAttributes(shot.strAttributes)
+                << ", \"summary\": " << JsonString(shot.strSummary) << "}" << std::endl;
 }
 
 int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStreams& streams) {
@@ -51,7 +65,8 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
     if (!PrepareShooting(options, run, streams, stored, overrides)) return cliExit::kUsage;
 
     const CCliCameraBackend backend = StartCameraBackend(run.strBackend, run.bTrace);
-    CCliShootingView terminal(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
+    CCliShootingView terminal(streams.out, streams.err, !args.bJson && isatty(STDOUT_FILENO) != 0);
+    SetViewVerbosity(terminal, streams, args.bJson);
     const CCliRealCamera realCamera(run.realCamera, run.bTrace, terminal);
     if (!realCamera.Ready()) return cliExit::kUsage;
     CCliInterrupt interrupt;
@@ -86,6 +101,8 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
         return interrupted ? cliExit::kInterrupted : cliExit::kShotFailed;
     }
     const int result = FinishedShotResult(terminal, args.bPreview);
+    if (args.bJson && result == cliExit::kSuccess)
+        PrintShotJson(terminal.LastShot(), args.bPreview, streams);
     return interrupted ? cliExit::kInterrupted : result;
 }
 
@@ -96,6 +113,9 @@ CliRun DefineCaptureCommand(CLI::App& command) {
     auto options = std::make_shared<CShootingOptions>(command);
     command.add_flag("--preview", args->bPreview,
                      "Take a preview (small, fine JPEG): received and described, never saved");
+    command.add_flag("--json", args->bJson,
+                     "Print a JSON object: the files saved, the attributes and summary "
+                     "(errors stay on stderr)");
     DeclareRunOptions(command, args->run);
     command.footer(
         std::string("Connects as ShotLinker does (USB, then serial), shoots with the stored "

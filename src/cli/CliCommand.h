@@ -7,9 +7,13 @@
 #include <functional>
 #include <ostream>
 
+// How much the commands print: -q only errors and result lines, -v more.
+enum class CliVerbosity { kQuiet, kNormal, kVerbose };
+
 struct CliStreams {
     std::ostream& out;
     std::ostream& err;
+    CliVerbosity verbosity = CliVerbosity::kNormal;
 };
 
 // Runs a parsed subcommand; returns the program's exit code.

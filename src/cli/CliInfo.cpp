@@ -31,23 +31,6 @@ std::string NoExifText(const uint8_t* data, uint32_t size) {
     return "not a JPEG picture: no Exif data";
 }
 
-// The attribute lines "Name: value" as the members of a JSON object.
-std::string JsonAttributes(const std::string& text) {
-    std::string members;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        const size_t colon = line.find(": ");
-        if (colon == std::string::npos) continue;
-        members += (members.empty() ? "" : ", ") + JsonString(line.substr(0, colon)) + ": " +
-                   JsonString(line.substr(colon + 2));
-    }
-    return "{" + members + "}";
-}
-
 // The block for one file, or false with `error` set.
 bool DescribeFile(const std::string& path, bool json, std::string& block, std::string& error) {
     // Mapped, so that only the pages the markers and the Exif block lie in

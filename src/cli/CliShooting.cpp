@@ -23,6 +23,7 @@ bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliSt
         return false;
     }
     if (!CheckRealCameraOptions(run.realCamera, run.strBackend, streams)) return false;
+    if (streams.verbosity == CliVerbosity::kVerbose) run.bTrace = true;
     CSettingsStore store;
     if (store.Open()) store.Read(stored);
     store.Close();
@@ -58,6 +59,10 @@ bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal) {
     for (const std::string& note : shooter.OverrideNotes()) terminal.PrintError("note: " + note);
     terminal.PrintLine(shooter.DescribeSettings());
     return true;
+}
+
+void SetViewVerbosity(CCliShootingView& terminal, const CliStreams& streams, bool json) {
+    terminal.SetQuiet(streams.verbosity == CliVerbosity::kQuiet, json);
 }
 
 std::string HostPathOf(const std::string& drivePath) {

@@ -37,5 +37,8 @@ void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& termi
 // changed values and the settings line.
 bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal);
 
+// -q leaves out the progress lines; --json the result lines too.
+void SetViewVerbosity(CCliShootingView& terminal, const CliStreams& streams, bool json);
+
 // The host path of a drive path, for the user to open (~ for the home folder).
 std::string HostPathOf(const std::string& drivePath);

@@ -17,6 +17,7 @@
 #include "cli/CliExitCodes.h"
 #include "cli/CliShooting.h"
 #include "cli/CliShootingCommands.h"
+#include "cli/JsonText.h"
 #include "controller/PlanInputFor.h"
 #include "controller/SequenceRecordFolder.h"
 #include "platform/Clock.h"
@@ -40,6 +41,7 @@ struct TimeLapseArgs {
     std::string strLog;
     std::string strResume;
     bool bKeepGoing = false;
+    bool bJson = false;
     int nKeepGoingMinutes = 0;  // 0: the camera settings' time
     CCliRunOptions run;
     // Whether --shots and --interval were given.
@@ -110,7 +112,7 @@ bool OpenRecord(const TimeLapseArgs& args, const CCliShooter& shooter, CSequence
             return true;
         }
     }
-    terminal.PrintLine("Record: " + log.Path());
+    terminal.PrintResult("Record: " + log.Path());
     return true;
 }
 
@@ -128,11 +130,28 @@ void PrintPlanWarnings(const CCliShooter& shooter, CCliShootingView& terminal, i
         terminal.PrintError("warning: " + warning);
 }
 
+// The summary and every file this run saved, as one JSON object.
+std::string SummaryJson(const std::vector<CRecordedShot>& shots, const CSequenceLog& log,
+                        const std::vector<std::string>& saved, int exitCode) {
+    const CSequenceSummary summary = SummarizeSequence(shots);
+    std::string files;
+    for (const std::string& file : saved) files += (files.empty() ? "" : ", ") + JsonString(file);
+    return "{\"due\": " + std::to_string(summary.nDue) +
+           ", \"taken\": " + std::to_string(summary.nTaken) +
+           ", \"saved\": " + std::to_string(summary.nSaved) +
+           ", \"late\": " + std::to_string(summary.nLate) +
+           ", \"most_late_secs\": " + std::to_string(summary.tMostLate) + ", \"files\": [" + files +
+           "], \"record\": " + JsonString(log.IsOpen() ? log.Path() : "") +
+           ", \"exit_code\": " + std::to_string(exitCode) + "}";
+}
+
 // Shots due, taken, saved and late, over the whole sequence.
-void PrintSummary(const CSequenceToRun& run, const CSequenceLog& log, CCliShootingView& terminal) {
+void PrintSummary(const CSequenceToRun& run, const CSequenceLog& log, CCliShootingView& terminal,
+                  const std::vector<std::string>* saved, int exitCode, CliStreams& streams) {
     std::vector<CRecordedShot> shots = run.recorded.shots;
     shots.insert(shots.end(), log.Shots().begin(), log.Shots().end());
-    terminal.PrintLine(FormatSequenceSummary(SummarizeSequence(shots)));
+    terminal.PrintResult(FormatSequenceSummary(SummarizeSequence(shots)));
+    if (saved) streams.out << SummaryJson(shots, log, *saved, exitCode) << std::endl;
     if (!log.WriteError().empty())
         terminal.PrintError("warning: the record could not be written: " + log.WriteError());
 }
@@ -190,7 +209,8 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     if (!PrepareShooting(options, runOptions, streams, stored, overrides)) return cliExit::kUsage;
 
     const CCliCameraBackend backend = StartCameraBackend(runOptions.strBackend, runOptions.bTrace);
-    CCliShootingView terminal(streams.out, streams.err, isatty(STDOUT_FILENO) != 0);
+    CCliShootingView terminal(streams.out, streams.err, !args.bJson && isatty(STDOUT_FILENO) != 0);
+    SetViewVerbosity(terminal, streams, args.bJson);
     const CCliRealCamera realCamera(runOptions.realCamera, runOptions.bTrace, terminal);
     if (!realCamera.Ready()) return cliExit::kUsage;
     CCliInterrupt interrupt;
@@ -203,8 +223,15 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     // Camera errors abandon the sequence, as while the dialog is open.
     terminal.SetErrorHandler(
         [&sequencer](const std::string& text) { sequencer.AbandonOnError(text); });
-    terminal.SetShotHooks([&sequencer](const std::string& file) { sequencer.ShotSaved(file); },
-                          [&sequencer](const std::string& error) { sequencer.ShotEnded(error); });
+    std::vector<std::string> saved;  // host paths, for --json
+    terminal.SetShotHooks(
+        [&sequencer, &saved, &terminal, &streams](const std::string& file) {
+            saved.push_back(file);
+            // Quiet leaves out the status lines that name the files.
+            if (streams.verbosity == CliVerbosity::kQuiet) terminal.PrintResult("Saved to " + file);
+            sequencer.ShotSaved(file);
+        },
+        [&sequencer](const std::string& error) { sequencer.ShotEnded(error); });
     if (!ConnectForShooting(shooter, terminal)) return cliExit::kNoCamera;
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
     if (!OpenRecord(args, shooter, log, terminal)) return cliExit::kUsage;
@@ -226,7 +253,7 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     } else {
         exitCode = Result(sequencer, terminal, run.nShotsToTake);
     }
-    PrintSummary(run, log, terminal);
+    PrintSummary(run, log, terminal, args.bJson ? &saved : nullptr, exitCode, streams);
     return exitCode;
 }
 
@@ -259,6 +286,9 @@ CliRun DefineTimeLapseCommand(CLI::App& command) {
                     "How long --keep-going tries to reconnect (default: the camera setting, "
                     "10)")
         ->check(CLI::Range(1, kMaxKeepGoingMinutes));
+    command.add_flag("--json", args->bJson,
+                     "Print a JSON object at the end: shots due, taken, saved and late, the "
+                     "files saved, the record and the exit code (errors stay on stderr)");
     DeclareRunOptions(command, args->run);
     command.footer(
         std::string("Takes the shots on the schedule of ShotLinker's Time Lapse dialog: shot k "

@@ -7,3 +7,6 @@
 // control characters as \u00XX; other bytes pass unchanged (the texts are
 // UTF-8 or ASCII).
 std::string JsonString(const std::string& text);
+
+// The attribute lines "Name: value" of a picture as one JSON object.
+std::string JsonAttributes(const std::string& text);

@@ -35,6 +35,15 @@ int main(int argc, char** argv) {
         kCliProgram};
     app.set_version_flag("--version", std::string(kCliProgram) + " " + SHOTLINKER_VERSION);
     app.require_subcommand(1, 1);
+    // Accepted before or after the command's name.
+    app.fallthrough();
+    bool quiet = false;
+    bool verbose = false;
+    CLI::Option* quietFlag =
+        app.add_flag("-q,--quiet", quiet, "Print only errors and the result lines (files saved)");
+    app.add_flag("-v,--verbose", verbose,
+                 "Print more: the camera SDK's trace lines on stderr, as --trace does")
+        ->excludes(quietFlag);
     std::vector<std::pair<CLI::App*, CliRun>> commands;
     for (const CliCommand& command : kCommands) {
         CLI::App* parser = app.add_subcommand(command.name, command.description);
@@ -46,7 +55,10 @@ int main(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? 0 : kUsageError;
     }
-    CliStreams streams{std::cout, std::cerr};
+    CliStreams streams{std::cout, std::cerr,
+                       quiet     ? CliVerbosity::kQuiet
+                       : verbose ? CliVerbosity::kVerbose
+                                 : CliVerbosity::kNormal};
     try {
         for (auto& [parser, run] : commands) {
             if (parser->parsed()) return run(streams);
