@@ -27,7 +27,7 @@ expect() {
 }
 
 expect "capture camera" shotlinker-cli ca
-expect "--version" shotlinker-cli --ver
+expect "--verbose --version" shotlinker-cli --ver
 expect "--mode --macro" shotlinker-cli capture --m
 expect "Auto Av" shotlinker-cli capture --mode A
 expect "on off" shotlinker-cli timelapse --shots 3 --flash ""
@@ -43,4 +43,8 @@ expect "--debug-logfile" shotlinker-cli capture --deb
 expect "<files>" shotlinker-cli timelapse --debug-logfile ""
 expect "--keep-going --keep-going-minutes --keep" shotlinker-cli timelapse --kee
 expect "<files>" shotlinker-cli timelapse --resume ""
+expect "--json" shotlinker-cli camera show --j
+expect "--json" shotlinker-cli capture --j
+expect "--quiet" shotlinker-cli --q
+expect "-q" shotlinker-cli -q
 exit $((failures > 0))

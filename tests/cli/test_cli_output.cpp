@@ -1,0 +1,196 @@
+// How much the shooting commands print: -q, -v, and --json on capture,
+// camera show and timelapse, run as child processes against the simulated
+// camera in a private home.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CCliWorld.h"
+#include "JsonValue.h"
+
+namespace {
+
+constexpr auto npos = std::string::npos;
+using Kind = JsonValue::Kind;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+// The whole of stdout as one JSON value; fails the test when it is not one.
+JsonValue ParsedOut(const CChildResult& run) {
+    std::string error;
+    const std::optional<JsonValue> value = ParseJson(run.strOut, &error);
+    EXPECT_TRUE(value.has_value()) << error << "\n" << run.strOut;
+    return value.value_or(JsonValue{});
+}
+
+std::vector<std::string> Texts(const JsonValue& array) {
+    EXPECT_EQ(array.kind, Kind::kArray);
+    std::vector<std::string> texts;
+    for (const JsonValue& item : array.items) {
+        EXPECT_EQ(item.kind, Kind::kString);
+        texts.push_back(item.text);
+    }
+    return texts;
+}
+
+class OutputTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_world.MakeCameraInstant()); }
+    std::string InHome(const std::string& relative) const {
+        return m_world.Home() + "/" + relative;
+    }
+
+    CCliWorld m_world;
+};
+
+TEST_F(OutputTest, QuietAndVerboseChangeOnlyWhatIsPrinted) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool quiet;       // only the result lines on stdout
+        bool traceOnErr;  // the SDK's trace lines on stderr
+    };
+    const Case cases[] = {
+        {{"capture"}, false, false},
+        {{"-q", "capture"}, true, false},
+        {{"capture", "--quiet"}, true, false},
+        {{"-v", "capture"}, false, true},
+        {{"capture", "--verbose"}, false, true},
+    };
+    int shot = 0;
+    for (const Case& c : cases) {
+        const std::string label = testing::PrintToString(c.arguments);
+        const CChildResult run = m_world.Run(c.arguments);
+        ASSERT_EQ(run.nExitCode, 0) << label << "\n" << run.strErr;
+        ++shot;
+        char name[16];
+        std::snprintf(name, sizeof name, "IMG_%04d.jpg", shot);
+        const std::string saved = "Saved to ~/" + InToday(name);
+        // Every mode names the file saved.
+        EXPECT_NE(run.strOut.find(saved + "\n"), npos) << label << "\n" << run.strOut;
+        if (c.quiet) {
+            for (const std::string& line : Lines(run.strOut))
+                EXPECT_TRUE(line == saved || StartsWith(line, "Summary: "))
+                    << label << ": " << line;
+        } else {
+            EXPECT_NE(run.strOut.find("Connected to camera - "), npos) << label;
+        }
+        // Without -v a successful shot leaves stderr empty; with it the
+        // trace lines are there.
+        EXPECT_EQ(run.strErr.empty(), !c.traceOnErr) << label << "\n" << run.strErr;
+    }
+    EXPECT_EQ(m_world.FilesInHome().size(), 5u);
+
+    // Both at once is a usage error, and nothing is shot.
+    const CChildResult both = m_world.Run({"-q", "-v", "capture"});
+    EXPECT_EQ(both.nExitCode, 2);
+    EXPECT_EQ(m_world.FilesInHome().size(), 5u);
+}
+
+TEST_F(OutputTest, CaptureAsJsonNamesTheFileSavedWithItsAttributes) {
+    const CChildResult run = m_world.Run({"capture", "--json", "--tv", "1/250"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const JsonValue shot = ParsedOut(run);
+    ASSERT_EQ(shot.kind, Kind::kObject) << run.strOut;
+    EXPECT_EQ(shot.names, (std::vector<std::string>{"preview", "files", "attributes", "summary"}));
+    EXPECT_FALSE(shot["preview"].boolean);
+    const std::string file = InHome(InToday("IMG_0001.jpg"));
+    EXPECT_EQ(Texts(shot["files"]), std::vector<std::string>{file});
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(shot["attributes"].kind, Kind::kObject);
+    EXPECT_EQ(shot["attributes"]["Shutter speed"].text, "1/250 sec") << run.strOut;
+    EXPECT_EQ(shot["attributes"]["Camera Model"].text.find('\r'), npos);
+    EXPECT_NE(shot["summary"].text.find("1/250"), npos) << run.strOut;
+
+    // A preview saves nothing, and says so.
+    const CChildResult preview = m_world.Run({"capture", "--preview", "--json"});
+    ASSERT_EQ(preview.nExitCode, 0) << preview.strErr;
+    const JsonValue previewed = ParsedOut(preview);
+    EXPECT_TRUE(previewed["preview"].boolean);
+    EXPECT_TRUE(Texts(previewed["files"]).empty());
+    EXPECT_EQ(m_world.FilesInHome().size(), 1u);
+}
+
+TEST_F(OutputTest, JsonFailuresLeaveStdoutEmptyAndTheErrorOnStderr) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"capture", "--json"}, 3, "no camera"},
+        {{"timelapse", "--json", "--shots", "1", "--interval", "0"}, 3, "no camera"},
+    };
+    ASSERT_EQ(m_world.Run({"camera", "set", "attached", "false"}).nExitCode, 0);
+    for (const Case& c : cases) {
+        const CChildResult run = m_world.Run(c.arguments);
+        EXPECT_EQ(run.nExitCode, c.exitCode) << c.arguments[0] << "\n" << run.strErr;
+        EXPECT_EQ(run.strOut, "") << c.arguments[0];
+        EXPECT_NE(run.strErr.find(c.error), npos) << c.arguments[0] << "\n" << run.strErr;
+    }
+}
+
+TEST_F(OutputTest, CameraShowAsJsonHoldsTheSameKeysAndValues) {
+    ASSERT_EQ(
+        m_world.Run({"camera", "set", "model", "PowerShot G1", "owner", "Jo \"J\" Doe"}).nExitCode,
+        0);
+    const CChildResult text = m_world.Run({"camera", "show"});
+    const CChildResult json = m_world.Run({"camera", "show", "--json"});
+    ASSERT_EQ(json.nExitCode, 0) << json.strErr;
+    const JsonValue config = ParsedOut(json);
+    ASSERT_EQ(config.kind, Kind::kObject);
+    // One member per line of the text, in its order, with the same value.
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(text.strOut)) {
+        const size_t colon = line.find(':');
+        ASSERT_NE(colon, npos) << line;
+        const std::string name = line.substr(0, colon);
+        names.push_back(name);
+        const std::string value = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
+        EXPECT_EQ(config[name].text, value) << name;
+    }
+    EXPECT_EQ(config.names, names);
+    EXPECT_EQ(config["model"].text, "PowerShot G1");
+    EXPECT_EQ(config["owner"].text, "Jo \"J\" Doe");
+}
+
+TEST_F(OutputTest, TimeLapseAsJsonEndsWithItsSummaryAndFiles) {
+    const CChildResult run =
+        m_world.Run({"timelapse", "--json", "--shots", "2", "--interval", "1"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const JsonValue summary = ParsedOut(run);
+    ASSERT_EQ(summary.kind, Kind::kObject) << run.strOut;
+    EXPECT_EQ(summary["due"].number, 2);
+    EXPECT_EQ(summary["taken"].number, 2);
+    EXPECT_EQ(summary["saved"].number, 2);
+    EXPECT_EQ(summary["exit_code"].number, 0);
+    EXPECT_EQ(Texts(summary["files"]), (std::vector<std::string>{InHome(InToday("IMG_0001.jpg")),
+                                                                 InHome(InToday("IMG_0002.jpg"))}));
+    const std::string record = summary["record"].text;
+    EXPECT_TRUE(StartsWith(record, m_world.Home() + "/")) << record;
+    EXPECT_TRUE(std::filesystem::exists(record)) << record;
+}
+
+TEST_F(OutputTest, QuietTimeLapseNamesTheFilesTheRecordAndTheSummary) {
+    const CChildResult run = m_world.Run({"-q", "timelapse", "--shots", "2", "--interval", "1"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const std::vector<std::string> lines = Lines(run.strOut);
+    ASSERT_EQ(lines.size(), 4u) << run.strOut;
+    EXPECT_TRUE(StartsWith(lines[0], "Record: ")) << lines[0];
+    EXPECT_EQ(lines[1], "Saved to " + InHome(InToday("IMG_0001.jpg")));
+    EXPECT_EQ(lines[2], "Saved to " + InHome(InToday("IMG_0002.jpg")));
+    EXPECT_TRUE(StartsWith(lines[3], "Shots due: 2, taken: 2, saved: 2")) << lines[3];
+}
+
+}  // namespace
