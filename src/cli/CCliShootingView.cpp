@@ -43,6 +43,7 @@ void CCliShootingView::ShowPicture(std::unique_ptr<CDisplayImage> picture, const
 
 void CCliShootingView::SetLastSavedFile(const std::string& path) {
     m_shot.strSavedFile = path;
+    if (!path.empty()) m_shot.savedFiles.push_back(path);
     if (m_onSaved && !path.empty()) m_onSaved(platform::ToHostPath(path));
 }
 

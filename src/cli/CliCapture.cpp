@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/CCliInterrupt.h"
 #include "cli/CliCameraBackend.h"
@@ -47,12 +48,25 @@ int FinishedShotResult(CCliShootingView& terminal, bool preview) {
     return cliExit::kSuccess;
 }
 
+bool EndsWithCrw(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".crw") == 0;
+}
+
 // The shot as JSON: the files saved (none for a preview; absolute host
 // paths, for scripts) and the picture's attributes.
 void PrintShotJson(const CCliShotOutcome& shot, bool preview, CliStreams& streams) {
-    const std::string files = shot.strSavedFile.empty() || preview
-                                  ? "[]"
-                                  : "[" + JsonString(platform::ToHostPath(shot.strSavedFile)) + "]";
+    std::vector<std::string> saved = preview ? std::vector<std::string>{} : shot.savedFiles;
+    // A raw picture's thumbnail is saved beside it without a report of its own.
+    if (!saved.empty() && EndsWithCrw(saved.back())) {
+        const std::string thumbnail = saved.back().substr(0, saved.back().size() - 3) + "thm";
+        if (platform::PathExists(thumbnail)) saved.push_back(thumbnail);
+    }
+    std::string files = "[";
+    for (const std::string& file : saved) {
+        if (files.size() > 1) files += ", ";
+        files += JsonString(platform::ToHostPath(file));
+    }
+    files += "]";
     streams.out << "{\"preview\": " << (preview ? "true" : "false") << ", \"files\": " << files
                 << ", \"attributes\": " << JsonAttributes(shot.strAttributes)
                 << ", \"summary\": " << JsonString(shot.strSummary) << "}" << std::endl;

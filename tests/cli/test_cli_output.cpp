@@ -120,6 +120,14 @@ TEST_F(OutputTest, CaptureAsJsonNamesTheFileSavedWithItsAttributes) {
     EXPECT_TRUE(previewed["preview"].boolean);
     EXPECT_TRUE(Texts(previewed["files"]).empty());
     EXPECT_EQ(m_world.FilesInHome().size(), 1u);
+
+    // A raw shot names both of its files, not only the last one saved.
+    const CChildResult raw = m_world.Run({"capture", "--json", "--size-quality", "CCD Raw"});
+    ASSERT_EQ(raw.nExitCode, 0) << raw.strErr;
+    const JsonValue rawShot = ParsedOut(raw);
+    EXPECT_EQ(Texts(rawShot["files"]), (std::vector<std::string>{InHome(InToday("IMG_0002.crw")),
+                                                                 InHome(InToday("IMG_0002.thm"))}))
+        << raw.strOut;
 }
 
 TEST_F(OutputTest, JsonFailuresLeaveStdoutEmptyAndTheErrorOnStderr) {
