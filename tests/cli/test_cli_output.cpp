@@ -74,7 +74,7 @@ TEST_F(OutputTest, QuietAndVerboseChangeOnlyWhatIsPrinted) {
         const CChildResult run = m_world.Run(c.arguments);
         ASSERT_EQ(run.nExitCode, 0) << label << "\n" << run.strErr;
         ++shot;
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "IMG_%04d.jpg", shot);
         const std::string saved = "Saved to ~/" + InToday(name);
         // Every mode names the file saved.
