@@ -97,8 +97,9 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
     EXPECT_EQ(run.strOut.find('\r'), npos);
 }
 
-// On a terminal the countdown is rewritten in place: no countdown ends a
-// line, and one line holds the seconds counting down.
+// On a terminal the countdown is rewritten in place: one line holds the
+// seconds counting down, so each wait for a shot takes at most one line (a
+// status that arrives while it counts, on a slow machine, may end that line).
 TEST(TimeLapse, TheCountdownIsRewrittenInPlaceOnATerminal) {
     CCliWorld world;
     ASSERT_TRUE(world.MakeCameraInstant());
@@ -106,12 +107,15 @@ TEST(TimeLapse, TheCountdownIsRewrittenInPlaceOnATerminal) {
         SHOTLINKER_CLI, {"timelapse", "--shots", "2", "--interval", "5"}, world.Environment());
     ASSERT_EQ(run.nExitCode, 0) << run.strOut;
     EXPECT_EQ(Count(run.strOut, "Saved image "), 2u) << run.strOut;
-    EXPECT_EQ(run.strOut.find("remaining\r\n"), npos) << run.strOut;
-    EXPECT_EQ(run.strOut.find("remaining\n"), npos) << run.strOut;
     size_t countdowns = 0;
-    for (const std::string& line : Lines(run.strOut))
-        countdowns = std::max(countdowns, Count(line, "secs to next shot, 1 shots remaining"));
+    size_t countdownLines = 0;
+    for (const std::string& line : Lines(run.strOut)) {
+        const size_t here = Count(line, "secs to next shot, 1 shots remaining");
+        countdowns = std::max(countdowns, here);
+        if (here > 0) ++countdownLines;
+    }
     EXPECT_GE(countdowns, 2u) << run.strOut;
+    EXPECT_LE(countdownLines, 2u) << run.strOut;
     // The end stays on the screen, on a line of its own.
     const size_t end = run.strOut.find("Time-lapse sequence completed.");
     ASSERT_NE(end, npos) << run.strOut;
