@@ -61,13 +61,9 @@ void PrintShotJson(const CCliShotOutcome& shot, bool preview, CliStreams& stream
         const std::string thumbnail = saved.back().substr(0, saved.back().size() - 3) + "thm";
         if (platform::PathExists(thumbnail)) saved.push_back(thumbnail);
     }
-    std::string files = "[";
-    for (const std::string& file : saved) {
-        if (files.size() > 1) files += ", ";
-        files += JsonString(platform::ToHostPath(file));
-    }
-    files += "]";
-    streams.out << "{\"preview\": " << (preview ? "true" : "false") << ", \"files\": " << files
+    for (std::string& file : saved) file = platform::ToHostPath(file);
+    streams.out << "{\"preview\": " << (preview ? "true" : "false")
+                << ", \"files\": " << JsonStrings(saved)
                 << ", \"attributes\": " << JsonAttributes(shot.strAttributes)
                 << ", \"summary\": " << JsonString(shot.strSummary) << "}" << std::endl;
 }

@@ -134,14 +134,13 @@ void PrintPlanWarnings(const CCliShooter& shooter, CCliShootingView& terminal, i
 std::string SummaryJson(const std::vector<CRecordedShot>& shots, const CSequenceLog& log,
                         const std::vector<std::string>& saved, int exitCode) {
     const CSequenceSummary summary = SummarizeSequence(shots);
-    std::string files;
-    for (const std::string& file : saved) files += (files.empty() ? "" : ", ") + JsonString(file);
     return "{\"due\": " + std::to_string(summary.nDue) +
            ", \"taken\": " + std::to_string(summary.nTaken) +
            ", \"saved\": " + std::to_string(summary.nSaved) +
            ", \"late\": " + std::to_string(summary.nLate) +
-           ", \"most_late_secs\": " + std::to_string(summary.tMostLate) + ", \"files\": [" + files +
-           "], \"record\": " + JsonString(log.IsOpen() ? log.Path() : "") +
+           ", \"most_late_secs\": " + std::to_string(summary.tMostLate) +
+           ", \"files\": " + JsonStrings(saved) +
+           ", \"record\": " + JsonString(log.IsOpen() ? log.Path() : "") +
            ", \"exit_code\": " + std::to_string(exitCode) + "}";
 }
 

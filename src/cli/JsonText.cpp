@@ -19,6 +19,13 @@ std::string JsonString(const std::string& text) {
     return quoted + "\"";
 }
 
+std::string JsonStrings(const std::vector<std::string>& texts) {
+    std::string elements;
+    for (const std::string& text : texts)
+        elements += (elements.empty() ? "" : ", ") + JsonString(text);
+    return "[" + elements + "]";
+}
+
 // The attribute lines "Name: value" as the members of a JSON object.
 std::string JsonAttributes(const std::string& text) {
     std::string members;
