@@ -1,8 +1,6 @@
 // shotlinker-cli capture: one shot as the Release (or Preview) button takes
 // it, with the stored settings of ShotLinker and the values given on the
 // command line, saved where the program saves it.
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +72,10 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
     CCliRunOptions run = args.run;
     if (!PrepareShooting(options, run, streams, stored, overrides)) return cliExit::kUsage;
 
-    const CCliCameraBackend backend = StartCameraBackend(run.strBackend, run.bTrace);
-    CCliShootingView terminal(streams.out, streams.err, !args.bJson && isatty(STDOUT_FILENO) != 0);
-    SetViewVerbosity(terminal, streams, args.bJson);
-    const CCliRealCamera realCamera(run.realCamera, run.bTrace, terminal);
-    if (!realCamera.Ready()) return cliExit::kUsage;
+    CCliShootingSetup setup(run, streams, args.bJson);
+    if (!setup.realCamera.Ready()) return cliExit::kUsage;
+    const CCliCameraBackend& backend = setup.backend;
+    CCliShootingView& terminal = setup.terminal;
     CCliInterrupt interrupt;
     CCliShooter shooter(terminal, stored, overrides);
     ChooseBackendBeforeConnecting(shooter, terminal, backend);

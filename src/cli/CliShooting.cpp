@@ -1,5 +1,7 @@
 #include "cli/CliShooting.h"
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "platform/FileSystem.h"
@@ -61,7 +63,11 @@ bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal) {
     return true;
 }
 
-void SetViewVerbosity(CCliShootingView& terminal, const CliStreams& streams, bool json) {
+CCliShootingSetup::CCliShootingSetup(const CCliRunOptions& run, const CliStreams& streams,
+                                     bool json)
+    : backend(StartCameraBackend(run.strBackend, run.bTrace)),
+      terminal(streams.out, streams.err, !json && isatty(STDOUT_FILENO) != 0),
+      realCamera(run.realCamera, run.bTrace, terminal) {
     terminal.SetQuiet(streams.verbosity == CliVerbosity::kQuiet, json);
 }
 

@@ -37,8 +37,18 @@ void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& termi
 // changed values and the settings line.
 bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal);
 
-// -q leaves out the progress lines; --json the result lines too.
-void SetViewVerbosity(CCliShootingView& terminal, const CliStreams& streams, bool json);
+// What a shooting command runs with, made in this order once its options
+// are prepared: the backend, the terminal (a live line only when stdout is
+// a terminal and no JSON is printed; -q leaves out the progress lines,
+// --json the result lines too) and the real-camera options, which are
+// undone before the terminal goes.
+struct CCliShootingSetup {
+    CCliShootingSetup(const CCliRunOptions& run, const CliStreams& streams, bool json);
+
+    const CCliCameraBackend backend;
+    CCliShootingView terminal;
+    const CCliRealCamera realCamera;
+};
 
 // The host path of a drive path, for the user to open (~ for the home folder).
 std::string HostPathOf(const std::string& drivePath);

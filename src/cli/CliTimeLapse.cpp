@@ -1,8 +1,6 @@
 // shotlinker-cli timelapse: a sequence of shots at a fixed interval, on the
 // schedule of the Time Lapse dialog (the same sequencer), driven by a
 // one-second tick of the real clock.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -207,11 +205,10 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     CCliRunOptions runOptions = args.run;
     if (!PrepareShooting(options, runOptions, streams, stored, overrides)) return cliExit::kUsage;
 
-    const CCliCameraBackend backend = StartCameraBackend(runOptions.strBackend, runOptions.bTrace);
-    CCliShootingView terminal(streams.out, streams.err, !args.bJson && isatty(STDOUT_FILENO) != 0);
-    SetViewVerbosity(terminal, streams, args.bJson);
-    const CCliRealCamera realCamera(runOptions.realCamera, runOptions.bTrace, terminal);
-    if (!realCamera.Ready()) return cliExit::kUsage;
+    CCliShootingSetup setup(runOptions, streams, args.bJson);
+    if (!setup.realCamera.Ready()) return cliExit::kUsage;
+    const CCliCameraBackend& backend = setup.backend;
+    CCliShootingView& terminal = setup.terminal;
     CCliInterrupt interrupt;
     CCliShooter shooter(terminal, stored, overrides);
     ChooseBackendBeforeConnecting(shooter, terminal, backend);
