@@ -40,7 +40,7 @@ struct FieldForm {
     std::string S::*pText;
     Kind kind;
     Items items;
-    int (*typed)(Items, const std::string&);
+    int (*typed)(const std::string&);
 };
 const FieldForm kForms[] = {
     {&S::nShutterSpeed, nullptr, Kind::kItem, kTvItems, TvItemOfTyped},
@@ -140,7 +140,7 @@ std::optional<std::string> Take(const CStoredField& field, const std::string& te
         }
         case Kind::kItem: {
             int index = ItemIndex(form.items, text);
-            if (index < 0 && form.typed) index = form.typed(form.items, text);
+            if (index < 0 && form.typed) index = form.typed(text);
             if (index < 0)
                 return "unknown " + name + " value '" + text +
                        "'; accepted: " + Accepted(form.items);

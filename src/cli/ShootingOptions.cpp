@@ -22,7 +22,7 @@ struct ListOption {
     std::optional<int> CShootingOverrides::*pIndex;  // null for a switch
     std::optional<bool> CShootingOverrides::*pSwitch;
     // The value in a typed form ("2.5", "f/8", "+0.3"), when no item matches.
-    int (*typed)(std::span<const std::string_view>, const std::string&) = nullptr;
+    int (*typed)(const std::string&) = nullptr;
 };
 
 using O = CShootingOverrides;
@@ -136,8 +136,7 @@ bool CShootingOptions::Resolve(int storedMode, CShootingOverrides& overrides, st
         if (m_texts->options[i]->count() == 0) continue;
         const ListOption& option = kListOptions[i];
         int index = LookUp(option.items, m_texts->values[i]);
-        if (index == kNoSelection && option.typed)
-            index = option.typed(option.items, m_texts->values[i]);
+        if (index == kNoSelection && option.typed) index = option.typed(m_texts->values[i]);
         if (index == kNoSelection) {
             error = Unknown(option.pszName, m_texts->values[i], Accepted(option.items));
             return false;

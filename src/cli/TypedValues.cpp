@@ -1,13 +1,21 @@
 #include "cli/TypedValues.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 
+#include "psdkinc/psReleaseParams.h"
+#include "shooting/ShootingLists.h"
+
 namespace {
 
 constexpr int kNone = -1;
+// The values are looked up by the index of the list item they belong to.
+static_assert(kTvSeconds.size() == kTvItems.size());
+static_assert(kAvFNumbers.size() == kAvItems.size());
+static_assert(kCompensationThirds.size() == kCompensationItems.size());
 
 // A plain decimal number ("8", "2.5", ".5"), nothing before or after it.
 std::optional<double> Decimal(const std::string& text) {
@@ -45,39 +53,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Seconds of a Tv item: 8" is 8 s, 2"5 is 2.5 s, 1/250 is 1/250 s; Auto has none.
-std::optional<double> TvItemSeconds(std::string_view item) {
-    const std::string text(item);
-    const size_t mark = text.find('"');
-    if (mark == std::string::npos) return Fraction(text);
-    const std::string whole = text.substr(0, mark);
-    const std::string tenths = text.substr(mark + 1);
-    const auto seconds = Decimal(whole);
-    if (!seconds) return std::nullopt;
-    if (tenths.empty()) return *seconds;
-    const auto rest = Decimal(tenths);
-    return rest ? std::optional<double>(*seconds + *rest / 10) : std::nullopt;
-}
-
-template <typename ValueOf>
-int ItemWithValue(std::span<const std::string_view> items, double value, ValueOf valueOf) {
-    for (size_t i = 0; i < items.size(); ++i) {
-        const std::optional<double> itemValue = valueOf(items[i]);
-        if (itemValue && Near(*itemValue, value)) return static_cast<int>(i);
-    }
+// The index of `value` in a table of the lists' values, or -1; index 0,
+// automatic, has none.
+template <size_t N>
+int IndexOfValue(const std::array<double, N>& values, double value) {
+    for (size_t i = 1; i < N; ++i)
+        if (Near(values[i], value)) return static_cast<int>(i);
     return kNone;
-}
-
-// The item text of a compensation of `thirds` thirds of a stop: 0, +1/3,
-// -1 2/3, +2.
-std::string CompensationText(int thirds) {
-    if (thirds == 0) return "0";
-    const int size = std::abs(thirds);
-    std::string text = thirds < 0 ? "-" : "+";
-    if (size / 3 > 0) text += std::to_string(size / 3);
-    if (size / 3 > 0 && size % 3 > 0) text += ' ';
-    if (size % 3 > 0) text += std::to_string(size % 3) + "/3";
-    return text;
 }
 
 // Stops written as "1", "0.3", "1/3" or "1 2/3", without a sign.
@@ -95,15 +77,16 @@ std::optional<double> Stops(const std::string& text) {
 
 }  // namespace
 
-int TvItemOfTyped(std::span<const std::string_view> items, const std::string& typed) {
+int TvItemOfTyped(const std::string& typed) {
     std::string text = Lower(typed);
     if (!text.empty() && (text.back() == 's' || text.back() == '"')) text.pop_back();
-    const std::optional<double> seconds = Fraction(text) ? Fraction(text) : Decimal(text);
+    std::optional<double> seconds = Fraction(text);
+    if (!seconds) seconds = Decimal(text);
     if (!seconds) return kNone;
-    return ItemWithValue(items, *seconds, TvItemSeconds);
+    return IndexOfValue(kTvSeconds, *seconds);
 }
 
-int AvItemOfTyped(std::span<const std::string_view> items, const std::string& typed) {
+int AvItemOfTyped(const std::string& typed) {
     std::string text = Lower(typed);
     if (text.compare(0, 2, "f/") == 0) {
         text.erase(0, 2);
@@ -112,11 +95,10 @@ int AvItemOfTyped(std::span<const std::string_view> items, const std::string& ty
     }
     const std::optional<double> fNumber = Decimal(text);
     if (!fNumber) return kNone;
-    return ItemWithValue(items, *fNumber,
-                         [](std::string_view item) { return Decimal(std::string(item)); });
+    return IndexOfValue(kAvFNumbers, *fNumber);
 }
 
-int CompensationItemOfTyped(std::span<const std::string_view> items, const std::string& typed) {
+int CompensationItemOfTyped(const std::string& typed) {
     std::string text = typed;
     int sign = 1;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -129,8 +111,8 @@ int CompensationItemOfTyped(std::span<const std::string_view> items, const std::
     const double rounded = std::round(thirds);
     // 0.3 and 0.33 are a third; 0.5 is no step of the list.
     if (std::fabs(thirds - rounded) > 0.15) return kNone;
-    const std::string item = CompensationText(sign * static_cast<int>(rounded));
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == item) return static_cast<int>(i);
+    const int step = sign * static_cast<int>(rounded);
+    for (size_t i = 0; i < kCompensationThirds.size(); ++i)
+        if (kCompensationThirds[i] == step) return static_cast<int>(i);
     return kNone;
 }

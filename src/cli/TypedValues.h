@@ -4,14 +4,12 @@
 // and a compensation in thirds of a stop ("1/3", "+0.3", "-1.7", "1 2/3").
 #pragma once
 
-#include <span>
 #include <string>
-#include <string_view>
 
-// The index of the Tv item whose exposure time `text` gives, or -1.
-int TvItemOfTyped(std::span<const std::string_view> items, const std::string& text);
-// The index of the Av item whose f-number `text` gives, or -1.
-int AvItemOfTyped(std::span<const std::string_view> items, const std::string& text);
-// The index of the compensation item `text` gives, rounded to the nearest
-// third of a stop when it is within 0.05 stop of one, or -1.
-int CompensationItemOfTyped(std::span<const std::string_view> items, const std::string& text);
+// The index in kTvItems of the shutter speed `text` gives, or -1.
+int TvItemOfTyped(const std::string& text);
+// The index in kAvItems of the f-number `text` gives, or -1.
+int AvItemOfTyped(const std::string& text);
+// The index in kCompensationItems of the compensation `text` gives, rounded
+// to the nearest third of a stop when it is within 0.05 stop of one, or -1.
+int CompensationItemOfTyped(const std::string& text);
