@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/Registry.h"
+#include "settings/CSettingsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,14 @@ void CCliWorld::StoreBackendSetting(const std::string& setting) const {
     platform::RegSetValueEx(key, "Backend", platform::REG_SZ, setting.c_str(),
                             static_cast<uint32_t>(setting.size() + 1));
     platform::RegCloseKey(key);
+}
+
+CStoredSettings CCliWorld::StoredSettings() const {
+    platform::CScopedRegistry registry({"", UserHive()});
+    CStoredSettings settings;
+    CSettingsStore store;
+    if (store.Open()) store.Read(settings);
+    return settings;
 }
 
 std::vector<std::string> CCliWorld::Environment() const {

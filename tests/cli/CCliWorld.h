@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CChildProcess.h"
+#include "settings/CStoredSettings.h"
 #include "support/CIsolatedEnvironment.h"
 
 class CCliWorld {
@@ -35,6 +36,10 @@ public:
     // "gphoto2", "auto"). Every world starts with "simulated", so no test
     // reaches a real camera that happens to be plugged in.
     void StoreBackendSetting(const std::string& setting) const;
+
+    // The settings store of the user hive as the program left it (the
+    // defaults when there is none).
+    CStoredSettings StoredSettings() const;
 
     // Every regular file below the home folder, as paths relative to it, sorted.
     std::vector<std::string> FilesInHome() const;

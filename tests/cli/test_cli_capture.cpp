@@ -31,14 +31,6 @@ void WriteStore(const CCliWorld& world, const CStoredSettings& settings) {
     store.Write(settings);
 }
 
-CStoredSettings ReadStore(const CCliWorld& world) {
-    platform::CScopedRegistry registry({"", world.UserHive()});
-    CStoredSettings settings;
-    CSettingsStore store;
-    if (store.Open()) store.Read(settings);
-    return settings;
-}
-
 class CaptureTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_world.MakeCameraInstant()); }
@@ -139,7 +131,7 @@ TEST_F(CaptureTest, StoredSettingsFillTheShotAndAreNeverWritten) {
     run = Capture({"--tv", "1/500", "--zoom", "0"});
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(m_world.FilesInHome(), (Files{"Shots/IMG_0001.jpg", "Shots/IMG_0002.jpg"}));
-    const CStoredSettings after = ReadStore(m_world);
+    const CStoredSettings after = m_world.StoredSettings();
     EXPECT_EQ(after.nShutterSpeed, 34);
     EXPECT_EQ(after.nZoom, 100);
     EXPECT_EQ(after.nExposureMode, 2);

@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "CCliWorld.h"
-#include "platform/Registry.h"
-#include "settings/CSettingsStore.h"
 
 namespace {
 
 constexpr auto npos = std::string::npos;
-
-CStoredSettings ReadStore(const CCliWorld& world) {
-    platform::CScopedRegistry registry({"", world.UserHive()});
-    CStoredSettings settings;
-    CSettingsStore store;
-    if (store.Open()) store.Read(settings);
-    return settings;
-}
 
 TEST(CliSettings, ShowListsEveryStoredValueAndTheBackend) {
     CCliWorld world;
@@ -36,7 +26,7 @@ TEST(CliSettings, ShowListsEveryStoredValueAndTheBackend) {
         EXPECT_NE(run.strOut.find(line), npos) << line << "in:\n" << run.strOut;
     EXPECT_EQ(std::count(run.strOut.begin(), run.strOut.end(), '\n'), 22);
     // Showing writes nothing.
-    EXPECT_EQ(ReadStore(world), CStoredSettings{});
+    EXPECT_EQ(world.StoredSettings(), CStoredSettings{});
 
     const CChildResult json = world.Run({"settings", "show", "--json"});
     ASSERT_EQ(json.nExitCode, 0);
@@ -75,7 +65,7 @@ TEST(CliSettings, SetTakesValuesAsShownOrTypedAndCaptureShootsWithThem) {
     EXPECT_NE(run.strOut.find("ShutterSpeed          2\"5\n"), npos) << run.strOut;
     EXPECT_NE(run.strOut.find("BaseDirectory         ~/Pictures/tether\n"), npos) << run.strOut;
 
-    const CStoredSettings stored = ReadStore(world);
+    const CStoredSettings stored = world.StoredSettings();
     EXPECT_EQ(stored.nExposureMode, 4);
     EXPECT_EQ(stored.nShutterSpeed, 6);          // 2"5
     EXPECT_EQ(stored.nAperture, 13);             // 8.0
@@ -97,7 +87,7 @@ TEST(CliSettings, SetTakesValuesAsShownOrTypedAndCaptureShootsWithThem) {
 TEST(CliSettings, BadNamesAndValuesChangeNothing) {
     CCliWorld world;
     ASSERT_EQ(world.Run({"settings", "set", "Macro", "on"}).nExitCode, 0);
-    const CStoredSettings before = ReadStore(world);
+    const CStoredSettings before = world.StoredSettings();
     const struct {
         std::vector<std::string> pairs;
         std::string error;
@@ -121,7 +111,7 @@ TEST(CliSettings, BadNamesAndValuesChangeNothing) {
         EXPECT_EQ(run.nExitCode, 2) << c.error;
         EXPECT_NE(run.strErr.find(c.error), npos) << c.error << "\nin:\n" << run.strErr;
     }
-    EXPECT_EQ(ReadStore(world), before);
+    EXPECT_EQ(world.StoredSettings(), before);
 }
 
 TEST(CliSettings, VersionIsPrinted) {
