@@ -159,10 +159,10 @@ int Show(bool json, CliStreams& streams) {
         return cliExit::kSuccess;
     }
     // Every value as the text that camera set takes.
-    std::string members;
-    for (const ConfigKey& key : Keys())
-        members += JsonString(key.pszName) + ": " + JsonString(key.get(config)) + ", ";
-    streams.out << "{" << members << "\"faults\": " << JsonString(faults) << "}\n";
+    JsonMembers members;
+    for (const ConfigKey& key : Keys()) members.emplace_back(key.pszName, key.get(config));
+    members.emplace_back("faults", faults);
+    streams.out << JsonObject(members) << "\n";
     return cliExit::kSuccess;
 }
 

@@ -179,11 +179,11 @@ int Show(bool json, CliStreams& streams) {
     const S settings = ReadSettings();
     const std::string backend = ReadCameraBackendSetting();
     if (json) {
-        streams.out << "{";
+        JsonMembers members;
         for (const CStoredField& field : StoredFields())
-            streams.out << JsonString(field.pszName) << ": " << JsonString(Shown(field, settings))
-                        << ", ";
-        streams.out << JsonString(kBackendName) << ": " << JsonString(backend) << "}\n";
+            members.emplace_back(field.pszName, Shown(field, settings));
+        members.emplace_back(kBackendName, backend);
+        streams.out << JsonObject(members) << "\n";
         return cliExit::kSuccess;
     }
     for (const CStoredField& field : StoredFields())

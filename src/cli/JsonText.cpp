@@ -26,9 +26,15 @@ std::string JsonStrings(const std::vector<std::string>& texts) {
     return "[" + elements + "]";
 }
 
-// The attribute lines "Name: value" as the members of a JSON object.
+std::string JsonObject(const JsonMembers& members) {
+    std::string text;
+    for (const auto& [name, value] : members)
+        text += (text.empty() ? "" : ", ") + JsonString(name) + ": " + JsonString(value);
+    return "{" + text + "}";
+}
+
 std::string JsonAttributes(const std::string& text) {
-    std::string members;
+    JsonMembers members;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -38,8 +44,7 @@ std::string JsonAttributes(const std::string& text) {
         start = end + 1;
         const size_t colon = line.find(": ");
         if (colon == std::string::npos) continue;
-        members += (members.empty() ? "" : ", ") + JsonString(line.substr(0, colon)) + ": " +
-                   JsonString(line.substr(colon + 2));
+        members.emplace_back(line.substr(0, colon), line.substr(colon + 2));
     }
-    return "{" + members + "}";
+    return JsonObject(members);
 }
