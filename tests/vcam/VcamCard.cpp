@@ -8,26 +8,19 @@
 #include <fstream>
 #include <system_error>
 
+#include "simcam/SimIfdBuilder.h"
+
 namespace vcam {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void PutLe16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
-}
-
 void AppendEntry(std::vector<uint8_t>& out, uint8_t attributes, uint32_t size, uint32_t time,
                  const std::string& name) {
-    PutLe16(out, attributes);
-    PutLe32(out, size);
-    PutLe32(out, time);
+    simcam::AppendU16(out, attributes);
+    simcam::AppendU32(out, size);
+    simcam::AppendU32(out, time);
     out.insert(out.end(), name.begin(), name.end());
     out.push_back(0);
 }
