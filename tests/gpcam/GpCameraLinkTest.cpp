@@ -9,6 +9,7 @@
 #include "backend/CameraBackend.h"
 #include "camera/CCameraLink.h"
 #include "gpcam/GpLastError.h"
+#include "gpcam/GpNotices.h"
 #include "gpcam/GpSetupApi.h"
 #include "platform/FileSystem.h"
 #include "platform/UserPath.h"
@@ -88,6 +89,22 @@ TEST_F(GpCameraLinkTest, ARawShotSavesTheCrwAndItsThm) {
     EXPECT_EQ(ReadHostFile(stem + "crw"), crw);
     EXPECT_EQ(ReadHostFile(stem + "thm"), thm);
     EXPECT_EQ(owner.finished.back().strError, "");
+}
+
+TEST_F(GpCameraLinkTest, AShotTheCardCannotDeleteIsStillSaved) {
+    // The fixture camera library deletes nothing: every delete fails.
+    std::vector<std::string> notices;
+    gpcam::SetNoticeHandler([&notices](const std::string& text) { notices.push_back(text); });
+    link = std::make_unique<CCameraLink>(&owner, psPortKind::kUsb);
+    std::string stem = Shoot(psImageFormat::kJpeg, psQuality::kFine);
+    gpcam::SetNoticeHandler({});
+    EXPECT_EQ(ReadHostFile(stem + "jpg"), full);
+    EXPECT_EQ(owner.finished.back().strError, "");
+    EXPECT_EQ(owner.LastStatus().rfind("Saved image ", 0), 0u) << owner.LastStatus();
+    EXPECT_TRUE(link->IsAlive());
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const std::string& text) {
+        return text.rfind("Could not delete IMG_0001.JPG from the camera's card: ", 0) == 0;
+    })) << "the card keeps it, and the user is told";
 }
 
 TEST_F(GpCameraLinkTest, ALostCameraIsReportedAndTeardownSendsNothing) {

@@ -191,6 +191,26 @@ TEST_F(GpVirtualCameraTest, WhatBecomesOfAShotDecidesWhetherTheCardKeepsIt) {
     }
 }
 
+TEST_F(GpVirtualCameraTest, ACardThatRefusesTheDeleteKeepsTheShotAndSaysSo) {
+    ConnectInReleaseMode();
+    uint32_t word = Shoot();
+    ASSERT_NE(word, 0u);
+    CMemorySink full;
+    ASSERT_EQ(connection.GetReleaseData(psEvent::kDataFullView, word, full), 0u);
+    const std::vector<std::string> files = camera.CardFiles();
+    ASSERT_EQ(files.size(), 1u);
+    camera.Set("refuse_delete", "1");
+    EXPECT_EQ(Handled(word, psShotOutcome::kSaved), 0u) << "the pictures are safe on disk";
+    EXPECT_EQ(camera.CardFiles(), files);
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string name = files[0].substr(files[0].rfind('/') + 1);
+    EXPECT_EQ(notices[0].rfind("Could not delete " + name + " from the camera's card: ", 0), 0u)
+        << notices[0];
+    // The connection is whole: the next shot goes through.
+    camera.Set("refuse_delete", "0");
+    EXPECT_NE(Shoot(), 0u);
+}
+
 TEST_F(GpVirtualCameraTest, AFullCardRefusesTheShotWithAClearMessage) {
     ConnectInReleaseMode();
     camera.Set("card_kb", "16");

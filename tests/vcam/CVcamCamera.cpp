@@ -255,7 +255,8 @@ void CVcamCamera::StorageCommand(uint8_t code, uint32_t kind, const uint8_t* pac
         }
         case 0x0D: {  // delete a file: folder, name
             strings = Strings(payload, 0);
-            bool deleted = strings.size() >= 2 && m_card.Delete(strings[0], strings[1]);
+            bool deleted = strings.size() >= 2 && m_control.Get("refuse_delete") != "1" &&
+                           m_card.Delete(strings[0], strings[1]);
             m_control.Log("delete " + (strings.size() >= 2 ? strings[0] + "\\" + strings[1] : ""));
             Answer(packet, 0x54, deleted ? VcamStatus::kOk : VcamStatus::kFileNotFound, {});
             return;
