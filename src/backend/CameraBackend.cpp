@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "gpcam/GpCameraDetect.h"
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpSetupApi.h"
 #include "platform/CRegKey.h"
@@ -40,6 +41,8 @@ CCameraBackendChoice::CCameraBackendChoice(DetectFn detect) : m_detect(std::move
 
 const psSetupApi* CCameraBackendChoice::Choose(const std::string& setting,
                                                std::string* description) {
+    // A check made for an earlier choice is not this connection's.
+    gpcam::ForgetCheckedCamera();
     const std::string gphoto2 = gpcam::SetupApi()->pszName;
     if (Is(setting, "simulated")) {
         Describe(description, kSimulatedText);

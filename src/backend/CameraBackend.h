@@ -28,7 +28,8 @@ class CCameraBackendChoice {
 public:
     // Whether a supported camera is on USB now, and its model.
     using DetectFn = std::function<bool(std::string* model)>;
-    // Without `detect`, libgphoto2's detection.
+    // Without `detect`, libgphoto2's detection, whose outcome the connection
+    // that follows takes instead of detecting again (gpcam::CheckCamera).
     explicit CCameraBackendChoice(DetectFn detect = {});
 
     // As ChooseCameraBackend, but "auto" after a real camera has connected

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "gpcam/CGpCLocale.h"
 #include "gpcam/GpLibraryLock.h"
@@ -24,10 +25,18 @@ namespace gpcam {
 
 namespace {
 
+// What CheckCamera found, for the connection that follows it.
+struct CheckedCamera {
+    psResult result = 0;
+    GpDetectedCamera camera;
+    std::string strWhyNot;
+};
+
 struct Override {
     std::mutex mutex;
     std::string strModel;
     std::string strPort;
+    std::optional<CheckedCamera> checked;
 };
 
 Override& TheOverride() {
@@ -183,6 +192,7 @@ void SetPortOverride(const std::string& model, const std::string& port) {
     std::lock_guard<std::mutex> lock(o.mutex);
     o.strModel = model;
     o.strPort = port;
+    o.checked.reset();
 }
 
 // Whether libgphoto2 has anything to detect: the plain scan sees a device of
@@ -224,6 +234,36 @@ psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot) {
     }
     *chosen = cameras[size_t(picked)];
     return 0;
+}
+
+psResult CheckCamera(GpDetectedCamera* chosen, std::string* whyNot) {
+    CheckedCamera checked;
+    checked.result = FindCamera(&checked.camera, &checked.strWhyNot);
+    *chosen = checked.camera;
+    *whyNot = checked.strWhyNot;
+    Override& o = TheOverride();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.checked = std::move(checked);
+    return o.checked->result;
+}
+
+psResult TakeCheckedCamera(GpDetectedCamera* chosen, std::string* whyNot) {
+    std::optional<CheckedCamera> checked;
+    {
+        Override& o = TheOverride();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        checked.swap(o.checked);
+    }
+    if (!checked) return FindCamera(chosen, whyNot);
+    *chosen = checked->camera;
+    *whyNot = checked->strWhyNot;
+    return checked->result;
+}
+
+void ForgetCheckedCamera() {
+    Override& o = TheOverride();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.checked.reset();
 }
 
 std::vector<GpDetectedCamera> DetectCameras() {

@@ -47,4 +47,13 @@ std::vector<GpDetectedCamera> DetectCameras();
 // result code and sets `whyNot` to a text for the user.
 psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot);
 
+// FindCamera for the check that chooses the backend just before a
+// connection. Its outcome is kept for that connection: the next
+// TakeCheckedCamera returns it instead of scanning the bus and detecting a
+// second time. Changing the override, or ForgetCheckedCamera, drops it.
+psResult CheckCamera(GpDetectedCamera* chosen, std::string* whyNot);
+// The outcome CheckCamera kept, once; without one, FindCamera's.
+psResult TakeCheckedCamera(GpDetectedCamera* chosen, std::string* whyNot);
+void ForgetCheckedCamera();
+
 }  // namespace gpcam

@@ -27,7 +27,7 @@ psResult GetDevicePort(uint16_t portKind, uint32_t, psWindowHandle* owner, psPor
     if (portKind != psPortKind::kUsb) return kCameraNotFound;
     GpDetectedCamera camera;
     std::string whyNot;
-    psResult result = FindCamera(&camera, &whyNot);
+    psResult result = TakeCheckedCamera(&camera, &whyNot);
     if (result != 0) {
         SetLastErrorText(whyNot);
         return result;
@@ -126,7 +126,7 @@ const psSetupApi* SetupApi() {
 bool IsSupportedCameraAttached(std::string* model) {
     GpDetectedCamera camera;
     std::string whyNot;
-    if (FindCamera(&camera, &whyNot) != 0) return false;
+    if (CheckCamera(&camera, &whyNot) != 0) return false;
     if (model != nullptr) *model = ModelWithoutMaker(camera.strModel);
     return true;
 }

@@ -13,7 +13,9 @@ namespace gpcam {
 const psSetupApi* SetupApi();
 
 // True when a supported camera is on USB now (or the port override names
-// one); `model`, when given, receives its name without the maker.
+// one); `model`, when given, receives its name without the maker. The
+// connection that follows takes this check's outcome (CheckCamera) instead of
+// detecting again.
 bool IsSupportedCameraAttached(std::string* model = nullptr);
 
 }  // namespace gpcam

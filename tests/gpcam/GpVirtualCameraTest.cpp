@@ -14,16 +14,19 @@
 
 #include "GpTestSupport.h"
 #include "VirtualCamera.h"
+#include "backend/CameraBackend.h"
 #include "gpcam/GpCameraDetect.h"
 #include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpNotices.h"
 #include "gpcam/GpResult.h"
+#include "gpcam/GpSetupApi.h"
 #include "imaging/CExifAttributes.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psEvents.h"
 #include "psdkinc/psReleaseParams.h"
+#include "simcam/SimCamera.h"
 
 namespace {
 
@@ -380,6 +383,59 @@ TEST_F(GpVirtualCameraTest, AnUnpluggedCameraIsNotFound) {
     EXPECT_EQ(connection.Connect(), kCameraNotFound);
     EXPECT_NE(gpcam::LastErrorText().find("No camera found on USB"), std::string::npos)
         << gpcam::LastErrorText();
+}
+
+// ---- choosing the backend ----------------------------------------------------------
+
+// How often libgphoto2 has listed the bus's ports: once for every detection
+// and once to open the camera.
+size_t PortLists(const CVirtualCamera& camera) {
+    const std::vector<std::string> lines = camera.Commands();
+    return size_t(std::count(lines.begin(), lines.end(), "port list"));
+}
+
+TEST_F(GpVirtualCameraTest, TheConnectionTakesWhatTheChoiceDetected) {
+    CCameraBackendChoice choice;
+    std::string description;
+    // Forced to libgphoto2, only the connection detects.
+    size_t before = PortLists(camera);
+    ASSERT_EQ(choice.Choose("gphoto2", &description), gpcam::SetupApi());
+    ASSERT_EQ(connection.Connect(), 0u) << gpcam::LastErrorText();
+    const size_t forced = PortLists(camera) - before;
+    connection.Disconnect();
+
+    before = PortLists(camera);
+    ASSERT_EQ(choice.Choose("auto", &description), gpcam::SetupApi()) << description;
+    ASSERT_EQ(connection.Connect(), 0u) << gpcam::LastErrorText();
+    EXPECT_EQ(PortLists(camera) - before, forced) << "detected once, to choose";
+    choice.OnConnected(gpcam::SetupApi());
+    connection.Disconnect();
+
+    // A camera gone is not found by the choice, and the connection says so
+    // without looking again.
+    camera.Set("unplugged", "1");
+    ASSERT_EQ(choice.Choose("auto", &description), gpcam::SetupApi()) << description;
+    before = PortLists(camera);
+    EXPECT_EQ(connection.Connect(), kCameraNotFound);
+    EXPECT_NE(gpcam::LastErrorText().find("No camera found on USB"), std::string::npos)
+        << gpcam::LastErrorText();
+    EXPECT_EQ(PortLists(camera), before);
+}
+
+TEST_F(GpVirtualCameraTest, AConnectionNeverTakesWhatAnEarlierChoiceDetected) {
+    CCameraBackendChoice choice;
+    std::string description;
+    camera.Set("unplugged", "1");
+    ASSERT_EQ(choice.Choose("auto", &description), simcam::SetupApi()) << description;
+    camera.Set("unplugged", "0");
+    ASSERT_EQ(choice.Choose("gphoto2", &description), gpcam::SetupApi());
+    EXPECT_EQ(connection.Connect(), 0u) << "plugged in since: " << gpcam::LastErrorText();
+    connection.Disconnect();
+
+    ASSERT_EQ(choice.Choose("auto", &description), gpcam::SetupApi()) << description;
+    camera.Set("unplugged", "1");
+    ASSERT_EQ(choice.Choose("gphoto2", &description), gpcam::SetupApi());
+    EXPECT_EQ(connection.Connect(), kCameraNotFound) << "unplugged since";
 }
 
 // ---- two cameras -----------------------------------------------------------------

@@ -158,6 +158,7 @@ int gp_port_library_list(GPPortInfoList* list) {
     std::vector<std::string> folders = vcam::CameraFolders();
     for (size_t i = 0; i < folders.size(); ++i) {
         vcam::CVcamControl control(folders[i]);
+        control.Log("port list");  // libgphoto2 looks at the bus
         std::string path = vcam::PortOf(control, i);
         if (gp_port_info_new(&info) < GP_OK) return GP_ERROR_NO_MEMORY;
         gp_port_info_set_type(info, GP_PORT_USB);
