@@ -18,17 +18,17 @@
 #include "app/PictureFile.h"
 #include "platform/FileSystem.h"
 #include "platform/UserPath.h"
+#include "storage/GetNextImageName.h"
 
 using namespace mainDlg;
 
 namespace {
 
-// The host folder the next shot goes to.
+// The host folder the next shot goes to. Asked at every refresh of the
+// Shots window, so it lists nothing: the next number is not needed.
 std::string CurrentFolder(const CMainDlg& mainDlg) {
-    const std::string stem = mainDlg.MoreSettings().GetNextImageName("");
-    const size_t end = stem.find_last_of("\\/");
-    if (end == std::string::npos) return {};
-    return platform::ToHostPath(stem.substr(0, end + 1));
+    return platform::ToHostPath(
+        ImageFolder(mainDlg.MoreSettings().m_naming, platform::Clock().Today()));
 }
 
 }  // namespace

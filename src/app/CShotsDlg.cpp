@@ -111,13 +111,29 @@ void CShotsDlg::Refresh() {
     // Listing again chooses nothing: the main window keeps what it shows.
     const QSignalBlocker quiet(m_pList);
     m_pList->clear();
+    QHash<QString, CThumbnail> kept;
     for (const QFileInfo& file : files) {
-        const std::string path = file.absoluteFilePath().toStdString();
-        auto* item = new QListWidgetItem(QIcon(Thumbnail(path)), file.fileName(), m_pList);
+        auto* item = new QListWidgetItem(ThumbnailOf(file, kept), file.fileName(), m_pList);
         item->setData(Qt::UserRole, file.absoluteFilePath());
         item->setToolTip(file.absoluteFilePath());
         if (file.absoluteFilePath() == current) m_pList->setCurrentItem(item);
     }
+    // Pictures no longer listed drop out.
+    m_thumbnails = std::move(kept);
+}
+
+// A shot adds one picture to a folder that may hold thousands: the others
+// keep the thumbnails read for them, unless their file changed.
+QIcon CShotsDlg::ThumbnailOf(const QFileInfo& file, QHash<QString, CThumbnail>& kept) {
+    const QString path = file.absoluteFilePath();
+    const qint64 modified = file.lastModified().toMSecsSinceEpoch();
+    const auto found = m_thumbnails.constFind(path);
+    if (found != m_thumbnails.constEnd() && found->nModified == modified &&
+        found->nSize == file.size())
+        return kept.insert(path, *found)->icon;
+    ++m_nThumbnailsRead;
+    const CThumbnail thumbnail{modified, file.size(), QIcon(Thumbnail(path.toStdString()))};
+    return kept.insert(path, thumbnail)->icon;
 }
 
 std::vector<std::string> CShotsDlg::Shown() const {

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QHash>
+#include <QIcon>
 #include <QWidget>
 #include <functional>
 #include <string>
 
+class QFileInfo;
 class QListWidget;
 class QListWidgetItem;
 
@@ -23,22 +26,35 @@ public:
     CShotsDlg(std::function<std::string()> folder, std::function<void(const std::string&)> chosen,
               QWidget* parent = nullptr);
 
-    // Lists the folder again; cheap when nothing changed.
+    // Lists the folder again; cheap when nothing changed. Only pictures new
+    // to the list, or changed since, have their thumbnails read.
     void Refresh();
     QListWidget& List() { return *m_pList; }
     // Host paths of the listed pictures, in the order shown.
     std::vector<std::string> Shown() const;
+    // How many thumbnails have been read from disk so far.
+    int ThumbnailsRead() const { return m_nThumbnailsRead; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A thumbnail as it was read, with the file's time and size then.
+    struct CThumbnail {
+        qint64 nModified = 0;
+        qint64 nSize = 0;
+        QIcon icon;
+    };
+
     void Choose(QListWidgetItem* item);
+    QIcon ThumbnailOf(const QFileInfo& file, QHash<QString, CThumbnail>& kept);
 
     std::function<std::string()> m_folder;
     std::function<void(const std::string&)> m_chosen;
     QListWidget* m_pList;
     QFileSystemWatcher m_watcher;
     std::string m_strFolder;
-    std::string m_strListing;  // names and times of the last listing
+    std::string m_strListing;                 // names and times of the last listing
+    QHash<QString, CThumbnail> m_thumbnails;  // of the pictures listed, by path
+    int m_nThumbnailsRead = 0;
 };

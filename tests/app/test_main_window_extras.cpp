@@ -107,9 +107,11 @@ TEST_F(MainWindowExtrasTest, ShotsListsTheFolderNewestFirstAndFollowsNewShots) {
     EXPECT_EQ(shots.Shown(), (std::vector<std::string>{Shot(2), Shot(1)}));
     ASSERT_EQ(shots.List().count(), 2);
     EXPECT_FALSE(shots.List().item(0)->icon().isNull());
+    EXPECT_EQ(shots.ThumbnailsRead(), 2);
 
     Release();
     EXPECT_EQ(shots.Shown(), (std::vector<std::string>{Shot(3), Shot(2), Shot(1)}));
+    EXPECT_EQ(shots.ThumbnailsRead(), 3) << "only the new shot's thumbnail is read";
 
     // A file another program puts there (a command-line shot) shows up too.
     fs::copy_file(Shot(1), HomePath(kShotFolder) + "/IMG_0009.jpg");
@@ -117,6 +119,15 @@ TEST_F(MainWindowExtrasTest, ShotsListsTheFolderNewestFirstAndFollowsNewShots) {
                         fs::last_write_time(Shot(3)) + std::chrono::seconds(5));
     EXPECT_TRUE(PumpUntil([&] { return shots.List().count() == 4; }));
     EXPECT_EQ(shots.Shown().front(), HomePath(kShotFolder) + "/IMG_0009.jpg");
+    EXPECT_EQ(shots.ThumbnailsRead(), 4);
+
+    // A listed picture that changed has its thumbnail read again.
+    fs::copy_file(Shot(3), Shot(1), fs::copy_options::overwrite_existing);
+    fs::last_write_time(Shot(1), fs::last_write_time(Shot(3)) + std::chrono::seconds(10));
+    shots.Refresh();
+    EXPECT_EQ(shots.Shown().front(), Shot(1));
+    EXPECT_EQ(shots.ThumbnailsRead(), 5);
+    EXPECT_FALSE(shots.List().item(0)->icon().isNull());
 }
 
 TEST_F(MainWindowExtrasTest, ChoosingAShotShowsItWithItsHistogramAndAttributes) {
