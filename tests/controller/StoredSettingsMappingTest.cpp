@@ -12,36 +12,9 @@
 #include "psdk/psCQueuedWindowHandle.h"
 #include "support/CRecordingMessageBox.h"
 #include "support/CTestEnvironment.h"
+#include "support/ChangedStoredSettings.h"
 
 namespace {
-
-// Differs from the defaults in every field; the zoom lies within the
-// default slider range.
-CStoredSettings Changed() {
-    CStoredSettings s;
-    s.nShutterSpeed = 22;
-    s.nAperture = 9;
-    s.nZoom = 77;
-    s.nIso = 3;
-    s.nExposureMode = 4;
-    s.nQuality = 5;
-    s.nWhiteBalance = 2;
-    s.nExposureCompensation = 8;
-    s.nFlash = 1;
-    s.nFlashCompensation = 3;
-    s.nMacro = 1;
-    s.strMiddleButtonAction = "Release";
-    s.strRightButtonAction = "Preview";
-    s.strMouseWheelAction = "Zoom";
-    s.strContrast = "High";
-    s.strSharpness = "Low";
-    s.strSaturation = "High";
-    s.nYearSubDir = 0;
-    s.nMonthSubDir = 0;
-    s.nDaySubDir = 1;
-    s.strBaseDirectory = "D:\\Shots";
-    return s;
-}
 
 class StoredSettingsMappingTest : public ::testing::Test {
 protected:
@@ -56,8 +29,8 @@ TEST_F(StoredSettingsMappingTest, EveryFieldGoesBothWays) {
     EXPECT_EQ(StoredSettingsOf(controller), CStoredSettings{})
         << "the defaults map onto each other";
 
-    ApplyStoredSettings(Changed(), controller);
-    EXPECT_EQ(StoredSettingsOf(controller), Changed());
+    ApplyStoredSettings(EveryValueChanged(), controller);
+    EXPECT_EQ(StoredSettingsOf(controller), EveryValueChanged());
     EXPECT_EQ(controller.Controls().nMode, 4);
     EXPECT_TRUE(controller.Controls().bFlash);
     EXPECT_EQ(controller.Saved().nSavedAv, 9);
@@ -101,18 +74,18 @@ TEST_F(StoredSettingsMappingTest, MissingValuesKeepTheControllersAndSavedOnesLoa
     ASSERT_EQ(platform::RegSetValueEx(key, "Contrast", platform::REG_SZ, "Low", 4),
               platform::ERROR_SUCCESS);
     platform::RegCloseKey(key);
-    ApplyStoredSettings(Changed(), controller);
+    ApplyStoredSettings(EveryValueChanged(), controller);
     LoadStoredSettings(store, controller);
-    CStoredSettings expected = Changed();
+    CStoredSettings expected = EveryValueChanged();
     expected.strContrast = "Low";
     EXPECT_EQ(StoredSettingsOf(controller), expected);
 
     // Everything saved comes back into a controller that starts from the defaults.
-    ApplyStoredSettings(Changed(), controller);
+    ApplyStoredSettings(EveryValueChanged(), controller);
     SaveStoredSettings(controller, store);
     CShootingController fresh{view, messageBox, &window};
     LoadStoredSettings(store, fresh);
-    EXPECT_EQ(StoredSettingsOf(fresh), Changed());
+    EXPECT_EQ(StoredSettingsOf(fresh), EveryValueChanged());
 }
 
 }  // namespace

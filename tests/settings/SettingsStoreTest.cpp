@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "settings/CSettingsStore.h"
 #include "support/CIsolatedEnvironment.h"
+#include "support/ChangedStoredSettings.h"
 
 namespace {
 
@@ -62,28 +63,11 @@ TEST_F(SettingsStoreTest, EmptyStoreKeepsEveryDefault) {
 }
 
 TEST_F(SettingsStoreTest, WritesAllTwentyOneValuesAndReadsThemBack) {
-    CStoredSettings written;
-    written.nShutterSpeed = 34;
-    written.nAperture = 13;
-    written.nZoom = 100;
-    written.nIso = 3;
+    CStoredSettings written = EveryValueChanged();
     written.nExposureMode = -1;  // a list without selection
     written.nQuality = 0;
-    written.nWhiteBalance = 5;
-    written.nExposureCompensation = 12;
-    written.nFlash = 1;
     written.nFlashCompensation = 0;
-    written.nMacro = 1;
-    written.strMiddleButtonAction = "Release";
-    written.strRightButtonAction = "Preview";
-    written.strMouseWheelAction = "Zoom";
-    written.strContrast = "High";
-    written.strSharpness = "Low";
-    written.strSaturation = "high";
-    written.nYearSubDir = 0;
-    written.nMonthSubDir = 0;
-    written.nDaySubDir = 1;
-    written.strBaseDirectory = "D:\\Shots";
+    written.strSaturation = "high";  // the letter case is kept
     {
         CSettingsStore store;
         ASSERT_TRUE(store.Open());
@@ -117,27 +101,7 @@ TEST_F(SettingsStoreTest, WritesAllTwentyOneValuesAndReadsThemBack) {
     CSettingsStore store;
     ASSERT_TRUE(store.Open());
     store.Read(read);
-    EXPECT_EQ(read.nShutterSpeed, 34);
-    EXPECT_EQ(read.nAperture, 13);
-    EXPECT_EQ(read.nZoom, 100);
-    EXPECT_EQ(read.nIso, 3);
-    EXPECT_EQ(read.nExposureMode, -1);
-    EXPECT_EQ(read.nQuality, 0);
-    EXPECT_EQ(read.nWhiteBalance, 5);
-    EXPECT_EQ(read.nExposureCompensation, 12);
-    EXPECT_EQ(read.nFlash, 1);
-    EXPECT_EQ(read.nFlashCompensation, 0);
-    EXPECT_EQ(read.nMacro, 1);
-    EXPECT_EQ(read.strMiddleButtonAction, "Release");
-    EXPECT_EQ(read.strRightButtonAction, "Preview");
-    EXPECT_EQ(read.strMouseWheelAction, "Zoom");
-    EXPECT_EQ(read.strContrast, "High");
-    EXPECT_EQ(read.strSharpness, "Low");
-    EXPECT_EQ(read.strSaturation, "high");
-    EXPECT_EQ(read.nYearSubDir, 0);
-    EXPECT_EQ(read.nMonthSubDir, 0);
-    EXPECT_EQ(read.nDaySubDir, 1);
-    EXPECT_EQ(read.strBaseDirectory, "D:\\Shots");
+    EXPECT_EQ(read, written);
 }
 
 TEST_F(SettingsStoreTest, ValuesTooLargeForTheirBufferAreSkipped) {
