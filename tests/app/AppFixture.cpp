@@ -23,3 +23,9 @@ void AppFixture::CloseMainDlg() {
 void AppFixture::WaitUntilIdle() {
     ASSERT_TRUE(PumpUntil([this] { return !m_pMainDlg->IsBusy(); })) << "the shot never ended";
 }
+
+void ConnectedAppFixture::SetUp() {
+    AppFixture::SetUp();
+    StartMainDlg();
+    ASSERT_TRUE(m_pMainDlg->IsConnected());
+}

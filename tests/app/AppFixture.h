@@ -11,6 +11,9 @@
 
 class AppFixture : public CWindowTest {
 protected:
+    // Where the shots of the fixture's day go, under the home folder.
+    static constexpr const char* kShotFolder = "V1Azudar/2001/07";
+
     AppFixture();
     ~AppFixture() override;
 
@@ -27,4 +30,11 @@ protected:
 
     CScriptedFolderPicker m_folderPicker;
     std::unique_ptr<CMainDlg> m_pMainDlg;
+};
+
+// The main window started, and connected to the simulated camera, before
+// every test.
+class ConnectedAppFixture : public AppFixture {
+protected:
+    void SetUp() override;
 };

@@ -34,16 +34,8 @@ namespace {
 using namespace mainDlg;
 namespace fs = std::filesystem;
 
-constexpr const char* kShotFolder = "V1Azudar/2001/07";
-
-class MainDlgShotTest : public AppFixture {
+class MainDlgShotTest : public ConnectedAppFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        StartMainDlg();
-        ASSERT_TRUE(m_pMainDlg->IsConnected());
-    }
-
     std::string Text(int id) const {
         return Control<QLineEdit>(*m_pMainDlg, id)->text().toStdString();
     }

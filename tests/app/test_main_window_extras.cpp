@@ -31,14 +31,11 @@ namespace {
 using namespace mainDlg;
 namespace fs = std::filesystem;
 
-constexpr const char* kShotFolder = "V1Azudar/2001/07";
-
-class MainWindowExtrasTest : public AppFixture {
+class MainWindowExtrasTest : public ConnectedAppFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        StartMainDlg();
-        ASSERT_TRUE(m_pMainDlg->IsConnected());
+        ConnectedAppFixture::SetUp();
+        if (HasFatalFailure()) return;
         m_pMainDlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_pMainDlg.get()));
     }
