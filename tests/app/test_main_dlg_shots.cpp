@@ -183,6 +183,32 @@ TEST_F(MainDlgShotTest, ClosingTwiceDuringAShotClosesAtOnce) {
     EXPECT_FALSE(m_pMainDlg->isVisible());
 }
 
+// A shot that fails, or is dropped, while the window waits for it still
+// lets the window close: the failure is shown first, nothing is kept.
+TEST_F(MainDlgShotTest, ClosingDuringAShotThatFailsClosesAfterTheError) {
+    simcam::Faults().CutNextTransfer(1000, psErr::Llsdk(psErr::COMM_DISCONNECTED));
+    Click(kIdRelease);
+    ASSERT_TRUE(m_pMainDlg->IsBusy());
+    m_pMainDlg->reject();
+    EXPECT_TRUE(m_pMainDlg->isVisible());
+    ASSERT_TRUE(PumpUntil([this] { return !m_pMainDlg->isVisible(); }))
+        << "the window never closed";
+    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "Exception Error");
+    EXPECT_TRUE(ShotFiles().empty());
+}
+
+TEST_F(MainDlgShotTest, ClosingDuringAShotThatIsDisconnectedCloses) {
+    Click(kIdRelease);
+    ASSERT_TRUE(m_pMainDlg->IsBusy());
+    m_pMainDlg->reject();
+    Click(kIdConnect);
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+    ASSERT_TRUE(PumpUntil([this] { return !m_pMainDlg->isVisible(); }))
+        << "the window never closed";
+    EXPECT_TRUE(ShotFiles().empty());
+}
+
 TEST_F(MainDlgShotTest, ClosingWhileIdleClosesAtOnce) {
     m_pMainDlg->reject();
     EXPECT_FALSE(m_pMainDlg->isVisible());
