@@ -27,6 +27,7 @@ constexpr BackendItem kBackends[] = {
     {"simulated", "Simulated camera"},
     {"gphoto2", "Real camera (libgphoto2)"},
 };
+constexpr int kRealCameraIndex = 2;
 
 const CDialogResource& Resource() {
     std::vector<std::string> backends;
@@ -82,7 +83,7 @@ int BackendIndex(const std::string& setting) {
         if (strcasecmp(setting.c_str(), kBackends[i].pszSetting) == 0) return i;
     // "libgphoto2" is another name for the real camera; anything else is
     // what ChooseCameraBackend makes of it: automatic.
-    return strcasecmp(setting.c_str(), "libgphoto2") == 0 ? 2 : 0;
+    return strcasecmp(setting.c_str(), "libgphoto2") == 0 ? kRealCameraIndex : 0;
 }
 
 }  // namespace
@@ -103,6 +104,10 @@ CCameraSettingsDlg::CCameraSettingsDlg(platform::IMessageBox& messageBox,
     connect(Control<QPushButton>(*this, kIdOk), &QPushButton::clicked, this, &QDialog::accept);
     connect(Control<QPushButton>(*this, kIdCancel), &QPushButton::clicked, this, &QDialog::reject);
     Load(m_settings);
+}
+
+bool CCameraSettingsDlg::IsRealCameraBackend(const std::string& setting) {
+    return BackendIndex(setting) == kRealCameraIndex;
 }
 
 const char* CCameraSettingsDlg::BackendAt(int index) {

@@ -41,6 +41,9 @@ public:
 
     // The backend settings in the order of the list's items.
     static const char* BackendAt(int index);
+    // Whether a stored setting forces the real camera, read as the list
+    // reads it: any letter case, "libgphoto2" too.
+    static bool IsRealCameraBackend(const std::string& setting);
 
 public slots:
     void accept() override;

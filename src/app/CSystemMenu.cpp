@@ -126,7 +126,7 @@ void CSystemMenu::ShowCameraSettings() {
     std::function<void()> driverSettings;
     if (m_hooks.camera && m_hooks.camera())
         driverSettings = [this] { ShowDriverSettings(); };
-    else if (before.strBackend != "gphoto2")
+    else if (!CCameraSettingsDlg::IsRealCameraBackend(before.strBackend))
         // Unconnected, the simulated camera's window is how a camera gets
         // attached to it again.
         driverSettings = [this] { ShowSimulatedCameraSettings(); };

@@ -153,6 +153,33 @@ TEST_F(SystemMenu, CameraSettingsWithoutACameraOfferTheSimulatedCamerasWindow) {
     simcam::SetSettingsDialogHandler({});
 }
 
+// A setting that forces the real camera, in any of the names the backend
+// takes, leaves nothing to open without a connection; the others offer the
+// simulated camera's window.
+TEST_F(SystemMenu, CameraSettingsWithoutAConnectionOfferWhatTheStoredBackendUses) {
+    const struct {
+        const char* backend;
+        bool enabled;
+    } cases[] = {
+        {"auto", true},     {"simulated", true},   {"Simulated", true},   {"gphoto2", false},
+        {"GPhoto2", false}, {"libgphoto2", false}, {"LibGphoto2", false}, {"something", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backend);
+        CCameraSettings settings;
+        settings.strBackend = c.backend;
+        ASSERT_TRUE(SaveCameraSettings(settings));
+        bool enabled = !c.enabled;
+        menu.SetModalRunner([&](QDialog& dialog) {
+            enabled =
+                Control<QPushButton>(dialog, CCameraSettingsDlg::kIdDriverSettings)->isEnabled();
+            dialog.reject();
+        });
+        EXPECT_TRUE(menu.OnSysCommand(CSystemMenu::kIdCameraSettings));
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
+
 // The main window's own system menu, connected to the simulator.
 class MainWindowSystemMenu : public CWindowTest {
 protected:
