@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/Registry.h"
