@@ -43,19 +43,20 @@ std::string ToUserPath(const std::string& drivePath) {
 
 std::string FromUserPath(const std::string& typed) {
     const std::string text = Trimmed(typed);
+    std::string host;
     if (text == "~" || text.compare(0, 2, "~/") == 0) {
         const std::string home = HomeFolder();
         if (home.empty()) return text;
-        std::string path = FromHostPath(home + text.substr(1));
-        if (text.size() > 1 && text.back() == '/' && !EndsWithSeparator(path)) path += '\\';
-        return path;
+        host = home + text.substr(1);
+    } else if (!text.empty() && text[0] == '/' && (text.size() < 2 || text[1] != '/')) {
+        host = text;
+    } else {
+        return text;
     }
-    if (!text.empty() && text[0] == '/' && (text.size() < 2 || text[1] != '/')) {
-        std::string path = FromHostPath(text);
-        if (text.size() > 1 && text.back() == '/' && !EndsWithSeparator(path)) path += '\\';
-        return path;
-    }
-    return text;
+    // A final slash typed after a name keeps the path reading as a folder.
+    std::string path = FromHostPath(host);
+    if (text.size() > 1 && text.back() == '/' && !EndsWithSeparator(path)) path += '\\';
+    return path;
 }
 
 }  // namespace platform
