@@ -1,10 +1,10 @@
 // A base folder is checked when it is set: one that cannot take pictures is
 // refused with the reason, naming it as the user knows it.
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "StorageFixture.h"
 #include "storage/CheckImageFolder.h"
+#include "support/CSmallDisk.h"
 
 namespace {
 
@@ -61,15 +61,10 @@ TEST_F(CheckImageFolderTest, AFolderWithoutWritePermissionIsRefused) {
 
 // A read-only file system stops root too: a real one, mounted for the test.
 TEST_F(CheckImageFolderTest, AFolderOnAReadOnlyFileSystemIsRefused) {
-    const std::filesystem::path mountPoint = m_drive / "card";
-    std::filesystem::create_directories(mountPoint);
-    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
-        GTEST_SKIP() << "mounting a file system needs root";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount(path.c_str()); }
-    } unmount{mountPoint.string()};
-    const std::string card = mountPoint.string();
+    const std::string card = (m_drive / "card").string();
+    CSmallDisk disk(card, 64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+    ASSERT_TRUE(disk.MakeReadOnly());
     EXPECT_EQ(CheckImageFolder("D:\\card"),
               "Images cannot be saved in this folder:\n" + card +
                   "\nYou cannot write to it (it is read-only, or you have no permission).");
