@@ -25,24 +25,11 @@ int psCQueuedWindowHandle::Pump() {
     return count;
 }
 
+// Nothing run for `timeout` is the same as a silence of that length, waited
+// for in one slice.
 bool psCQueuedWindowHandle::PumpUntil(const std::function<bool()>& done,
                                       std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        while (RunOne(lock)) {
-            lock.unlock();
-            bool finished = done();
-            lock.lock();
-            if (finished) return true;
-        }
-        lock.unlock();
-        if (done()) return true;
-        lock.lock();
-        if (!m_posted.wait_for(lock, timeout, [this] { return !m_queue.empty(); })) {
-            lock.unlock();
-            return done();
-        }
-    }
+    return PumpUntilSilent(done, timeout, timeout);
 }
 
 bool psCQueuedWindowHandle::PumpUntilSilent(const std::function<bool()>& done,
