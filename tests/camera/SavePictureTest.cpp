@@ -143,4 +143,20 @@ TEST_F(SavePictureTest, AFolderThatCannotTakeTheFileRefusesWithoutLeavingAnythin
     EXPECT_FALSE(fs::exists(fs::path(m_env.Home()) / "Missing"));
 }
 
+// A card that went read-only after the folder was checked (a card reader
+// remounts a damaged card so): the save is refused and nothing is left.
+TEST_F(SavePictureTest, AReadOnlyDiskRefusesTheFileAndKeepsNothing) {
+    CSmallDisk disk(m_shots.string(), 1024 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+    ASSERT_TRUE(disk.MakeReadOnly());
+    CPatternStream source(1000);
+    try {
+        SavePicture(source, m_stem, "jpg");
+        FAIL() << "saved onto a read-only disk";
+    } catch (const psCException& e) {
+        EXPECT_EQ(psTransferErrorText(e.Code()), "Error: unable to write image to disk\n");
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
 }  // namespace
