@@ -131,9 +131,11 @@ void psCCamera::Release() noexcept {
 }
 
 void psCCamera::ShowCameraSettings(psWindowHandle* owner) {
-    psCheck(Lock(kAccessKind), kUnit, 952);
-    psResult result = psCallDriver(m_pDriver, &pslDriverOps::SettingsDialog, m_hCamera, owner);
-    Unlock();
+    psResult result = 0;
+    {
+        psCCameraLock lock(*this, kAccessKind, kUnit, 952);
+        result = psCallDriver(m_pDriver, &pslDriverOps::SettingsDialog, m_hCamera, owner);
+    }
     psCheck(result, kUnit, 955);
 }
 
