@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/FileSystem.h"
-#include "platform/UserPath.h"
+#include "storage/CheckImageFolder.h"
 
 namespace {
 
@@ -45,6 +45,5 @@ std::string CheckFolderTakesFile(const std::string& folder) {
     const uint32_t error = platform::GetLastError();
     std::string shown = folder;
     if (shown.size() > 3 && shown.back() == '\\') shown.pop_back();
-    return "Images cannot be saved in this folder:\n" + platform::ToUserPath(shown) + "\n" +
-           ReasonOf(error);
+    return ImageFolderRefusal(shown, ReasonOf(error));
 }

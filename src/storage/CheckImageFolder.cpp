@@ -25,11 +25,6 @@ std::string ParentOf(const std::string& path) {
     return WithoutFinalSeparators(parent);
 }
 
-std::string Refusal(const std::string& folder, const std::string& reason) {
-    return "Images cannot be saved in this folder:\n" + platform::ToUserPath(folder) + "\n" +
-           reason;
-}
-
 // Why the host has no path for `folder`, from the last error of the lookup.
 std::string UnmappedReason(const std::string& folder) {
     switch (platform::GetLastError()) {
@@ -46,32 +41,37 @@ std::string UnmappedReason(const std::string& folder) {
 
 }  // namespace
 
+std::string ImageFolderRefusal(const std::string& folder, const std::string& reason) {
+    return "Images cannot be saved in this folder:\n" + platform::ToUserPath(folder) + "\n" +
+           reason;
+}
+
 std::string CheckImageFolder(const std::string& baseDirectory) {
     if (baseDirectory.find_first_not_of(" \t") == std::string::npos)
         return "Please enter the folder in which to save images.";
     const std::string given = WithoutFinalSeparators(baseDirectory);
     const std::string host = platform::ToHostPath(given);
-    if (host.empty()) return Refusal(given, UnmappedReason(given));
+    if (host.empty()) return ImageFolderRefusal(given, UnmappedReason(given));
     // The same folder with its drive, and "." and ".." resolved, to walk up.
     const std::string folder = platform::FromHostPath(host);
 
     // The folder itself, else its nearest parent that exists.
     std::string existing = folder;
     while (!existing.empty() && !platform::PathExists(existing)) existing = ParentOf(existing);
-    if (existing.empty()) return Refusal(folder, "Its drive cannot be reached.");
+    if (existing.empty()) return ImageFolderRefusal(folder, "Its drive cannot be reached.");
     if (!platform::IsDirectory(existing)) {
-        if (existing == folder) return Refusal(folder, "It is a file, not a folder.");
-        return Refusal(folder, "It cannot be made: " + platform::ToUserPath(existing) +
-                                   " is a file, not a folder.");
+        if (existing == folder) return ImageFolderRefusal(folder, "It is a file, not a folder.");
+        return ImageFolderRefusal(folder, "It cannot be made: " + platform::ToUserPath(existing) +
+                                              " is a file, not a folder.");
     }
     if (!platform::CanCreateIn(existing)) {
         if (existing == folder)
-            return Refusal(folder,
-                           "You cannot write to it (it is read-only, or you have no "
-                           "permission).");
-        return Refusal(folder, "It cannot be made: you cannot write to " +
-                                   platform::ToUserPath(existing) +
-                                   " (it is read-only, or you have no permission).");
+            return ImageFolderRefusal(folder,
+                                      "You cannot write to it (it is read-only, or you have no "
+                                      "permission).");
+        return ImageFolderRefusal(folder, "It cannot be made: you cannot write to " +
+                                              platform::ToUserPath(existing) +
+                                              " (it is read-only, or you have no permission).");
     }
     return "";
 }

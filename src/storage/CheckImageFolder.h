@@ -10,3 +10,7 @@
 // written to). Otherwise the text that tells the user why not, naming the
 // folder by its host path.
 std::string CheckImageFolder(const std::string& baseDirectory);
+
+// The text that refuses `folder` (a drive-letter path, no final backslash)
+// for pictures: names it by its host path, then gives `reason`.
+std::string ImageFolderRefusal(const std::string& folder, const std::string& reason);
