@@ -160,8 +160,14 @@ int Configure(sqlite3* db, bool writable) {
     if (rc != SQLITE_ROW) return rc;
     if (check.Text(0) != "ok") return SQLITE_CORRUPT;
     if (writable) {
-        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc;
+        // All of the schema or none: a database that cannot take it (another
+        // program's) is left exactly as it was.
+        const std::string schema = std::string("BEGIN;") + kSchema + "COMMIT;";
+        rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return rc;
+        }
     }
     CStatement root(db, "SELECT id, parent, name, lname FROM keys WHERE id = 1");
     rc = root.Step();

@@ -156,4 +156,51 @@ TEST(RegistryBusy, OnlyADamagedFileIsMovedAsideAndTheNoticeSaysWhere) {
     EXPECT_TRUE(HasBrokenCopy(location.strUserHive));
 }
 
+// The tables of a database file, in name order.
+std::string TablesOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string tables;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+            [](void* out, int, char** row, char**) {
+                *static_cast<std::string*>(out) += std::string(row[0]) + " ";
+                return 0;
+            },
+            &tables, nullptr);
+    }
+    sqlite3_close(db);
+    return tables;
+}
+
+TEST(RegistryBusy, ASoundDatabaseThatIsNoHiveIsLeftAsItIs) {
+    CIsolatedEnvironment env;
+    const RegistryLocation location = env.Location();
+    SetRegistryLocation(RegistryLocation{});
+    TakeRegistryNotices();
+    {
+        // Another program's database at the hive's place, with a table of
+        // the hive's name but not its columns.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(location.strUserHive.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE keys(x); INSERT INTO keys VALUES(42);", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ::testing::internal::CaptureStderr();
+    SetRegistryLocation(location);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Fresh", KEY_ALL_ACCESS, &key), ERROR_SUCCESS)
+        << "this run's settings are kept in memory";
+    RegCloseKey(key);
+    ::testing::internal::GetCapturedStderr();
+    const std::vector<std::string> notices = TakeRegistryNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("left as it is"), std::string::npos) << notices[0];
+    EXPECT_FALSE(HasBrokenCopy(location.strUserHive));
+    SetRegistryLocation(RegistryLocation{});
+    EXPECT_EQ(TablesOf(location.strUserHive), "keys ") << "nothing was added to the file";
+}
+
 }  // namespace
