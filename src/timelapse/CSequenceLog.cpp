@@ -86,6 +86,7 @@ bool CSequenceLog::Read(const std::string& path, CRecordedSequence* sequence, st
 void CSequenceLog::WriteLine(const std::string& text) {
     if (m_fd < 0) return;
     const std::string line = text + "\n";
+    const off_t lineStart = ::lseek(m_fd, 0, SEEK_END);
     size_t written = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(m_fd, line.data() + written, line.size() - written);
@@ -93,6 +94,12 @@ void CSequenceLog::WriteLine(const std::string& text) {
         if (n <= 0) {
             if (m_strWriteError.empty())
                 m_strWriteError = Reason(m_strPath, n < 0 ? errno : ENOSPC);
+            // A line the full disk cut short would run into the next one
+            // written: it is taken back, so the record holds whole lines.
+            if (written > 0 && lineStart >= 0) {
+                const int ignored = ::ftruncate(m_fd, lineStart);  // the error is said already
+                (void)ignored;
+            }
             return;
         }
         written += size_t(n);

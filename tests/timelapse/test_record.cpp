@@ -1,12 +1,14 @@
 // The sequence record: its times, its CSV lines, its file on disk, reading
 // it back, and the summary of what a sequence came to.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "support/CSmallDisk.h"
 #include "support/CTempFolder.h"
 #include "timelapse/CSequenceLog.h"
 #include "timelapse/CsvLine.h"
@@ -222,6 +224,45 @@ TEST(SequenceLog, AFullDiskIsReportedOnceAndTheSequenceGoesOn) {
     log.ShotEnded(Shot(1, kT0, kT0 + 1, kT0 + 4, {"IMG_0001.jpg"}, "saved"));
     EXPECT_EQ(log.WriteError(), first);
     EXPECT_EQ(log.Shots().size(), 1u);
+}
+
+TEST(SequenceLog, OnAFullDiskEveryLineIsWholeOrAbsent) {
+    CTimeZone zone("UTC0");
+    CTempFolder folder;
+    const std::string mount = folder / "disk";
+    CSmallDisk disk(mount, 64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+    const std::string path = mount + "/sequence.csv";
+    CSequenceLog log;
+    std::string error;
+    ASSERT_TRUE(log.Create(path, &error)) << error;
+    log.SequenceStarted({kT0, 1000, 10});
+    disk.Fill();
+    // The record's last page still takes lines; the one that runs past it
+    // meets the full disk part-way.
+    int written = 0;
+    while (written < 1000 && log.WriteError().empty()) {
+        ++written;
+        log.ShotEnded(Shot(written, kT0 + 10 * written, kT0 + 10 * written + 1,
+                           kT0 + 10 * written + 4, {"IMG_0001.jpg"}, "saved"));
+    }
+    EXPECT_NE(log.WriteError().find("No space left on device"), std::string::npos)
+        << log.WriteError();
+    const std::string full = CTempFolder::ReadFile(path);
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full.back(), '\n') << "a line cut short stays in the record";
+
+    // Space again (pictures deleted): the next lines follow the last whole one.
+    ASSERT_EQ(::unlink((mount + "/filler").c_str()), 0);
+    log.ShotEnded(Shot(written + 1, kT0, kT0 + 1, kT0 + 4, {"IMG_0002.jpg"}, "saved"));
+    log.SequenceEnded(kT0 + 10000, "completed");
+    CRecordedSequence back;
+    ASSERT_TRUE(CSequenceLog::Read(path, &back, &error)) << error;
+    ASSERT_EQ(back.shots.size(), size_t(written));
+    for (int i = 0; i + 1 < written; ++i) EXPECT_EQ(back.shots[size_t(i)].nShot, i + 1);
+    EXPECT_EQ(back.shots.back().nShot, written + 1);
+    EXPECT_EQ(back.shots.back().files, std::vector<std::string>{"IMG_0002.jpg"});
+    EXPECT_EQ(back.strEnd, "completed");
 }
 
 TEST(SequenceSummary, CountsDueTakenSavedAndLate) {
