@@ -1,20 +1,25 @@
 #include "timelapse/CheckTimeLapsePlan.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
 namespace {
 
-std::string FormatBytes(long long bytes) {
+// `value` with `decimals` places and a point whatever the C library's
+// numeric locale, which the window's toolkit sets from the user's.
+std::string Fixed(double value, int decimals) {
     char text[32];
+    const auto result =
+        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+std::string FormatBytes(long long bytes) {
     const double kb = double(bytes) / 1024.0;
-    if (kb < 1024.0)
-        std::snprintf(text, sizeof text, "%.0f KB", std::ceil(kb));
-    else if (kb < 1024.0 * 1024.0)
-        std::snprintf(text, sizeof text, "%.1f MB", kb / 1024.0);
-    else
-        std::snprintf(text, sizeof text, "%.2f GB", kb / (1024.0 * 1024.0));
-    return text;
+    if (kb < 1024.0) return Fixed(std::ceil(kb), 0) + " KB";
+    if (kb < 1024.0 * 1024.0) return Fixed(kb / 1024.0, 1) + " MB";
+    return Fixed(kb / (1024.0 * 1024.0), 2) + " GB";
 }
 
 std::string Secs(long long n) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CCommaDecimalLocale.h"
 #include "timelapse/CheckTimeLapsePlan.h"
 #include "timelapse/PlanResume.h"
 
@@ -85,6 +86,25 @@ TEST(PlanCheck, PicturesThatDoNotFitAreSaidForTheDiskAndTheCard) {
     input.nPictureBytes = -1;
     input.nDiskFreeBytes = 0;
     EXPECT_TRUE(CheckTimeLapsePlan(input).warnings.empty());
+}
+
+// The window's toolkit puts the C library's numeric locale on the user's;
+// the sizes in a warning keep their point.
+TEST(PlanCheck, SizesHaveAPointWhateverTheNumericLocale) {
+    CCommaDecimalLocale german;
+    if (!german.Active()) GTEST_SKIP() << german.Why();
+    CPlanInput input = Plan(100, 30, 4);
+    input.nPictureBytes = 3 * kMB / 2;
+    input.nDiskFreeBytes = 10 * 1024 * kMB;
+    input.nCardFreeBytes = 64 * kMB;
+    EXPECT_EQ(CheckTimeLapsePlan(input).warnings,
+              std::vector<std::string>{"The pictures will not fit on the camera's card: 100 shots "
+                                       "of about 1.5 MB need 150.0 MB, 64.0 MB free."});
+    input.nPictureBytes = 110 * kMB;
+    input.nCardFreeBytes = -1;
+    EXPECT_EQ(CheckTimeLapsePlan(input).warnings,
+              std::vector<std::string>{"The pictures will not fit on the disk: 100 shots of about "
+                                       "110.0 MB need 10.74 GB, 10.00 GB free."});
 }
 
 CRecordedShot Recorded(int number, bool released) {
