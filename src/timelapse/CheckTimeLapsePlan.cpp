@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "psdkinc/psModelIndex.h"
+
 namespace {
 
 // `value` with `decimals` places and a point whatever the C library's
@@ -48,8 +50,8 @@ std::string TimingWarning(const CPlanInput& input, const CPlanCheck& check) {
 
 int TypicalShotSeconds(int model) {
     switch (model) {
-        case 1:  // G1: 3.3 million pixels
-        case 3:  // Pro90 IS: 2.6 million pixels
+        case psModelIndex::kG1:       // 3.3 million pixels
+        case psModelIndex::kPro90IS:  // 2.6 million pixels
             return 5;
         default:  // G2 and others: 4 million pixels or more
             return 6;
