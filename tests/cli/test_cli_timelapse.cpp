@@ -204,7 +204,10 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
     CCliWorld world;
     ASSERT_TRUE(world.MakeCameraInstant());
     // Killed after its first shot; 9 s later it is resumed. Shots 2 and 3
-    // (due at 4 and 8) have passed; shot 4 is due at 12.
+    // (due at 4 and 8) have passed; shot 4 is due at 12. The last shot is due
+    // at 28, so a resumed run that is slow to start on a loaded machine still
+    // has shots left to take.
+    const int kShots = 8;
     const std::time_t start = std::time(nullptr) - 9;
     CRecordedShot first;
     first.nShot = 1;
@@ -217,14 +220,14 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
     {
         std::ofstream out(log);
         out << kSequenceRecordHeader << "\n"
-            << FormatStartRow({start, 5, 4}) << "\n"
+            << FormatStartRow({start, kShots, 4}) << "\n"
             << FormatShotRow(first) << "\n";
     }
     const CChildResult run = world.Run({"timelapse", "--resume", log});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     const CRecordedSequence record = ReadRecord(log);
     EXPECT_EQ(record.strEnd, "completed");
-    ASSERT_EQ(record.shots.size(), 5u);
+    ASSERT_EQ(record.shots.size(), size_t(kShots));
     std::time_t resumedAt = 0;
     {
         // The resumption's own line says when it happened.
@@ -238,7 +241,7 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
     }
     ASSERT_NE(resumedAt, 0);
     int taken = 0;
-    for (int n = 2; n <= 5; ++n) {
+    for (int n = 2; n <= kShots; ++n) {
         const CRecordedShot& shot = record.shots[n - 1];
         SCOPED_TRACE(n);
         EXPECT_EQ(shot.nShot, n);
