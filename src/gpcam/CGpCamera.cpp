@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include "gpcam/GpCameraFiles.h"
+#include "gpcam/GpCameraText.h"
 #include "gpcam/GpLibraryLock.h"
 
 namespace gpcam {
@@ -118,6 +121,13 @@ int CGpCamera::GetFile(const std::string& folder, const std::string& name, Camer
     unsigned long size = 0;
     result = gp_file_get_data_and_size(file.get(), &data, &size);
     if (result < GP_OK) return result;
+    if (size > MaxBytesOf(type)) {
+        m_strDetail = "the camera library offered " + std::to_string(size) + " bytes for " +
+                      ShownText(name) + ", more than " + std::to_string(MaxBytesOf(type)) +
+                      " bytes";
+        return GP_ERROR_CORRUPTED_DATA;
+    }
+    if (size > 0 && data == nullptr) return GP_ERROR_CORRUPTED_DATA;
     bytes->assign(reinterpret_cast<const uint8_t*>(data),
                   reinterpret_cast<const uint8_t*>(data) + size);
     return GP_OK;

@@ -1,7 +1,6 @@
 #include "gpcam/CGpDriver.h"
 
 #include <gphoto2/gphoto2-result.h>
-#include <strings.h>
 
 #include <cmath>
 #include <cstring>
@@ -9,6 +8,8 @@
 
 #include "gpcam/CGpCamera.h"
 #include "gpcam/CGpPortTable.h"
+#include "gpcam/GpCameraFiles.h"
+#include "gpcam/GpCameraText.h"
 #include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpNotices.h"
@@ -124,14 +125,6 @@ void SetFocalLength(psReleaseParams* block, const GpKnownModel* model,
     if (model == nullptr) return;
     uint32_t position = zoom ? zoom->nPosition : 0;
     block->nFocalNum = uint16_t(std::lround(FocalLengthAt(*model, position) * 10.0));
-}
-
-bool IsRawName(const std::string& name) {
-    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".CRW") == 0;
-}
-
-bool IsJpegStream(const std::vector<uint8_t>& bytes) {
-    return bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
 std::string Join(const std::vector<std::string>& names) {
@@ -272,7 +265,7 @@ psResult CGpDriver::Identify(psHandle hCamera, psIdentity* identity) {
     *identity = psIdentity{};
     std::string name = ModelWithoutMaker(m_strModel);
     identity->dwModelId = ModelIdFor(name);
-    std::strncpy(identity->szModelName, name.c_str(), sizeof identity->szModelName - 1);
+    CopyToField(name, identity->szModelName, sizeof identity->szModelName);
     if (m_bLost) return kConnectionLost;
 
     std::string owner, firmware, detail;
@@ -289,8 +282,8 @@ psResult CGpDriver::Identify(psHandle hCamera, psIdentity* identity) {
         &detail);
     // Owner and firmware are extras: only a camera that has gone fails this.
     if (IsConnectionLost(result)) return Finish(result, detail);
-    std::strncpy(identity->szOwner, owner.c_str(), sizeof identity->szOwner - 1);
-    std::strncpy(identity->szFirmware, firmware.c_str(), sizeof identity->szFirmware - 1);
+    CopyToField(owner, identity->szOwner, sizeof identity->szOwner);
+    CopyToField(firmware, identity->szFirmware, sizeof identity->szFirmware);
     return 0;
 }
 
@@ -383,8 +376,8 @@ psResult CGpDriver::Release() {
             int r = m_camera->Capture(&path);
             captureDetail = m_camera->TakeDetail();
             if (r >= GP_OK) {
-                std::string folder = path.folder, name = path.name;
-                m_worker->Queue([this, folder, name] { AfterCapture(folder, name); });
+                GpCameraPath file = PathOf(path);
+                m_worker->Queue([this, file] { AfterCapture(file.strFolder, file.strName); });
             } else if (!IsConnectionLost(r)) {
                 // The canon library does not say why a camera refused;
                 // the card's free space does.
@@ -426,7 +419,7 @@ psResult CGpDriver::ShotHandled(uint32_t inSize, const void* inData) {
     if (result >= GP_OK) return 0;
     if (IsConnectionLost(result)) return Finish(result, detail);
     // The pictures are safe on disk; only the card keeps a copy.
-    Notify("Could not delete " + shot->strName +
+    Notify("Could not delete " + ShownText(shot->strName) +
            " from the camera's card: " + TextFromGp(result, detail));
     return 0;
 }
@@ -446,7 +439,8 @@ void CGpDriver::AfterCapture(const std::string& folder, const std::string& name)
     // For a camera library without it libgphoto2 makes up a bare Exif block
     // (no JPEG); then the library's own thumbnail has to do.
     int result = m_camera->GetFile(folder, name, GP_FILE_TYPE_EXIF, &thumbnail, {});
-    if (!IsConnectionLost(result) && (result < GP_OK || !IsJpegStream(thumbnail))) {
+    if (!IsConnectionLost(result) &&
+        (result < GP_OK || !IsJpegStream(thumbnail.data(), thumbnail.size()))) {
         thumbnail.clear();
         result = m_camera->GetFile(folder, name, GP_FILE_TYPE_PREVIEW, &thumbnail, {});
     }
@@ -593,7 +587,8 @@ psResult CGpDriver::FetchFullView(const GpShot& shot, pslStream* sink) {
         &detail, [sink](int percent) { ReportProgress(sink, std::min(percent, 99)); });
     if (result < GP_OK) return Finish(result, detail);
     if (bytes.empty()) {
-        SetLastErrorText("The camera sent an empty picture file (" + shot.strName + ").");
+        SetLastErrorText("The camera sent an empty picture file (" + ShownText(shot.strName) +
+                         ").");
         return kFileDataCorrupt;
     }
     return WriteToSink(sink, bytes);

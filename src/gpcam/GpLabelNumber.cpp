@@ -1,7 +1,7 @@
 #include "gpcam/GpLabelNumber.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace gpcam {
 
@@ -28,7 +28,11 @@ std::optional<double> ReadDecimal(std::string_view text, size_t& pos) {
         pos = start;
         return std::nullopt;
     }
-    return std::strtod(std::string(text.substr(start, pos - start)).c_str(), nullptr);
+    // Not strtod: its decimal point is the locale's, and "2.8" must read as
+    // 2.8 whatever locale the caller runs in.
+    double value = 0.0;
+    std::from_chars(text.data() + start, text.data() + pos, value);
+    return value;
 }
 
 // Reads "/<denominator>" at `pos`.

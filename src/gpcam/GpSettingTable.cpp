@@ -1,9 +1,11 @@
 #include "gpcam/GpSettingTable.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <type_traits>
+
+#include "gpcam/GpWidgets.h"
 
 namespace gpcam {
 
@@ -71,18 +73,15 @@ void SetField(psReleaseParams& b, uint32_t code) {
 
 std::string FNumberLabel(double fNumber) {
     char text[16];
-    std::snprintf(text, sizeof text, "%.1f", fNumber);
-    return text;
+    std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, fNumber, std::chars_format::fixed, 1);
+    return std::string(text, written.ptr);
 }
 
 // "8", "3.2", "0.3" for whole and tenths of seconds, "1/125" below.
 std::string ExposureLabel(double seconds) {
-    char text[16];
-    if (seconds >= 0.3)
-        std::snprintf(text, sizeof text, "%g", seconds);
-    else
-        std::snprintf(text, sizeof text, "1/%d", int(std::lround(1.0 / seconds)));
-    return text;
+    if (seconds >= 0.3) return NumberText(seconds);
+    return "1/" + std::to_string(std::lround(1.0 / seconds));
 }
 
 std::vector<GpChoice> IsoChoices() {

@@ -3,8 +3,8 @@
 #include <gphoto2/gphoto2-result.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <cstring>
 
 namespace gpcam {
 
@@ -20,15 +20,30 @@ bool IsChoiceType(CameraWidgetType type) {
     return type == GP_WIDGET_MENU || type == GP_WIDGET_RADIO;
 }
 
+// A number as strtof reads it in the "C" locale (leading white space and a
+// sign allowed), whatever the caller's locale: the whole text or nothing.
 std::optional<float> ParseFloat(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    float value = std::strtof(text.c_str(), &end);
-    if (end == nullptr || *end != '\0') return std::nullopt;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin != end && std::strchr(" \t\n\v\f\r", *begin) != nullptr) ++begin;
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '+' || *begin == '-')) return std::nullopt;
+    }
+    float value = 0;
+    std::from_chars_result read = std::from_chars(begin, end, value);
+    if (read.ec != std::errc() || read.ptr != end) return std::nullopt;
     return value;
 }
 
 }  // namespace
+
+std::string NumberText(double value) {
+    char text[32];
+    std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, written.ptr);
+}
 
 CameraWidget* FindWidget(CameraWidget* root, std::initializer_list<const char*> names) {
     if (root == nullptr) return nullptr;
@@ -56,9 +71,7 @@ std::optional<std::string> WidgetText(CameraWidget* widget) {
     if (type == GP_WIDGET_RANGE) {
         float value = 0;
         if (gp_widget_get_value(widget, &value) != GP_OK) return std::nullopt;
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-        return std::string(text);
+        return NumberText(static_cast<double>(value));
     }
     return std::nullopt;
 }

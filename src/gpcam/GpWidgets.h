@@ -33,6 +33,9 @@ bool WidgetAccepts(CameraWidget* widget, const std::string& value);
 // Sets the value from text when the widget accepts it and it differs from
 // the current one. Returns true when the widget was changed.
 bool SetWidgetText(CameraWidget* widget, const std::string& value);
+// A number as printf's "%g" writes it in the "C" locale (a point, never the
+// locale's comma), as the labels of libgphoto2's camera libraries read.
+std::string NumberText(double value);
 // The range of a range widget.
 bool WidgetRange(CameraWidget* widget, float* minimum, float* maximum);
 

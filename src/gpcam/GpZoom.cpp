@@ -15,11 +15,15 @@ CameraWidget* ZoomWidget(CameraWidget* root) {
     return FindWidget(root, {"zoom"});
 }
 
+// A position as the zoom word holds it: rounded, within its 16 bits.
+uint32_t WordPosition(double position) {
+    return uint32_t(std::lround(std::clamp(position, 0.0, double(kMaxZoomPosition))));
+}
+
 uint32_t MaximumOf(CameraWidget* widget, uint32_t modelMaximum) {
     float minimum = 0, maximum = 0;
-    if (WidgetRange(widget, &minimum, &maximum) && maximum >= 0)
-        return uint32_t(std::lround(maximum));
-    return modelMaximum;
+    if (WidgetRange(widget, &minimum, &maximum) && maximum >= 0) return WordPosition(maximum);
+    return std::min(modelMaximum, kMaxZoomPosition);
 }
 
 }  // namespace
@@ -29,8 +33,12 @@ std::optional<GpZoomState> ReadZoom(CameraWidget* root, uint32_t modelMaximum) {
     std::optional<std::string> text = WidgetText(widget);
     if (!text) return std::nullopt;
     std::optional<double> position = ParseLabelNumber(*text);
-    if (!position || *position < 0) return std::nullopt;
-    return GpZoomState{uint32_t(std::lround(*position)), MaximumOf(widget, modelMaximum)};
+    if (!position || !(*position >= 0)) return std::nullopt;
+    // A library may show a position past the lens's last one (or past what
+    // the word can carry); the program is told the nearest it can use.
+    uint32_t maximum = MaximumOf(widget, modelMaximum);
+    uint32_t at = WordPosition(*position);
+    return GpZoomState{maximum > 0 ? std::min(at, maximum) : at, maximum};
 }
 
 bool WriteZoom(CameraWidget* root, uint32_t position, uint32_t modelMaximum, bool* changed) {

@@ -11,9 +11,12 @@
 
 namespace gpcam {
 
+// The zoom word carries a position and the largest one in 16 bits each.
+constexpr uint32_t kMaxZoomPosition = 0xFFFF;
+
 struct GpZoomState {
-    uint32_t nPosition;
-    uint32_t nMaximum;  // 0 when neither the widget nor the model tells
+    uint32_t nPosition;  // at most nMaximum when that is known
+    uint32_t nMaximum;   // 0 when neither the widget nor the model tells
 };
 
 // nullopt when the camera has no zoom widget or its value is no number.

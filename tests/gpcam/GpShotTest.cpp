@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "GpTestSupport.h"
+#include "gpcam/GpCameraFiles.h"
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpNotices.h"
 #include "gpcam/GpResult.h"
@@ -104,6 +105,28 @@ TEST_F(GpShotTest, AJpegShotAnnouncesAndDeliversBothPictures) {
     EXPECT_EQ(fullSink.progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(fullSink.progress.begin(), fullSink.progress.end()));
     EXPECT_TRUE(camera.Saw("capture /DCIM/100CANON/IMG_0001.JPG"));
+}
+
+// A "thumbnail" larger than any real one is not kept with the shot: the
+// shot goes on without one and its picture arrives whole.
+TEST_F(GpShotTest, AnOversizedThumbnailIsDroppedAndThePictureStillArrives) {
+    std::vector<uint8_t> huge(size_t(gpcam::kMaxThumbnailBytes) + 1, 0);
+    huge[0] = 0xFF;
+    huge[1] = 0xD8;
+    camera.Serve("thumb.jpg", huge);
+    ConnectInReleaseMode();
+    Shoot(3);
+
+    const std::vector<gptest::RecordedEvent>& events = connection.events;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].code, kFullView);
+    CMemorySink thumbSink(psProgressMode::kNone);
+    EXPECT_NE(connection.GetReleaseData(psEvent::kDataThumbnail, events[1].data.dw[0], thumbSink),
+              0u);
+    CMemorySink fullSink;
+    ASSERT_EQ(connection.GetReleaseData(psEvent::kDataFullView, events[1].data.dw[0], fullSink),
+              0u);
+    EXPECT_EQ(fullSink.bytes, full);
 }
 
 TEST_F(GpShotTest, ARawShotDeliversTheThmAndTheCrw) {
