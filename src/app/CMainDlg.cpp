@@ -21,6 +21,7 @@
 #include "app/CQtFolderPicker.h"
 #include "app/CQtMessageBox.h"
 #include "app/CShootingControlsView.h"
+#include "app/CShotInputFilter.h"
 #include "app/CSystemMenu.h"
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
@@ -69,6 +70,7 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
 
     CreateControls();
     ConnectHandlers();
+    m_pShotInput = new CShotInputFilter(*this, m_pConnect);
     m_pSystemMenu = &InstallSystemMenu(*this);
     m_pExtras = new CMainWindowExtras(*this);
     setWindowIcon(CAppIcon::Create());
@@ -248,6 +250,7 @@ void CMainDlg::ReportError(const std::string& text) {
 void CMainDlg::OnShotFinished(const std::string&, const std::string& summary,
                               const std::string& error) {
     // The controller has ended the shot and kept its attributes.
+    m_pShotInput->OnShotEnded();
     if (m_pTimeLapseDlg) m_pTimeLapseDlg->ShotEnded(error);
     m_pProgress->setValue(0);
     if (error.empty()) {
@@ -303,6 +306,10 @@ void CMainDlg::SetTransferProgress(int percent) {
     m_pProgress->setValue(std::clamp(percent, 0, 100));
     // The transfer runs on this thread: paint now, not when it is over.
     m_pProgress->repaint();
+}
+
+bool CMainDlg::DropsInput() const {
+    return m_pShotInput->IsDropping();
 }
 
 void CMainDlg::ConnectIfNeeded() {
@@ -393,10 +400,12 @@ void CMainDlg::CloseIfWaiting() {
 }
 
 void CMainDlg::OnShotStarted() {
+    m_pShotInput->OnShotStarted();
     m_pSummary->clear();
 }
 
 void CMainDlg::OnShotAbandoned() {
+    m_pShotInput->OnShotEnded();
     m_pProgress->setValue(0);
     CloseIfWaiting();
 }

@@ -23,6 +23,7 @@ class CHistogramDlg;
 class CMainWindowExtras;
 class CMoreSettingsDlg;
 class CShootingControlsView;
+class CShotInputFilter;
 class CSystemMenu;
 class CTimeLapseDlg;
 class IFolderPicker;
@@ -71,6 +72,9 @@ public:
 
     // ITimeLapseHost.
     bool IsBusy() const override { return m_controller.IsBusy(); }
+    // True while the user's clicks and keys on the window are dropped: from
+    // a shot's start until what was queued at its end has gone.
+    bool DropsInput() const;
     bool IsConnected() const override { return m_controller.IsConnected(); }
     void DoRelease() override { OnRelease(); }
     void ConnectIfNeeded() override;
@@ -205,7 +209,8 @@ private:
     CShootingController m_controller{*this, *m_pMessageBox, &m_windowHandle};
 
     std::unique_ptr<CShootingControlsView> m_pControls;
-    CSystemMenu* m_pSystemMenu = nullptr;  // a child of the window
+    CSystemMenu* m_pSystemMenu = nullptr;      // a child of the window
+    CShotInputFilter* m_pShotInput = nullptr;  // a child of the window
     QPushButton* m_pRelease = nullptr;
     QPushButton* m_pConnect = nullptr;
     QPushButton* m_pAttributes = nullptr;

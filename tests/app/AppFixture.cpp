@@ -1,5 +1,8 @@
 #include "AppFixture.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "app/CMainDlg.h"
 
 AppFixture::AppFixture() = default;
@@ -21,7 +24,21 @@ void AppFixture::CloseMainDlg() {
 }
 
 void AppFixture::WaitUntilIdle() {
-    ASSERT_TRUE(PumpUntil([this] { return !m_pMainDlg->IsBusy(); })) << "the shot never ended";
+    // Until the input queued during the shot has been dropped too: a click
+    // after this is the user's next one.
+    ASSERT_TRUE(PumpUntil([this] { return !m_pMainDlg->IsBusy() && !m_pMainDlg->DropsInput(); }))
+        << "the shot never ended";
+}
+
+std::vector<std::string> AppFixture::ShotFiles() const {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    const std::string folder = HomePath("V1Azudar/2001/07");
+    if (!fs::exists(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void ConnectedAppFixture::SetUp() {

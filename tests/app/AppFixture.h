@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CScriptedFolderPicker.h"
 #include "app/CMainDlg.h"
@@ -25,8 +27,11 @@ protected:
     // Destroys the main window, which writes the settings store.
     void CloseMainDlg();
 
-    // Runs posted camera work until the shot in progress has ended.
+    // Runs posted camera work until the shot in progress has ended and the
+    // input queued meanwhile is gone.
     void WaitUntilIdle();
+    // Names of the files in the folder the shots of 15 July 2001 go to, sorted.
+    std::vector<std::string> ShotFiles() const;
 
     CScriptedFolderPicker m_folderPicker;
     std::unique_ptr<CMainDlg> m_pMainDlg;

@@ -42,14 +42,6 @@ protected:
     void Click(int id) const {
         QTest::mouseClick(Control<QAbstractButton>(*m_pMainDlg, id), Qt::LeftButton);
     }
-    std::vector<std::string> ShotFiles() const {
-        std::vector<std::string> names;
-        if (!fs::exists(HomePath(kShotFolder))) return names;
-        for (const auto& entry : fs::directory_iterator(HomePath(kShotFolder)))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // True when the picture area shows something other than white.
     bool PictureShown() const {
         const QPixmap* picture = m_pMainDlg->Picture();
@@ -330,6 +322,7 @@ TEST_F(MainDlgShotTest, CameraRefusingTheSettingsIsReportedAndReleaseWorksAfter)
     EXPECT_FALSE(m_pMainDlg->Camera()->IsPreview());
 
     simcam::Faults().FailCommand(psCommand::kSetReleaseParams, 0);
+    WaitUntilIdle();  // as a user's next click comes after the window is idle again
     Click(kIdRelease);
     WaitUntilIdle();
     EXPECT_EQ(ShotFiles(), std::vector<std::string>{"IMG_0001.jpg"});
