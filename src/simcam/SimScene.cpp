@@ -9,9 +9,13 @@
 #include <system_error>
 #include <thread>
 
+#include "simcam/SimLanes.h"
+
 namespace simcam {
 
 namespace {
+
+using namespace lanes;
 
 struct Rgb {
     float r, g, b;
@@ -94,11 +98,14 @@ float Horizon(float x) {
     return 0.05f - 0.06f * std::exp(-t * t);
 }
 
-float GroundDistance(float belowHorizon) {
-    return 3.0f / std::max(belowHorizon, 0.01f);
+// Distance to the ground `belowHorizon` under the horizon.
+F4 GroundDistance(F4 belowHorizon) {
+    return 3.0f / Max(belowHorizon, Splat(0.01f));
 }
 
-uint32_t Hash(uint32_t x) {
+// For one integer or four lanes of them.
+template <typename Word>
+Word Hash(Word x) {
     x ^= x >> 16;
     x *= 0x7feb352dU;
     x ^= x >> 15;
@@ -107,18 +114,53 @@ uint32_t Hash(uint32_t x) {
     return x;
 }
 
-float Hash01(int32_t x, int32_t y) {
-    return float(Hash(uint32_t(x) * 0x9E3779B1u ^ Hash(uint32_t(y)))) / 4294967296.0f;
-}
+// The random values at the corners of a noise cell, (x, y), (x + 1, y),
+// (x, y + 1) and (x + 1, y + 1), for the cell last asked for: neighbouring
+// pixels mostly lie in the same cell.
+class NoiseCorners {
+public:
+    const std::array<float, 4>& At(int32_t x, int32_t y) {
+        if (m_bValid && x == m_x && y == m_y) return m_corners;
+        if (!m_bValid || y != m_y) {
+            m_row = Hash(uint32_t(y));
+            m_nextRow = Hash(uint32_t(y) + 1u);
+        }
+        m_bValid = true;
+        m_x = x;
+        m_y = y;
+        m_corners = {Value(uint32_t(x), m_row), Value(uint32_t(x) + 1u, m_row),
+                     Value(uint32_t(x), m_nextRow), Value(uint32_t(x) + 1u, m_nextRow)};
+        return m_corners;
+    }
 
-float ValueNoise(float x, float y) {
-    float fx = std::floor(x), fy = std::floor(y);
-    int32_t ix = int32_t(fx), iy = int32_t(fy);
-    float tx = x - fx, ty = y - fy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    float a = Hash01(ix, iy), b = Hash01(ix + 1, iy);
-    float c = Hash01(ix, iy + 1), d = Hash01(ix + 1, iy + 1);
+private:
+    static float Value(uint32_t x, uint32_t hashedY) {
+        return float(Hash(x * 0x9E3779B1u ^ hashedY)) / 4294967296.0f;
+    }
+
+    bool m_bValid = false;
+    int32_t m_x = 0, m_y = 0;
+    uint32_t m_row = 0, m_nextRow = 0;
+    std::array<float, 4> m_corners{};
+};
+
+// Smooth noise between random values at whole coordinates, in the lanes
+// that `wanted` marks (the others hold 0).
+F4 ValueNoise(F4 x, F4 y, I4 wanted, NoiseCorners& corners) {
+    F4 fx = Floor(x), fy = Floor(y);
+    I4 ix = ToInt(fx), iy = ToInt(fy);
+    F4 tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3.0f - 2.0f * tx);
+    ty = ty * ty * (3.0f - 2.0f * ty);
+    F4 a{}, b{}, c{}, d{};
+    for (int lane = 0; lane < kLanes; ++lane) {
+        if (!wanted[lane]) continue;
+        const std::array<float, 4>& at = corners.At(ix[lane], iy[lane]);
+        a[lane] = at[0];
+        b[lane] = at[1];
+        c[lane] = at[2];
+        d[lane] = at[3];
+    }
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
@@ -216,8 +258,6 @@ struct RenderPlan {
     float fTexture;
     float fSaturation;
     float fNoise;  // uniform noise half-width in 8-bit levels
-    // The noise for each of the 1024 values of a pixel's 10-bit hash.
-    std::array<float, 1024> noise;
     double dFocalMm, dFocusMm, dFNumber;
     double dBlurScale;  // the part of the circle of confusion that is the same at every distance
     std::vector<uint8_t> tone;
@@ -247,9 +287,8 @@ float SigmaScene(const RenderPlan& plan, double distanceM) {
 
 // The pixels along an axis whose centre lies within `reach` of `centre`
 // (positions rise with the index, so they are one run).
-PixelSpan SpanWithin(const std::vector<float>& positions, float centre, float reach) {
+PixelSpan SpanWithin(const std::vector<float>& positions, int count, float centre, float reach) {
     PixelSpan span;
-    int count = int(positions.size());
     while (span.nFirst < count && std::abs(positions[span.nFirst] - centre) > reach) ++span.nFirst;
     span.nEnd = span.nFirst;
     while (span.nEnd < count && !(std::abs(positions[span.nEnd] - centre) > reach)) ++span.nEnd;
@@ -264,13 +303,21 @@ void PlanPixels(RenderPlan& plan) {
         plan.columnX25.push_back(x * 25.0f);
         plan.horizon.push_back(Horizon(x));
     }
+    // Whole lanes: the last column again, worked on but never written.
+    while (plan.columnX.size() % kLanes != 0) {
+        plan.columnX.push_back(plan.columnX.back());
+        plan.columnX25.push_back(plan.columnX25.back());
+        plan.horizon.push_back(plan.horizon.back());
+    }
     for (int py = 0; py < plan.nHeight; ++py)
         plan.rowY.push_back(kCentreY + ((py + 0.5f) / plan.nHeight * 2 - 1) * halfH);
     const std::vector<Shape>& shapes = SceneShapes();
     for (size_t i = 0; i < shapes.size(); ++i) {
         float reach = 2 * plan.shapeSigma[i];
-        plan.shapeColumns.push_back(SpanWithin(plan.columnX, shapes[i].cx, shapes[i].hx + reach));
-        plan.shapeRows.push_back(SpanWithin(plan.rowY, shapes[i].cy, shapes[i].hy + reach));
+        plan.shapeColumns.push_back(
+            SpanWithin(plan.columnX, plan.nWidth, shapes[i].cx, shapes[i].hx + reach));
+        plan.shapeRows.push_back(
+            SpanWithin(plan.rowY, plan.nHeight, shapes[i].cy, shapes[i].hy + reach));
     }
 }
 
@@ -290,8 +337,6 @@ RenderPlan MakePlan(const SceneSettings& scene, int width, int height) {
     plan.fTexture = scene.nSharpness > 0 ? 1.3f : scene.nSharpness < 0 ? 0.7f : 1.0f;
     plan.fSaturation = scene.nSaturation > 0 ? 1.35f : scene.nSaturation < 0 ? 0.7f : 1.0f;
     plan.fNoise = float(1.2 * std::sqrt(scene.nIso / 100.0));
-    for (size_t i = 0; i < plan.noise.size(); ++i)
-        plan.noise[i] = (float(i) / 1023.0f * 2 - 1) * plan.fNoise;
     plan.dFocalMm = std::max(scene.dFocalMm, 1.0);
     plan.dFocusMm = scene.dSubjectDistanceM * 1000.0;
     plan.dFNumber = std::max(scene.dFNumber, 1.0);
@@ -305,30 +350,21 @@ RenderPlan MakePlan(const SceneSettings& scene, int width, int height) {
     return plan;
 }
 
-float FlashLight(const RenderPlan& plan, float distanceM) {
-    if (plan.fFlashAt1m == 0) return 0;
-    return std::min(4.0f, plan.fFlashAt1m / (distanceM * distanceM));
-}
-
-// Coverage of a shape at a point within its reach (the plan's spans): 1
-// inside, 0 outside, a ramp two sigmas wide across the edge.
-float Coverage(const Shape& shape, float sigma, float x, float y) {
-    float dx = std::abs(x - shape.cx), dy = std::abs(y - shape.cy);
-    float sd;
-    if (shape.kind == ShapeKind::Circle) {
-        sd = std::sqrt(dx * dx + dy * dy) - shape.hx;
-    } else {
-        float qx = dx - shape.hx, qy = dy - shape.hy;
-        float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) +
-                                  std::max(qy, 0.0f) * std::max(qy, 0.0f));
-        sd = outside + std::min(std::max(qx, qy), 0.0f);
-    }
-    return std::clamp(0.5f - sd / (2 * sigma), 0.0f, 1.0f);
-}
-
-struct Sample {
-    Rgb colour;
-    float fDistanceM;  // 0 for the sky, which no flash reaches
+// The working arrays of one band of rows, one value per pixel of a row
+// (padded to whole lanes).
+struct RowBuffers {
+    std::vector<float> r, g, b;                // the scene's colour (reflectance)
+    std::vector<float> distance;               // metres to what the pixel shows, 0 for the sky
+    std::vector<int32_t> toneR, toneG, toneB;  // tone curve indices
+    NoiseCorners corners;
+    explicit RowBuffers(size_t padded)
+        : r(padded),
+          g(padded),
+          b(padded),
+          distance(padded),
+          toneR(padded),
+          toneG(padded),
+          toneB(padded) {}
 };
 
 // What lies on one row: the clouds it crosses and the shapes that reach it.
@@ -338,111 +374,215 @@ struct RowPlan {
     std::vector<size_t> shapes;  // far to near
 };
 
-RowPlan PlanRow(const RenderPlan& plan, int py) {
-    RowPlan row{plan.rowY[size_t(py)], {}, {}};
+void PlanRow(const RenderPlan& plan, int py, RowPlan& row) {
+    row.y = plan.rowY[size_t(py)];
+    row.clouds.clear();
+    row.shapes.clear();
     for (const Cloud& cloud : kClouds) {
         float cy = (row.y - cloud.cy) / cloud.ry;
         if (cy * cy < 1) row.clouds.push_back(&cloud);  // elsewhere r2 >= cy * cy >= 1
     }
     for (size_t i = 0; i < plan.shapeRows.size(); ++i)
         if (plan.shapeRows[i].Contains(py)) row.shapes.push_back(i);
-    return row;
 }
 
-Sample Background(const RenderPlan& plan, const RowPlan& row, int px) {
-    float x = plan.columnX[size_t(px)], y = row.y;
-    float horizon = plan.horizon[size_t(px)];
-    float below = y - horizon;
+// Circle of confusion in pixels for subjects at `distanceM`, as BlurPx.
+F4 BlurPxLanes(const RenderPlan& plan, F4 distanceM) {
+    auto blur = [&plan](D2 d) {
+        d *= 1000.0;
+        D2 coc = plan.dBlurScale * Abs(d - plan.dFocusMm) / d;
+        return coc / kSensorWidthMm * double(plan.nWidth);
+    };
+    return ToFloat(blur(LowToDouble(distanceM)), blur(HighToDouble(distanceM)));
+}
+
+// Grass whose texture shrinks with distance and fades where it would be
+// finer than a pixel or lies out of focus; its distance in `distance`.
+void Grass(const RenderPlan& plan, F4 below, int px, NoiseCorners& corners, F4 grass[3],
+           F4& distance) {
+    F4 depth = Max(below, Splat(0.004f));
+    distance = GroundDistance(depth);
+    F4 cellsPerPx = 25.0f / (depth * depth) * plan.fPixel;
+    F4 fade = Clamp(1.0f - cellsPerPx * 2.0f, 0.0f, 1.0f);
+    F4 t = Splat(1.0f);
+    if (Any(fade > 0.0f)) {
+        // Where the fade is 0 the amplitude is 0 and t stays 1.
+        F4 blur = BlurPxLanes(plan, distance);
+        F4 amplitude = fade / (1.0f + blur * cellsPerPx) * plan.fTexture;
+        I4 textured = amplitude > 0.0f;
+        F4 x = Load(&plan.columnX25[size_t(px)]) / depth;
+        F4 n = ValueNoise(x, 25.0f / depth, textured, corners) - 0.5f;
+        t = Select(textured, 1.0f + 0.6f * n * amplitude, t);
+    }
+    grass[0] = 0.12f * t;
+    grass[1] = 0.28f * t;
+    grass[2] = 0.08f * t;
+}
+
+// Sky, clouds and ground for four pixels of a row from `px` on.
+void Background(const RenderPlan& plan, const RowPlan& row, int px, RowBuffers& out) {
+    F4 x = Load(&plan.columnX[size_t(px)]);
+    F4 horizon = Load(&plan.horizon[size_t(px)]);
+    F4 below = row.y - horizon;
     // Sky: deeper blue towards the top, a few soft clouds.
-    float up = std::clamp((horizon - y) / 1.2f, 0.0f, 1.0f);
-    Rgb sky = {0.62f - 0.30f * up, 0.72f - 0.22f * up, 0.88f};
+    F4 up = Clamp((horizon - row.y) / 1.2f, 0.0f, 1.0f);
+    F4 sky[3] = {0.62f - 0.30f * up, 0.72f - 0.22f * up, Splat(0.88f)};
     for (const Cloud* cloud : row.clouds) {
-        float cx = (x - cloud->cx) / cloud->rx, cy = (y - cloud->cy) / cloud->ry;
-        float r2 = cx * cx + cy * cy;
-        if (r2 < 1) {
-            float c = (1 - r2) * (1 - r2);
-            sky = {sky.r + (0.86f - sky.r) * c, sky.g + (0.86f - sky.g) * c,
-                   sky.b + (0.90f - sky.b) * c};
-        }
+        F4 cx = (x - cloud->cx) / cloud->rx;
+        float cy = (row.y - cloud->cy) / cloud->ry;
+        F4 r2 = cx * cx + cy * cy;
+        I4 inside = r2 < 1.0f;
+        if (!Any(inside)) continue;
+        F4 c = (1.0f - r2) * (1.0f - r2);
+        sky[0] = Select(inside, sky[0] + (0.86f - sky[0]) * c, sky[0]);
+        sky[1] = Select(inside, sky[1] + (0.86f - sky[1]) * c, sky[1]);
+        sky[2] = Select(inside, sky[2] + (0.90f - sky[2]) * c, sky[2]);
     }
-    float groundCover = std::clamp(0.5f + below / (2 * plan.fSkySigma), 0.0f, 1.0f);
-    if (groundCover <= 0) return {sky, 0};
-    // Grass whose texture shrinks with distance and fades where it would
-    // be finer than a pixel or lies out of focus.
-    float depth = std::max(below, 0.004f);
-    float distance = GroundDistance(depth);
-    float cellsPerPx = 25.0f / (depth * depth) * plan.fPixel;
-    float blur = BlurPx(plan, distance);
-    float amplitude =
-        std::clamp(1.0f - cellsPerPx * 2, 0.0f, 1.0f) / (1.0f + blur * cellsPerPx) * plan.fTexture;
-    float n =
-        amplitude > 0 ? ValueNoise(plan.columnX25[size_t(px)] / depth, 25.0f / depth) - 0.5f : 0.0f;
-    float t = 1.0f + 0.6f * n * amplitude;
-    Rgb grass = {0.12f * t, 0.28f * t, 0.08f * t};
-    if (groundCover >= 1) return {grass, distance};
-    return {{sky.r + (grass.r - sky.r) * groundCover, sky.g + (grass.g - sky.g) * groundCover,
-             sky.b + (grass.b - sky.b) * groundCover},
-            groundCover > 0.5f ? distance : 0};
+    F4 groundCover = Clamp(0.5f + below / (2 * plan.fSkySigma), 0.0f, 1.0f);
+    F4 colour[3] = {sky[0], sky[1], sky[2]};
+    F4 distance = Splat(0.0f);
+    I4 ground = groundCover > 0.0f;
+    if (Any(ground)) {
+        F4 grass[3], grassDistance;
+        Grass(plan, below, px, out.corners, grass, grassDistance);
+        I4 solid = groundCover >= 1.0f;
+        for (int c = 0; c < 3; ++c) {
+            F4 blend = sky[c] + (grass[c] - sky[c]) * groundCover;
+            colour[c] = Select(ground, Select(solid, grass[c], blend), sky[c]);
+        }
+        I4 far = ground & (solid | (groundCover > 0.5f));
+        distance = Select(far, grassDistance, distance);
+    }
+    Store(&out.r[size_t(px)], colour[0]);
+    Store(&out.g[size_t(px)], colour[1]);
+    Store(&out.b[size_t(px)], colour[2]);
+    Store(&out.distance[size_t(px)], distance);
 }
 
-Sample SceneAt(const RenderPlan& plan, const RowPlan& row, int px) {
-    Sample sample = Background(plan, row, px);
-    const std::vector<Shape>& shapes = SceneShapes();
-    float x = plan.columnX[size_t(px)], y = row.y;
-    for (size_t i : row.shapes) {
-        if (!plan.shapeColumns[i].Contains(px)) continue;
-        const Shape& shape = shapes[i];
-        float cover = Coverage(shape, plan.shapeSigma[i], x, y);
-        if (cover <= 0) continue;
-        Rgb c = shape.colour;
-        if (shape.bShaded) {
-            float light =
-                1.15f - 0.6f * std::clamp((y - shape.cy) / shape.hy * 0.5f + 0.5f, 0.f, 1.f);
-            c = {c.r * light, c.g * light, c.b * light};
-        }
-        Rgb& s = sample.colour;
-        s = {s.r + (c.r - s.r) * cover, s.g + (c.g - s.g) * cover, s.b + (c.b - s.b) * cover};
-        if (cover > 0.5f) sample.fDistanceM = shape.fDistanceM;
-    }
-    return sample;
+// Signed distance from the edge of a shape for four pixels at `x` (scene
+// units, negative inside).
+F4 EdgeDistance(const Shape& shape, F4 x, float y) {
+    F4 dx = Abs(x - shape.cx);
+    float dy = std::abs(y - shape.cy);
+    if (shape.kind == ShapeKind::Circle) return Sqrt(dx * dx + dy * dy) - shape.hx;
+    F4 qx = dx - shape.hx;
+    float qy = dy - shape.hy;
+    F4 outsideX = Max(qx, Splat(0.0f));
+    float outsideY = std::max(qy, 0.0f);
+    F4 outside = Sqrt(outsideX * outsideX + outsideY * outsideY);
+    return outside + Min(Max(qx, Splat(qy)), Splat(0.0f));
 }
 
-uint8_t Tone(const RenderPlan& plan, float linear) {
-    if (linear <= 0) return plan.tone[0];
-    float root = std::sqrt(std::min(linear, kToneMax) / kToneMax);
-    return plan.tone[size_t(int(root * (kToneSteps - 1)))];  // 0 <= root <= 1
+// Lays one shape over the row within the columns it reaches: 1 inside, 0
+// outside, a ramp two sigmas wide across the edge.
+void Cover(const RenderPlan& plan, size_t index, float y, RowBuffers& out) {
+    const Shape& shape = SceneShapes()[index];
+    const PixelSpan span = plan.shapeColumns[index];
+    Rgb c = shape.colour;
+    if (shape.bShaded) {
+        float light = 1.15f - 0.6f * std::clamp((y - shape.cy) / shape.hy * 0.5f + 0.5f, 0.f, 1.f);
+        c = {c.r * light, c.g * light, c.b * light};
+    }
+    const float ramp = 2 * plan.shapeSigma[index];
+    for (int px = span.nFirst / kLanes * kLanes; px < span.nEnd; px += kLanes) {
+        I4 column = I4{px, px + 1, px + 2, px + 3};
+        I4 within = (column >= span.nFirst) & (column < span.nEnd);
+        F4 sd = EdgeDistance(shape, Load(&plan.columnX[size_t(px)]), y);
+        F4 cover = Clamp(0.5f - sd / ramp, 0.0f, 1.0f);
+        I4 covered = within & (cover > 0.0f);
+        if (!Any(covered)) continue;
+        size_t at = size_t(px);
+        F4 r = Load(&out.r[at]), g = Load(&out.g[at]), b = Load(&out.b[at]);
+        Store(&out.r[at], Select(covered, r + (c.r - r) * cover, r));
+        Store(&out.g[at], Select(covered, g + (c.g - g) * cover, g));
+        Store(&out.b[at], Select(covered, b + (c.b - b) * cover, b));
+        F4 distance = Load(&out.distance[at]);
+        Store(&out.distance[at],
+              Select(covered & (cover > 0.5f), Splat(shape.fDistanceM), distance));
+    }
+}
+
+// Index into the tone curve for linear values: by the square root, so
+// shadows get as many steps as highlights.
+I4 ToneIndex(F4 linear) {
+    I4 dark = linear <= 0.0f;
+    F4 root = Sqrt(Select(dark, Splat(0.0f), Min(linear, Splat(kToneMax))) / kToneMax);
+    return Select(dark, I4{}, ToInt(root * float(kToneSteps - 1)));  // 0 <= root <= 1
+}
+
+// Exposure (with the flash's light on what it reaches) and white balance
+// for four pixels: their tone curve indices.
+void Expose(const RenderPlan& plan, int px, RowBuffers& buf) {
+    size_t at = size_t(px);
+    F4 light = Splat(plan.fGain);
+    if (plan.fFlashAt1m != 0) {
+        F4 d = Load(&buf.distance[at]);
+        F4 flash = Min(Splat(4.0f), plan.fFlashAt1m / (d * d));
+        light = Select(d > 0.0f, plan.fGain + flash, light);
+    }
+    Store(&buf.toneR[at], ToneIndex(Load(&buf.r[at]) * plan.wb.r * light));
+    Store(&buf.toneG[at], ToneIndex(Load(&buf.g[at]) * plan.wb.g * light));
+    Store(&buf.toneB[at], ToneIndex(Load(&buf.b[at]) * plan.wb.b * light));
 }
 
 // std::lround(v) clamped to 0..255, without the library call: inside the
 // range, v minus its integer part is exact, so halves round away from zero
 // exactly as lround does.
-uint8_t ToByte(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    int whole = int(v);
-    return uint8_t(whole + (v - float(whole) >= 0.5f ? 1 : 0));
+I4 ToByte(F4 v) {
+    I4 positive = v > 0.0f, top = v >= 255.0f;
+    F4 inside = Select(positive & ~top, v, Splat(0.0f));
+    I4 whole = ToInt(inside);
+    I4 rounded = whole - ((inside - ToFloat(whole)) >= 0.5f);  // a true lane is -1
+    return Select(top, I4{255, 255, 255, 255}, rounded);
+}
+
+F4 Gather(const uint8_t* table, const int32_t* index) {
+    return ToFloat(I4{table[index[0]], table[index[1]], table[index[2]], table[index[3]]});
+}
+
+// The noise for ten bits of a pixel's hash: uniform, fNoise either side of
+// 0, in 1024 steps (worked out in place: cheaper than looking it up).
+F4 Noise(const RenderPlan& plan, U4 bits) {
+    return (ToFloat(I4(bits)) / 1023.0f * 2.0f - 1.0f) * plan.fNoise;
+}
+
+// Tones, saturation and the sensor's noise for four pixels from `px` on;
+// `count` of them are written to the row.
+void Develop(const RenderPlan& plan, int py, int px, const RowBuffers& buf, int count,
+             uint8_t* row) {
+    size_t at = size_t(px);
+    F4 r = Gather(plan.tone.data(), &buf.toneR[at]);
+    F4 g = Gather(plan.tone.data(), &buf.toneG[at]);
+    F4 b = Gather(plan.tone.data(), &buf.toneB[at]);
+    F4 luma = 0.299f * r + 0.587f * g + 0.114f * b;
+    r = luma + (r - luma) * plan.fSaturation;
+    g = luma + (g - luma) * plan.fSaturation;
+    b = luma + (b - luma) * plan.fSaturation;
+    U4 column = U4{0, 1, 2, 3} + uint32_t(px);
+    U4 h = Hash(uint32_t(py) * 0x01000193u ^ column * 0x9E3779B1u);
+    I4 bytes[3] = {ToByte(r + Noise(plan, h & 0x3FFu)), ToByte(g + Noise(plan, (h >> 10) & 0x3FFu)),
+                   ToByte(b + Noise(plan, (h >> 20) & 0x3FFu))};
+    uint8_t* out = row + at * 3;
+    if (count == kLanes) {
+        for (int i = 0; i < kLanes; ++i)
+            for (int c = 0; c < 3; ++c) out[i * 3 + c] = uint8_t(bytes[c][i]);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c) out[i * 3 + c] = uint8_t(bytes[c][i]);
 }
 
 void RenderRows(const RenderPlan& plan, int firstRow, int endRow, uint8_t* out) {
+    RowBuffers buf(plan.columnX.size());
+    RowPlan rowPlan;
     for (int py = firstRow; py < endRow; ++py) {
-        const RowPlan rowPlan = PlanRow(plan, py);
+        PlanRow(plan, py, rowPlan);
+        for (int px = 0; px < plan.nWidth; px += kLanes) Background(plan, rowPlan, px, buf);
+        for (size_t i : rowPlan.shapes) Cover(plan, i, rowPlan.y, buf);
+        for (int px = 0; px < plan.nWidth; px += kLanes) Expose(plan, px, buf);
         uint8_t* row = out + size_t(py) * plan.nWidth * 3;
-        for (int px = 0; px < plan.nWidth; ++px) {
-            Sample sample = SceneAt(plan, rowPlan, px);
-            float light = plan.fGain;
-            if (sample.fDistanceM > 0) light += FlashLight(plan, sample.fDistanceM);
-            float r = Tone(plan, sample.colour.r * plan.wb.r * light);
-            float g = Tone(plan, sample.colour.g * plan.wb.g * light);
-            float b = Tone(plan, sample.colour.b * plan.wb.b * light);
-            float luma = 0.299f * r + 0.587f * g + 0.114f * b;
-            r = luma + (r - luma) * plan.fSaturation;
-            g = luma + (g - luma) * plan.fSaturation;
-            b = luma + (b - luma) * plan.fSaturation;
-            uint32_t h = Hash(uint32_t(py) * 0x01000193u ^ uint32_t(px) * 0x9E3779B1u);
-            row[px * 3 + 0] = ToByte(r + plan.noise[h & 0x3FF]);
-            row[px * 3 + 1] = ToByte(g + plan.noise[(h >> 10) & 0x3FF]);
-            row[px * 3 + 2] = ToByte(b + plan.noise[(h >> 20) & 0x3FF]);
-        }
+        for (int px = 0; px < plan.nWidth; px += kLanes)
+            Develop(plan, py, px, buf, std::min(kLanes, plan.nWidth - px), row);
     }
 }
 

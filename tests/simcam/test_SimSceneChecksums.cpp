@@ -1,7 +1,8 @@
 // The rendered scene, pixel for pixel: small renders of shots that exercise
 // every part of the scene (zoom, macro focus, flash, white balance, tone
-// settings, noise, another model's lens) against checksums taken from the
-// renderer as first written. A faster renderer must draw the same pictures;
+// settings, noise, other models' lenses, widths that are not a whole number
+// of the lanes drawn at once, a whole full view) against checksums taken
+// from the renderer as first written. A faster renderer must draw the same pictures;
 // a change to the scene itself changes these on purpose.
 #include <gtest/gtest.h>
 
@@ -88,6 +89,18 @@ const RenderCase kCases[] = {
      160, 120, 0x605ed3087c3d7902ull},
     {"pro90_long_tele_flash", "PowerShot Pro90 IS", 100,
      [](psReleaseParams& b) { b.nFlash = psFlash::kOn; }, 240, 180, 0x360e7f3d1168e7cfull},
+    {"s40_tele_macro_soft_cloudy_iso200", "PowerShot S40", 32,
+     [](psReleaseParams& b) {
+         b.nMacro = psMacro::kOn;
+         b.nSharpness = psTone::kSharpnessLow;
+         b.nSaturation = psTone::kHigh;
+         b.nWhiteBalance = psWhiteBalance::kCloudy;
+         b.nIso = kIsoCodes[1];
+     },
+     203, 150, 0x65134f9d7afc21c7ull},
+    {"fixed_lens_flash_narrow", "PowerShot 350", 0,
+     [](psReleaseParams& b) { b.nFlash = psFlash::kOn; }, 6, 250, 0xfaa81f8c892b85a8ull},
+    {"full_view", "PowerShot G2", 0, Nothing, 2272, 1704, 0xbf91d2484d70833eull},
 };
 
 void PrintTo(const RenderCase& c, std::ostream* out) {
