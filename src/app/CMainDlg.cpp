@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/CAppIcon.h"
+#include "app/CCompensationField.h"
 #include "app/CHistogramDlg.h"
 #include "app/CImageAttributesDlg.h"
 #include "app/CMainWindowExtras.h"
@@ -128,6 +129,11 @@ void CMainDlg::CreateControls() {
     m_pProgress = Control<QProgressBar>(*this, kIdProgress);
     m_pPictureArea = Control<QLabel>(*this, kIdPicture);
     m_pControls = std::make_unique<CShootingControlsView>(*this);
+    auto notice = [this](const std::string& text) { SetStatusText(text); };
+    m_pExposureCompField = new CCompensationField(*Control<QComboBox>(*this, kIdExposureComp),
+                                                  "Exposure compensation", notice);
+    m_pFlashCompField = new CCompensationField(*Control<QComboBox>(*this, kIdFlashComp),
+                                               "Flash compensation", notice);
 
     // Position 0 at the top (Tele); the arrow keys move the thumb the way
     // they point.
@@ -135,9 +141,9 @@ void CMainDlg::CreateControls() {
     m_pZoom->setInvertedControls(true);
     m_pPictureArea->setGeometry(units.X(kPictureX), units.Y(kPictureY), kPictureWidth,
                                 kPictureHeight);
-    // Enter releases the shutter unless another button has the focus; left
-    // alone, Qt would make the button after the focused one (Preview) the
-    // dialog's default.
+    // Enter releases the shutter unless another button or a compensation
+    // field has the focus; left alone, Qt would make the button after the
+    // focused one (Preview) the dialog's default.
     m_pRelease->setDefault(true);
     m_pRelease->setFocus();
 }
@@ -420,11 +426,20 @@ void CMainDlg::OnConnect() {
 }
 
 void CMainDlg::OnRelease() {
+    ConfirmTypedFields();
     Bound().Release(false);
 }
 
 void CMainDlg::OnPreview() {
+    ConfirmTypedFields();
     Bound().Release(true);
+}
+
+void CMainDlg::ConfirmTypedFields() {
+    // Not while a shot runs: the fields are read once, as it starts.
+    if (IsBusy()) return;
+    m_pExposureCompField->Confirm();
+    m_pFlashCompField->Confirm();
 }
 
 void CMainDlg::mousePressEvent(QMouseEvent* event) {
@@ -432,6 +447,7 @@ void CMainDlg::mousePressEvent(QMouseEvent* event) {
     // and the picture, not a button, list, field, slider or bar.
     QWidget* child = childAt(event->position().toPoint());
     bool onWindow = !child || qobject_cast<QLabel*>(child);
+    if (onWindow) ConfirmTypedFields();
     if (onWindow && event->button() == Qt::MiddleButton)
         Bound().RunMouseAction(m_pMoreSettingsDlg->m_strMiddleButtonAction);
     else if (onWindow && event->button() == Qt::RightButton)

@@ -19,6 +19,7 @@
 #include "shooting/CSavedExposure.h"
 #include "timelapse/ITimeLapseHost.h"
 
+class CCompensationField;
 class CHistogramDlg;
 class CMainWindowExtras;
 class CMoreSettingsDlg;
@@ -183,6 +184,9 @@ private:
     void OnShotStarted() override;
     void OnShotAbandoned() override;
 
+    // What is typed into the compensation fields, confirmed before a shot
+    // reads them.
+    void ConfirmTypedFields();
     void CloseIfWaiting();
     void ShowBlankPicture();
     void ClearPicture();
@@ -209,8 +213,10 @@ private:
     CShootingController m_controller{*this, *m_pMessageBox, &m_windowHandle};
 
     std::unique_ptr<CShootingControlsView> m_pControls;
-    CSystemMenu* m_pSystemMenu = nullptr;      // a child of the window
-    CShotInputFilter* m_pShotInput = nullptr;  // a child of the window
+    CSystemMenu* m_pSystemMenu = nullptr;                // a child of the window
+    CShotInputFilter* m_pShotInput = nullptr;            // a child of the window
+    CCompensationField* m_pExposureCompField = nullptr;  // children of their lists
+    CCompensationField* m_pFlashCompField = nullptr;
     QPushButton* m_pRelease = nullptr;
     QPushButton* m_pConnect = nullptr;
     QPushButton* m_pAttributes = nullptr;

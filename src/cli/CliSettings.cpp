@@ -15,7 +15,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliExitCodes.h"
 #include "cli/JsonText.h"
-#include "cli/TypedValues.h"
+#include "shooting/TypedValues.h"
 #include "platform/UserPath.h"
 #include "settings/CSettingsStore.h"
 #include "shooting/ShootingLists.h"

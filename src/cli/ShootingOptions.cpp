@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "cli/TypedValues.h"
+#include "shooting/TypedValues.h"
 #include "shooting/CShootingControls.h"
 #include "shooting/ShootingLists.h"
 

@@ -1,4 +1,4 @@
-#include "cli/TypedValues.h"
+#include "shooting/TypedValues.h"
 
 #include <array>
 #include <cctype>
