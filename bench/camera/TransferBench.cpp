@@ -9,6 +9,17 @@
 //   ratio     transfer time over the floor's (goal: at most 1.15)
 //   floor_ms  the floor per shot
 //
+// BM_JpegShotProcessing: the same shot written to a folder on a real disk,
+// timed from the last byte of the full view received (its last progress
+// call) to the end of the shot: the file written and synced on its writer
+// thread while the window's thread decodes it for display and histogram,
+// then described. Its floor is the same work one after the other on the same
+// bytes in the same folder: the display decode, then SavePicture (temporary
+// file, fsync, rename, folder fsync).
+//   ratio     processing time over the serial floor's (goal: at most 1.0)
+//   floor_ms  the floor per shot
+//   decode_ms, save_ms  the floor's two parts
+//
 // BM_RawIntoMemoryStream: a raw picture larger than the 0x300000-byte first
 // capacity arriving in 16 KB writes, against one memcpy of the whole file.
 //   ratio     writes into the stream over one memcpy
@@ -22,10 +33,14 @@
 #include <vector>
 
 #include "bench/support/LargeFineBlock.h"
+#include "camera/CByteViewStream.h"
 #include "camera/CCameraLink.h"
 #include "camera/CProgressMemStream.h"
+#include "camera/SavePicture.h"
+#include "imaging/DecodeJpegToBitmap.h"
 #include "platform/FileSystem.h"
 #include "storage/GetNextImageName.h"
+#include "storage/PictureFileNames.h"
 #include "support/CRecordingOwner.h"
 #include "support/CTestEnvironment.h"
 
@@ -48,13 +63,17 @@ public:
         }
         CRecordingOwner::SetStatusText(text);
     }
+    void SetTransferProgress(int percent) override {
+        lastProgress = Clock::now();
+        CRecordingOwner::SetTransferProgress(percent);
+    }
     void OnShotFinished(const std::string& a, const std::string& s, const std::string& e) override {
         ended = Clock::now();
         CRecordingOwner::OnShotFinished(a, s, e);
     }
 
     bool bTransferring = false;
-    Clock::time_point started, ended;
+    Clock::time_point started, lastProgress, ended;
 };
 
 // libjpeg's scaled decode of the bytes (half size, as the display path
@@ -117,6 +136,58 @@ void BM_JpegShotTransfer(benchmark::State& state) {
     state.counters["floor_ms"] = 1000 * floorSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_JpegShotTransfer)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The display decode of the bytes, then saving them under `stem` as the
+// shot does; the seconds each took.
+std::pair<double, double> SerialFloor(const std::string& bytes, const std::string& stem) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<uint32_t>(bytes.size());
+    const Clock::time_point start = Clock::now();
+    CHistogram histogram;
+    std::unique_ptr<CDisplayImage> picture = DecodeJpegToBitmap(data, length, histogram);
+    benchmark::DoNotOptimize(picture.get());
+    const Clock::time_point decoded = Clock::now();
+    CByteViewStream source(data, length, 0);
+    const std::string saved = SavePicture(source, stem, "jpg");
+    const Clock::time_point synced = Clock::now();
+    platform::DeleteFile(saved);
+    return {Seconds(decoded - start), Seconds(synced - decoded)};
+}
+
+void BM_JpegShotProcessing(benchmark::State& state) {
+    CTestEnvironment env;  // under the temporary folder, on the machine's disk
+    CTimingOwner owner;
+    CCameraLink link(&owner, psPortKind::kUsb);
+    CNamingSettings naming;
+    LargeFineBlock(link);
+
+    double processingSeconds = 0, decodeSeconds = 0, saveSeconds = 0;
+    for (auto _ : state) {
+        const size_t finished = owner.finished.size();
+        link.TakePicture(GetNextImageName(naming, ""), true);
+        if (!owner.PumpUntilFinished(finished + 1) || owner.finished.back().strError != "") {
+            state.SkipWithError("the shot was not saved");
+            return;
+        }
+        const double processing = Seconds(owner.ended - owner.lastProgress);
+
+        const std::string saved = owner.lastSavedFiles.back();
+        const std::string bytes = CTestEnvironment::ReadFile(platform::ToHostPath(saved));
+        platform::DeleteFile(saved);  // every shot into the same folder as full
+        const auto [decode, save] = SerialFloor(bytes, FolderOf(saved) + "FLOOR_0001.");
+
+        processingSeconds += processing;
+        decodeSeconds += decode;
+        saveSeconds += save;
+        state.SetIterationTime(processing);
+    }
+    const double perShot = 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = processingSeconds / (decodeSeconds + saveSeconds);
+    state.counters["floor_ms"] = (decodeSeconds + saveSeconds) * perShot;
+    state.counters["decode_ms"] = decodeSeconds * perShot;
+    state.counters["save_ms"] = saveSeconds * perShot;
+}
+BENCHMARK(BM_JpegShotProcessing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RawIntoMemoryStream(benchmark::State& state) {
     const size_t fileSize = static_cast<size_t>(state.range(0));

@@ -13,7 +13,9 @@
 #include "psdkinc/psModelIndex.h"
 
 struct CTransferRun;
+class CPictureWriter;
 class psCException;
+class psCMemStream;
 
 class CCameraLink : public psCCamera {
 public:
@@ -51,7 +53,11 @@ private:
     void Fetch(const psEventData& record, psCStream& sink, uint32_t kind);
     void Show(const uint8_t* data, uint32_t length, CTransferRun& run);
     void ReportSaved(const std::string& name, uint32_t length);
+    std::string Landed(const std::string& name, const std::string& extension);
     std::string Save(psCStream& stream, const std::string& extension);
+    std::unique_ptr<CPictureWriter> StartSave(const psCMemStream& stream,
+                                              const std::string& extension);
+    std::string FinishSave(CPictureWriter* writer, const std::string& extension);
     void SaveThumbnail(CTransferRun& run);
     void TransferPreview(const psEventData& record, CTransferRun& run);
     void TransferThumbnail(const psEventData& record, CTransferRun& run);

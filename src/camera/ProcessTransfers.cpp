@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "camera/CCameraLink.h"
+#include "camera/CPictureWriter.h"
 #include "camera/CProgressMemStream.h"
 #include "camera/SavePicture.h"
 #include "imaging/CExifAttributes.h"
@@ -95,12 +96,33 @@ void CCameraLink::TransferPreview(const psEventData& record, CTransferRun& run) 
     m_pMainDlg->SetLastSavedFile("");
 }
 
-// Saves one file of the shot; a name taken meanwhile moves the whole shot
-// to the number its file got, so the shot's files keep sharing one number.
-std::string CCameraLink::Save(psCStream& stream, const std::string& extension) {
-    const std::string name = SavePicture(stream, m_strImageStem, extension);
+// A name taken meanwhile moves the whole shot to the number its file got,
+// so the shot's files keep sharing one number.
+std::string CCameraLink::Landed(const std::string& name, const std::string& extension) {
     m_strImageStem = name.substr(0, name.size() - extension.size());
     return name;
+}
+
+// Saves one file of the shot on this thread.
+std::string CCameraLink::Save(psCStream& stream, const std::string& extension) {
+    return Landed(SavePicture(stream, m_strImageStem, extension), extension);
+}
+
+// Starts saving a received full view on a writer thread while this thread
+// decodes it for display; none when the shot is not saved.
+std::unique_ptr<CPictureWriter> CCameraLink::StartSave(const psCMemStream& stream,
+                                                       const std::string& extension) {
+    if (!m_bSaveImage) return nullptr;
+    return std::make_unique<CPictureWriter>(stream.Data(), stream.Length(), stream.Timestamp(),
+                                            m_strImageStem, extension);
+}
+
+// Waits for the writer: the name the file was saved under, once it is on
+// disk (the stem's own name when the shot is not saved). Throws the save's
+// failure.
+std::string CCameraLink::FinishSave(CPictureWriter* writer, const std::string& extension) {
+    if (!writer) return m_strImageStem + extension;
+    return Landed(writer->Finish(), extension);
 }
 
 // The thumbnail: saved beside a raw picture, and what a shot is described by
@@ -120,29 +142,28 @@ void CCameraLink::SaveThumbnail(CTransferRun& run) {
     if (thumbnail && m_bSaveImage) Save(*thumbnail, "thm");
 }
 
-// A CCD raw full view: saved as received, then its thumbnail beside it;
-// every JPEG it carries is shown.
+// A CCD raw full view: saved as received while every JPEG it carries is
+// shown, then its thumbnail beside it.
 void CCameraLink::TransferRaw(const psEventData& record, CTransferRun& run) {
     CProgressMemStream stream(kFullCapacity, m_pMainDlg);
     stream.SetPriority(kPriorityAboveNormal);
     Fetch(record, stream, psEvent::kDataFullView);
+    const std::unique_ptr<CPictureWriter> writer = StartSave(stream, "crw");
     for (const RawHeapEntry& entry : FindJpegEntries(stream.Data(), stream.Length()))
         Show(stream.Data() + entry.position, entry.size, run);
-    std::string name = m_strImageStem + "crw";
-    if (m_bSaveImage) name = Save(stream, "crw");
-    ReportSaved(name, stream.Length());
+    ReportSaved(FinishSave(writer.get(), "crw"), stream.Length());
     SaveThumbnail(run);
 }
 
-// A JPEG full view: shown, saved as received, described.
+// A JPEG full view: saved as received while it is shown, then described.
+// "Saved image" is said only once the file is on disk.
 void CCameraLink::TransferJpeg(const psEventData& record, CTransferRun& run) {
     CProgressMemStream stream(kFullCapacity, m_pMainDlg);
     stream.SetPriority(kPriorityNormal);
     Fetch(record, stream, psEvent::kDataFullView);
+    const std::unique_ptr<CPictureWriter> writer = StartSave(stream, "jpg");
     Show(stream.Data(), stream.Length(), run);
-    std::string name = m_strImageStem + "jpg";
-    if (m_bSaveImage) name = Save(stream, "jpg");
-    ReportSaved(name, stream.Length());
+    ReportSaved(FinishSave(writer.get(), "jpg"), stream.Length());
     Describe(stream.Data(), stream.Length(), run);
 }
 

@@ -1,5 +1,6 @@
 // A camera link connected to the simulated camera in a private world, and a
-// way to take one shot and pump it to its end.
+// way to take one shot and pump it to its end. The owner is a
+// CRecordingOwner or a test's own kind of one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@
 #include "support/CRecordingOwner.h"
 #include "support/CTestEnvironment.h"
 
-class CameraLinkFixture : public ::testing::Test {
+template <class Owner>
+class CameraLinkFixtureOf : public ::testing::Test {
 protected:
     void Connect() { link = std::make_unique<CCameraLink>(&owner, psPortKind::kUsb); }
 
@@ -51,7 +53,9 @@ protected:
     static constexpr int kLargeFine = 2;
 
     CTestEnvironment env;
-    CRecordingOwner owner;
+    Owner owner;
     CNamingSettings naming;
     std::unique_ptr<CCameraLink> link;
 };
+
+using CameraLinkFixture = CameraLinkFixtureOf<CRecordingOwner>;
