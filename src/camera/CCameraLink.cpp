@@ -110,6 +110,11 @@ void CCameraLink::SetZoomPosition(uint32_t word) {
     if (m_pReleaseControl) m_pReleaseControl->SetZoomPosition(word);
 }
 
+psResult CCameraLink::GetCardSpace(psCardSpace* space) {
+    return m_pReleaseControl ? m_pReleaseControl->GetCardSpace(space)
+                             : psErr::Hlsdk(psErr::NOT_SUPPORTED);
+}
+
 void CCameraLink::OnEvent(uint32_t eventCode, const void* eventData, uint32_t dataSize) {
     const uint32_t severity = psEvent::SeverityOf(eventCode);
     const uint32_t number = psEvent::NumberOf(eventCode);

@@ -35,6 +35,8 @@ public:
     void SetReleaseParams(const psReleaseParams* block);
     uint32_t GetZoomPosition();
     void SetZoomPosition(uint32_t word);
+    // The card's free space as the driver tells it; never throws.
+    psResult GetCardSpace(psCardSpace* space);
 
     void SetPreview(bool preview) { m_bPreview = preview; }
     bool IsPreview() const { return m_bPreview; }

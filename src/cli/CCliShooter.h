@@ -61,6 +61,7 @@ public:
     psResult LastConnectError() const { return m_controller.LastConnectError(); }
     std::string ModelName() const { return m_controller.ModelName(); }
     const CShootingController& Controller() const { return m_controller; }
+    CShootingController& Controller() { return m_controller; }
     // A time-lapse runs unattended: see CShootingController::SetUnattended.
     void SetUnattended(bool unattended) { m_controller.SetUnattended(unattended); }
     // The settings the next shot uses, as one line.

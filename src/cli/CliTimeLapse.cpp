@@ -121,8 +121,7 @@ CKeepGoing KeepGoingOf(const TimeLapseArgs& args) {
     return CKeepGoing{args.bKeepGoing || settings.bKeepGoing, std::time_t(minutes) * 60};
 }
 
-void PrintPlanWarnings(const CCliShooter& shooter, CCliShootingView& terminal, int shots,
-                       int interval) {
+void PrintPlanWarnings(CCliShooter& shooter, CCliShootingView& terminal, int shots, int interval) {
     for (const std::string& warning :
          CheckTimeLapsePlan(PlanInputFor(shooter.Controller(), shots, interval)).warnings)
         terminal.PrintError("warning: " + warning);
@@ -293,8 +292,8 @@ CliRun DefineTimeLapseCommand(CLI::App& command) {
                     "printed whenever it changes. Ctrl-C stops the sequence as Stop\ndoes "
                     "(reconnecting if it had disconnected) after the picture on its way is "
                     "saved.\nBefore the first shot it warns when the interval cannot be kept or "
-                    "the pictures will not\nfit on the disk; at the end it prints the shots "
-                    "due, taken, saved and late.\n\n") +
+                    "the pictures will not\nfit on the disk or the camera's card; at the end it "
+                    "prints the shots due, taken, saved\nand late.\n\n") +
         cliExit::kHelpFooter);
     return [args, options](CliStreams& streams) { return RunTimeLapse(*args, *options, streams); };
 }

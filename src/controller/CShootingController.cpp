@@ -50,6 +50,7 @@ bool CShootingController::Connect() {
         m_usbConnectError = 0;
         m_lastConnectError = 0;
         m_nLastModel = m_pCamera->GetModelIndex();
+        m_bCardStale = true;
         ApplyModel();
         m_view.SetStatusText("Connected to camera - " + m_pCamera->ModelName());
         m_view.ShowConnected(true);
@@ -169,6 +170,7 @@ void CShootingController::SendReleaseSettings() {
     m_bBusy = true;
     m_tShotStarted = platform::Clock().Now();
     m_nShotBytes = 0;
+    m_nShotSizeQuality = m_pCamera->IsPreview() ? kNoSelection : m_controls.nSizeQuality;
     m_view.OnShotStarted();
     UpdateControlStates();
     m_pCamera->SetReleaseParams(&block);
@@ -195,10 +197,13 @@ void CShootingController::OnShotFinished(const std::string& attributes, const st
                                          const std::string& error) {
     m_bBusy = false;
     m_strLastAttributes = error.empty() ? attributes : "Unknown";
-    if (error.empty() && m_nShotBytes > 0) {
+    if (error.empty() && m_nShotBytes > 0 && m_nShotSizeQuality != kNoSelection) {
         m_lastShot.tSeconds = platform::Clock().Now() - m_tShotStarted;
         m_lastShot.nBytes = m_nShotBytes;
+        m_lastShot.nSizeQuality = m_nShotSizeQuality;
     }
+    // The shot took room on the card, or left it.
+    m_bCardStale = true;
     m_view.OnShotFinished(attributes, summary, error);
 }
 
@@ -210,6 +215,20 @@ void CShootingController::SetLastSavedFile(const std::string& path) {
         if (!error) m_nShotBytes += static_cast<long long>(size);
     }
     m_view.SetLastSavedFile(path);
+}
+
+CShootingController::CCardSpace CShootingController::CardSpace() {
+    if (!m_pCamera) return {};
+    if (m_bCardStale && !m_bBusy) {
+        m_bCardStale = false;
+        m_card = {};
+        psCardSpace space{};
+        if (m_pCamera->GetCardSpace(&space) == 0) {
+            m_card.nFreeBytes = static_cast<long long>(space.dwFreeKilobytes) * 1024;
+            m_card.bKeepsShots = space.dwKeepsShots != 0;
+        }
+    }
+    return m_card;
 }
 
 void CShootingController::ForgetLastSavedFile() {

@@ -109,13 +109,27 @@ public:
     void SetUnattended(bool unattended) { m_bUnattended = unattended; }
     bool IsUnattended() const { return m_bUnattended; }
 
-    // The last shot that saved its pictures: release to saved, in whole
-    // seconds of the platform clock, and the bytes of all its files.
+    // The last shot (not a preview) that saved its pictures: release to
+    // saved, in whole seconds of the platform clock, the bytes of all its
+    // files, and the Size/Quality it was taken with.
     struct CShotMeasure {
         std::time_t tSeconds = 0;
         long long nBytes = -1;  // negative before the first
+        int nSizeQuality = kNoSelection;
     };
     const CShotMeasure& LastShot() const { return m_lastShot; }
+
+    // The camera's card as its driver tells it: free bytes (negative when
+    // unknown: no camera, or a driver that cannot tell, as the simulated
+    // camera's) and whether saved shots stay on it.
+    struct CCardSpace {
+        long long nFreeBytes = -1;
+        bool bKeepsShots = false;
+    };
+    // Asked of the camera once after connecting and once after each shot,
+    // when next wanted while no shot is in progress; in between, and during
+    // a shot, the last answer.
+    CCardSpace CardSpace();
 
     bool IsConnected() const { return m_pCamera != nullptr; }
     bool IsBusy() const { return m_bBusy; }
@@ -174,7 +188,10 @@ private:
     bool m_bUnattended = false;
     std::time_t m_tShotStarted = 0;
     long long m_nShotBytes = 0;
+    int m_nShotSizeQuality = kNoSelection;  // of the shot in progress; none for a preview
     CShotMeasure m_lastShot;
+    CCardSpace m_card;
+    bool m_bCardStale = true;
     int m_nLastModel = psModelIndex::kOther;
     std::string m_strFocal;
     std::string m_strLastAttributes;

@@ -2,7 +2,9 @@
 
 #include <gphoto2/gphoto2-result.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -318,6 +320,8 @@ psResult CGpDriver::Control(psHandle hCamera, uint32_t command, uint32_t inSize,
             return 0;
         case psCommand::kShotHandled:
             return ShotHandled(inSize, inData);
+        case psCommand::kGetCardSpace:
+            return GetCardSpace(outSize, outData);
         case psCommand::kRelease:
         case psCommand::kSetReleaseParams:
         case psCommand::kGetReleaseParams:
@@ -421,6 +425,30 @@ psResult CGpDriver::ShotHandled(uint32_t inSize, const void* inData) {
     // The pictures are safe on disk; only the card keeps a copy.
     Notify("Could not delete " + ShownText(shot->strName) +
            " from the camera's card: " + TextFromGp(result, detail));
+    return 0;
+}
+
+// The card's free space as libgphoto2's storage information gives it, and
+// whether saved shots stay there.
+psResult CGpDriver::GetCardSpace(uint32_t outSize, void* outData) {
+    if (outSize < psCommand::kCardSpaceSize) return kInvalidLength;
+    if (outData == nullptr) return kInvalidParameter;
+    if (!m_bReleaseMode) return kNotInReleaseMode;
+    if (m_bLost) return kConnectionLost;
+    long freeKb = -1;
+    std::string detail;
+    int result = OnCamera(
+        [&](const CGpWorker::ProgressFn&) {
+            freeKb = m_camera->FreeKilobytes();
+            return GP_OK;
+        },
+        &detail);
+    if (result < GP_OK) return Finish(result, detail);
+    if (freeKb < 0) return kNotSupported;
+    psCardSpace space{};
+    space.dwFreeKilobytes = uint32_t(std::min<long>(freeKb, UINT32_MAX));
+    space.dwKeepsShots = KeepOnCard() ? 1 : 0;
+    std::memcpy(outData, &space, sizeof space);
     return 0;
 }
 

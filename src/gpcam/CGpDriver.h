@@ -74,6 +74,7 @@ private:
     psResult LeaveReleaseMode();
     psResult Release();
     psResult ShotHandled(uint32_t inSize, const void* inData);
+    psResult GetCardSpace(uint32_t outSize, void* outData);
     psResult GetReleaseParams(uint32_t outSize, void* outData);
     psResult SetReleaseParams(uint32_t inSize, const void* inData);
     psResult GetZoom(uint32_t outSize, void* outData);

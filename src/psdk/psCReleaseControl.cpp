@@ -107,14 +107,26 @@ void psCReleaseControl::GetReleasedData(const psEventData& eventData, psCStream&
     psCheck(result, kUnit, __LINE__);
 }
 
-psResult psCReleaseControl::ShotHandled(uint32_t shotWord, uint32_t outcome) {
+psResult psCReleaseControl::QuietControl(uint32_t command, uint32_t inSize, const void* inData,
+                                         uint32_t outSize, void* outData) {
     psResult locked = m_camera.Lock(kAccessKind);
     if (locked != 0) return locked;
-    psShotHandled record{shotWord, outcome};
-    psResult result =
-        psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
-                     psCommand::kShotHandled, psCommand::kShotHandledSize,
-                     static_cast<const void*>(&record), uint32_t{0}, static_cast<void*>(nullptr));
+    psResult result = psCallDriver(m_camera.Driver(), &pslDriverOps::Control, m_camera.Handle(),
+                                   command, inSize, inData, outSize, outData);
     m_camera.Unlock();
+    return result;
+}
+
+psResult psCReleaseControl::ShotHandled(uint32_t shotWord, uint32_t outcome) {
+    psShotHandled record{shotWord, outcome};
+    return QuietControl(psCommand::kShotHandled, psCommand::kShotHandledSize, &record, 0, nullptr);
+}
+
+psResult psCReleaseControl::GetCardSpace(psCardSpace* space) {
+    if (space == nullptr) return psErr::Hlsdk(psErr::INVALID_POINTER);
+    psCardSpace answer{};
+    psResult result =
+        QuietControl(psCommand::kGetCardSpace, 0, nullptr, psCommand::kCardSpaceSize, &answer);
+    if (result == 0) *space = answer;
     return result;
 }

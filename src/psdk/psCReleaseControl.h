@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "psdk/psCStream.h"
+#include "psdkinc/psControl.h"
 #include "psdkinc/psEvents.h"
 #include "psdkinc/psRecords.h"
 #include "psdkinc/psReleaseParams.h"
@@ -29,10 +30,17 @@ public:
     // a camera that stores shots can free its card. Never throws: a driver
     // that does not take the command loses nothing.
     psResult ShotHandled(uint32_t shotWord, uint32_t outcome);
+    // The free space of the camera's card. Never throws: a driver that
+    // cannot tell (NOT_SUPPORTED) or a failure gives its code and leaves
+    // `space` alone.
+    psResult GetCardSpace(psCardSpace* space);
 
 private:
     psResult Control(uint32_t command, uint32_t inSize, const void* inData, uint32_t outSize,
                      void* outData);
+    // The same without throwing: the lock's or the driver's result.
+    psResult QuietControl(uint32_t command, uint32_t inSize, const void* inData, uint32_t outSize,
+                          void* outData);
 
     psCCamera& m_camera;
 };

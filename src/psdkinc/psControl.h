@@ -20,6 +20,9 @@ constexpr uint32_t kGetDataItem = 18;       // in: 4 bytes (size asked); out: th
 // command, beyond the camera's; a driver without it answers NOT_SUPPORTED,
 // which the program does not look at.
 constexpr uint32_t kShotHandled = 0x100;
+// The free space of the camera's card (out: psCardSpace); this program's own
+// command too. A driver that cannot tell answers NOT_SUPPORTED.
+constexpr uint32_t kGetCardSpace = 0x101;
 
 constexpr uint32_t kReleaseParamsSize = 48;
 constexpr uint32_t kTransferModeSize = 4;
@@ -28,6 +31,7 @@ constexpr uint32_t kValueSize = 4;
 constexpr uint32_t kExchangeRecordSize = 10;
 constexpr uint8_t kDataItemCameraMode = 0x20;
 constexpr uint32_t kShotHandledSize = 8;
+constexpr uint32_t kCardSpaceSize = 8;
 }  // namespace psCommand
 
 // What became of a shot's pictures, for command 0x100: word 0 of the shot's
@@ -43,6 +47,15 @@ constexpr uint32_t kNotSaved = 0;   // not on the computer's disk: the camera ke
 constexpr uint32_t kSaved = 1;      // every picture is safely on disk
 constexpr uint32_t kDiscarded = 2;  // a preview: shown, never to be kept
 }  // namespace psShotOutcome
+
+// The camera's card, for command 0x101: its free space, and whether the
+// shots stay on it once saved (the user keeps them there) or leave it, so
+// that only the shot on its way needs room.
+struct psCardSpace {
+    uint32_t dwFreeKilobytes;
+    uint32_t dwKeepsShots;  // 1: every shot of a sequence stays on the card
+};
+static_assert(sizeof(psCardSpace) == psCommand::kCardSpaceSize);
 
 // The zoom word of commands 11 and 12: bits 0-15 the position, bits 16-31 the
 // camera's largest position.

@@ -42,6 +42,7 @@ constexpr CommandShape kCommands[] = {
     {psCommand::kExchangeRecord, psCommand::kExchangeRecordSize, psCommand::kExchangeRecordSize},
     {psCommand::kGetDataItemSize, 0, psCommand::kValueSize},
     {psCommand::kGetDataItem, psCommand::kValueSize, 0},
+    {psCommand::kGetCardSpace, 0, psCommand::kCardSpaceSize},
 };
 
 const CommandShape* FindCommand(uint32_t command) {
@@ -185,6 +186,8 @@ psResult CSimConnection::RunCommand(uint32_t command, const void* inData, uint32
             return DataItem(false, outSize, outData);
         case psCommand::kGetDataItemSize:
             return DataItem(true, 0, outData);
+        case psCommand::kGetCardSpace:
+            return CardSpace(outData);
         default:
             break;
     }
@@ -236,6 +239,14 @@ psResult CSimConnection::Release() {
         m_pendingShot = PlanShot(*m_params.pModel, m_block, m_nZoom, config.strOwner, now);
     }
     m_wake.notify_all();
+    return 0;
+}
+
+psResult CSimConnection::CardSpace(void* outData) const {
+    const std::optional<uint32_t> free = Faults().CardFreeKilobytes();
+    if (!free) return Llsdk(psErr::NOT_SUPPORTED);
+    const psCardSpace space{*free, 0};
+    std::memcpy(outData, &space, sizeof space);
     return 0;
 }
 

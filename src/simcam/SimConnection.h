@@ -76,6 +76,7 @@ private:
                           const void* outData) const;
     psResult RunCommand(uint32_t command, const void* inData, uint32_t outSize, void* outData);
     psResult Release();
+    psResult CardSpace(void* outData) const;
     psResult SetZoom(uint32_t word);
     psResult SetTransferMode(const psTransferMode& mode);
     psResult DataItem(bool sizeOnly, uint32_t asked, void* out) const;

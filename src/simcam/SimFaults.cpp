@@ -57,6 +57,16 @@ bool CSimFaults::UndecodableJpeg() const {
     return m_bUndecodableJpeg;
 }
 
+void CSimFaults::SetCardFreeKilobytes(std::optional<uint32_t> kilobytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cardFreeKilobytes = kilobytes;
+}
+
+std::optional<uint32_t> CSimFaults::CardFreeKilobytes() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cardFreeKilobytes;
+}
+
 void CSimFaults::SetExifDamage(SimExifDamage damage) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_exifDamage = damage;
@@ -83,6 +93,7 @@ void CSimFaults::Reset() {
     m_bCorruptJpeg = false;
     m_bUndecodableJpeg = false;
     m_exifDamage = SimExifDamage::None;
+    m_cardFreeKilobytes.reset();
 }
 
 CSimFaults& Faults() {

@@ -53,6 +53,13 @@ public:
     void SetExifDamage(SimExifDamage damage);
     SimExifDamage ExifDamage() const;
 
+    // The simulated camera streams every shot and keeps nothing, so it has
+    // no card to tell about (command 0x101 is not supported) unless one is
+    // set here: a card with this much free space that its shots leave
+    // again, as a real camera's do when the program deletes them once saved.
+    void SetCardFreeKilobytes(std::optional<uint32_t> kilobytes);
+    std::optional<uint32_t> CardFreeKilobytes() const;
+
     // Raises an event on every open connection, as the camera would, on the
     // owner window's thread. A shutdown-class code (0x40000 | 2, 3, 4, 5, 13)
     // kills the camera first: from then on every operation fails. The
@@ -70,6 +77,7 @@ private:
     bool m_bCorruptJpeg = false;
     bool m_bUndecodableJpeg = false;
     SimExifDamage m_exifDamage = SimExifDamage::None;
+    std::optional<uint32_t> m_cardFreeKilobytes;
 };
 
 // The faults in force for the process.

@@ -1,5 +1,6 @@
 #include "timelapse/CheckTimeLapsePlan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -28,11 +29,22 @@ std::string Secs(long long n) {
     return std::to_string(n) + " secs";
 }
 
+std::string AShot(const CPlanInput& input) {
+    return "of about " + FormatBytes(input.nPictureBytes) +
+           (input.bPictureTypical ? " (typical)" : "");
+}
+
 std::string SpaceWarning(const char* where, const CPlanInput& input, long long needed,
                          long long free) {
     return std::string("The pictures will not fit ") + where + ": " + std::to_string(input.nShots) +
-           " shots of about " + FormatBytes(input.nPictureBytes) + " need " + FormatBytes(needed) +
-           ", " + FormatBytes(free) + " free.";
+           " shots " + AShot(input) + " need " + FormatBytes(needed) + ", " + FormatBytes(free) +
+           " free.";
+}
+
+// The card that only holds the shot on its way.
+std::string CardWarning(const CPlanInput& input) {
+    return "The pictures will not fit on the camera's card: a shot " + AShot(input) +
+           " needs room there until it is saved, " + FormatBytes(input.nCardFreeBytes) + " free.";
 }
 
 std::string TimingWarning(const CPlanInput& input, const CPlanCheck& check) {
@@ -60,9 +72,9 @@ int TypicalShotSeconds(int model) {
 
 CPlanCheck CheckTimeLapsePlan(const CPlanInput& input) {
     CPlanCheck check;
-    check.bMeasured = input.dShotSecs > 0;
-    check.nShotSecs =
-        check.bMeasured ? int(std::ceil(input.dShotSecs)) : TypicalShotSeconds(input.nModel);
+    check.bMeasured = input.dShotSecs >= 0;
+    check.nShotSecs = check.bMeasured ? std::max(1, int(std::ceil(input.dShotSecs)))
+                                      : TypicalShotSeconds(input.nModel);
     check.nShortestInterval = check.nShotSecs + kIdleSecsBeforeRelease;
     if (input.nShots > 1 && input.nInterval < check.nShortestInterval) {
         check.nLatePerShot = check.nShortestInterval - input.nInterval;
@@ -73,14 +85,16 @@ CPlanCheck CheckTimeLapsePlan(const CPlanInput& input) {
         check.nBytesNeeded = input.nPictureBytes * input.nShots;
         check.bDiskTooSmall =
             input.nDiskFreeBytes >= 0 && check.nBytesNeeded > input.nDiskFreeBytes;
-        check.bCardTooSmall =
-            input.nCardFreeBytes >= 0 && check.nBytesNeeded > input.nCardFreeBytes;
+        const long long onCard = input.bCardKeepsShots ? check.nBytesNeeded : input.nPictureBytes;
+        check.bCardTooSmall = input.nCardFreeBytes >= 0 && onCard > input.nCardFreeBytes;
         if (check.bDiskTooSmall)
             check.warnings.push_back(
                 SpaceWarning("on the disk", input, check.nBytesNeeded, input.nDiskFreeBytes));
         if (check.bCardTooSmall)
-            check.warnings.push_back(SpaceWarning("on the camera's card", input, check.nBytesNeeded,
-                                                  input.nCardFreeBytes));
+            check.warnings.push_back(
+                input.bCardKeepsShots
+                    ? SpaceWarning("on the camera's card", input, onCard, input.nCardFreeBytes)
+                    : CardWarning(input));
     }
     return check;
 }

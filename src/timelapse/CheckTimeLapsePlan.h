@@ -10,29 +10,38 @@
 struct CPlanInput {
     int nShots = 1;
     int nInterval = 10;
-    // Release to saved, as measured on this camera; 0 or less before the
-    // first shot, when the model's typical time stands in.
-    double dShotSecs = 0;
+    // Release to saved, as measured on this camera (a shot measured at 0
+    // counts as 1 s); negative before the first shot, when the model's
+    // typical time stands in.
+    double dShotSecs = -1;
     int nModel = 0;            // the camera link's model index (0 another model)
     std::string strModelName;  // for the text; "" when not connected
-    // All files of the last shot; negative while there is none.
+    // All files of a shot: the last one's, or the model's typical size
+    // (bPictureTypical); negative when neither is known.
     long long nPictureBytes = -1;
+    bool bPictureTypical = false;
     // Negative when unknown.
     long long nDiskFreeBytes = -1;
     long long nCardFreeBytes = -1;  // only a real camera has a card to fill
+    // Saved shots stay on the card (the user keeps them there): the card
+    // must hold them all. Otherwise each leaves it once saved, and the card
+    // need only hold the shot on its way.
+    bool bCardKeepsShots = false;
 };
 
 struct CPlanCheck {
     int nShotSecs = 0;  // the shot time used, rounded up
     bool bMeasured = false;
     int nShortestInterval = 0;
-    int nLatePerShot = 0;  // 0: the interval can be kept
-    int nLateAtLast = 0;   // how late the last shot will be
-    long long nBytesNeeded = -1;
+    int nLatePerShot = 0;         // 0: the interval can be kept
+    int nLateAtLast = 0;          // how late the last shot will be
+    long long nBytesNeeded = -1;  // on the disk
     bool bDiskTooSmall = false;
     bool bCardTooSmall = false;
     // One sentence per problem; empty when the plan holds.
     std::vector<std::string> warnings;
+
+    bool Late() const { return nLatePerShot > 0; }
 };
 
 // The camera must be idle this long before the next release.

@@ -212,6 +212,22 @@ TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysBeforeStartWhenTheIntervalCannot
     EXPECT_EQ(longEnough, "");
 }
 
+TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysWhenTheCamerasCardCannotHoldAShot) {
+    simcam::Faults().SetCardFreeKilobytes(10);
+    CMainDlg main(&m_messageBox);
+    main.show();
+    ASSERT_TRUE(main.IsConnected());
+    std::string status;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdShots)->setText("10");
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("30");
+        status = Status(dialog);
+    });
+    EXPECT_EQ(status,
+              "The pictures will not fit on the camera's card: a shot of about 1.1 MB (typical) "
+              "needs room there until it is saved, 10 KB free.");
+}
+
 TEST_F(TimeLapseFromMainWindow, KeepGoingReconnectsAfterALostCameraAndFinishesTheSequence) {
     ASSERT_TRUE(SaveCameraSettings({"auto", true, 5}));
     CMainDlg main(&m_messageBox);

@@ -142,4 +142,36 @@ TEST_F(RealCameraCliTest, AHeldCameraAndSettingsItCannotTakeAreSaidWithoutTrace)
     EXPECT_NE(run.strErr.find("The camera is in use by another program"), npos) << run.strErr;
 }
 
+// The card's free space, as the camera tells it through the canon camera
+// library, in the plan check before the first shot: kept shots must all fit,
+// shots that leave the card once saved need room for one.
+TEST_F(RealCameraCliTest, ATimeLapseSaysBeforeItsFirstShotWhenTheCardCannotHoldIt) {
+    const std::vector<std::string> sequence = {
+        "timelapse",  "--backend", "gphoto2",        "--shots",     "2",
+        "--interval", "0",         "--size-quality", "Small/Normal"};
+    // Each shot leaves the card once saved: one must fit. Two small normal
+    // shots are about 90 KB.
+    m_camera.Set("card_kb", "60");
+    CChildResult run = m_world.Run(sequence);
+    EXPECT_EQ(run.strErr.find("camera's card"), npos) << run.strErr;
+    EXPECT_TRUE(m_camera.CardFiles().empty());
+    m_camera.Set("card_kb", "30");
+    run = m_world.Run(sequence);
+    EXPECT_NE(run.strErr.find("warning: The pictures will not fit on the camera's card: a shot of "
+                              "about 45 KB (typical) needs room there until it is saved, 30 KB "
+                              "free."),
+              npos)
+        << run.strErr;
+
+    // Kept shots must all fit.
+    m_camera.Set("card_kb", "60");
+    std::vector<std::string> keep = sequence;
+    keep.push_back("--keep");
+    run = m_world.Run(keep);
+    EXPECT_NE(run.strErr.find("warning: The pictures will not fit on the camera's card: 2 shots "
+                              "of about 45 KB (typical) need 90 KB, 60 KB free."),
+              npos)
+        << run.strErr;
+}
+
 }  // namespace

@@ -13,12 +13,14 @@
 
 #include "CRecordingView.h"
 #include "controller/CShootingController.h"
+#include "controller/PlanInputFor.h"
 #include "platform/FileSystem.h"
 #include "psdk/psCCamera.h"
 #include "psdk/psCQueuedWindowHandle.h"
 #include "psdkinc/psControl.h"
 #include "psdkinc/psErrorCodes.h"
 #include "psdkinc/psSetup.h"
+#include "shooting/TypicalPictureBytes.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimConfig.h"
 #include "simcam/SimFaults.h"
@@ -537,6 +539,53 @@ TEST_F(ShootingControllerTest, AHiddenMacroBoxSendsMacroOff) {
         EXPECT_EQ(block.nMacro, c.sent);
         EXPECT_TRUE(controller.Controls().bMacro) << "the choice is kept for a model that has it";
     }
+}
+
+TEST_F(ShootingControllerTest, ThePlanUsesTheLastShotsSizeAndTheCardAsTheCameraTellsIt) {
+    // Not connected: no card; the model's typical size of the choice.
+    controller.Controls().nSizeQuality = 2;  // Large/Fine
+    CPlanInput plan = PlanInputFor(controller, 10, 30);
+    EXPECT_EQ(plan.nCardFreeBytes, -1);
+    EXPECT_LT(plan.dShotSecs, 0);
+    EXPECT_TRUE(plan.bPictureTypical);
+
+    // The simulated camera has no card to tell about unless it is given one.
+    ASSERT_TRUE(controller.Connect());
+    EXPECT_EQ(PlanInputFor(controller, 10, 30).nCardFreeBytes, -1);
+    controller.Disconnect();
+    simcam::Faults().SetCardFreeKilobytes(5000);
+    ASSERT_TRUE(controller.Connect());
+    plan = PlanInputFor(controller, 10, 30);
+    EXPECT_EQ(plan.nCardFreeBytes, 5000LL * 1024);
+    EXPECT_FALSE(plan.bCardKeepsShots);
+    EXPECT_EQ(plan.nPictureBytes, TypicalPictureBytes(psModelIndex::kG2, 2));
+    EXPECT_TRUE(plan.bPictureTypical);
+    EXPECT_GE(plan.nDiskFreeBytes, 0);
+
+    // Asked once, not at every look (a keystroke in the dialog), until a shot.
+    simcam::Faults().SetCardFreeKilobytes(4000);
+    EXPECT_EQ(PlanInputFor(controller, 10, 30).nCardFreeBytes, 5000LL * 1024);
+    // A preview measures nothing, but the card is asked again after it.
+    ASSERT_TRUE(Shoot(true));
+    plan = PlanInputFor(controller, 10, 30);
+    EXPECT_EQ(plan.nCardFreeBytes, 4000LL * 1024);
+    EXPECT_TRUE(plan.bPictureTypical);
+    EXPECT_LT(plan.dShotSecs, 0);
+
+    ASSERT_TRUE(Shoot());
+    plan = PlanInputFor(controller, 10, 30);
+    EXPECT_FALSE(plan.bPictureTypical);
+    EXPECT_EQ(plan.nPictureBytes, controller.LastShot().nBytes);
+    EXPECT_GT(plan.nPictureBytes, 0);
+    EXPECT_GE(plan.dShotSecs, 0);
+    // Another Size/Quality than the shot's: its typical size again.
+    controller.Controls().nSizeQuality = 0;
+    plan = PlanInputFor(controller, 10, 30);
+    EXPECT_TRUE(plan.bPictureTypical);
+    EXPECT_EQ(plan.nPictureBytes, TypicalPictureBytes(psModelIndex::kG2, 0));
+    EXPECT_GE(plan.dShotSecs, 0) << "the shot time is the camera's, whatever the size";
+    controller.Disconnect();
+    EXPECT_EQ(PlanInputFor(controller, 10, 30).nCardFreeBytes, -1);
 }
 
 }  // namespace

@@ -214,6 +214,31 @@ TEST_F(GpVirtualCameraTest, ACardThatRefusesTheDeleteKeepsTheShotAndSaysSo) {
     EXPECT_NE(Shoot(), 0u);
 }
 
+TEST_F(GpVirtualCameraTest, TheCardsFreeSpaceIsWhatTheCameraReports) {
+    psCardSpace space{};
+    ASSERT_EQ(connection.Connect(), 0u) << gpcam::LastErrorText();
+    EXPECT_EQ(connection.Control(psCommand::kGetCardSpace, 0, nullptr, sizeof space, &space),
+              gpcam::kNotInReleaseMode);
+    ASSERT_EQ(connection.Control(psCommand::kEnterReleaseMode), 0u) << gpcam::LastErrorText();
+    EXPECT_EQ(connection.Control(psCommand::kGetCardSpace, 0, nullptr, 4, &space),
+              psErr::Llsdk(psErr::INVALID_LENGTH));
+
+    camera.Set("card_kb", "3000");
+    ASSERT_EQ(connection.Control(psCommand::kGetCardSpace, 0, nullptr, sizeof space, &space), 0u);
+    EXPECT_EQ(space.dwFreeKilobytes, 3000u);
+    EXPECT_EQ(space.dwKeepsShots, 0u);
+
+    // A shot kept on the card takes its room there.
+    gpcam::SetKeepOnCard(true);
+    const uint32_t word = Shoot();
+    ASSERT_NE(word, 0u);
+    ASSERT_EQ(camera.CardFiles().size(), 1u);
+    const size_t shotKb = camera.CardFile(camera.CardFiles()[0]).size() / 1024;
+    ASSERT_EQ(connection.Control(psCommand::kGetCardSpace, 0, nullptr, sizeof space, &space), 0u);
+    EXPECT_NEAR(double(space.dwFreeKilobytes), double(3000 - shotKb), 1.0);
+    EXPECT_EQ(space.dwKeepsShots, 1u);
+}
+
 TEST_F(GpVirtualCameraTest, AFullCardRefusesTheShotWithAClearMessage) {
     ConnectInReleaseMode();
     camera.Set("card_kb", "16");

@@ -36,12 +36,14 @@ TEST(PlanCheck, TheShortestIntervalIsTheShotTimeAndTwoIdleSeconds) {
          "The interval is too short: a shot takes about 4 secs (as measured), so the shortest "
          "interval that can be kept is 6 secs; the sequence will run 2 secs late per shot, 18 "
          "secs by the last."},
+        // A shot measured at 0 whole seconds took part of one.
+        {Plan(10, 2, 0), 3, 1, 9, nullptr},
         // Before the first shot the model's typical time stands in.
-        {Plan(2, 0, 0), 8, 8, 8,
+        {Plan(2, 0, -1), 8, 8, 8,
          "The interval is too short: a shot takes about 6 secs (typical of the PowerShot G2), so "
          "the shortest interval that can be kept is 8 secs; the sequence will run 8 secs late "
          "per shot."},
-        {Plan(5, 6, 0, 1), 7, 1, 4, nullptr},
+        {Plan(5, 6, -1, 1), 7, 1, 4, nullptr},
         // A single shot has no next one to be late for.
         {Plan(1, 0, 10), 12, 0, 0, ""},
     };
@@ -72,8 +74,10 @@ TEST(PlanCheck, PicturesThatDoNotFitAreSaidForTheDiskAndTheCard) {
               std::vector<std::string>{"The pictures will not fit on the disk: 100 shots of about "
                                        "2.0 MB need 200.0 MB, 150.0 MB free."});
 
+    // Shots the user keeps on the card must all fit there.
     input.nDiskFreeBytes = 4096 * kMB;
     input.nCardFreeBytes = 64 * kMB;
+    input.bCardKeepsShots = true;
     check = CheckTimeLapsePlan(input);
     EXPECT_FALSE(check.bDiskTooSmall);
     EXPECT_EQ(check.warnings, std::vector<std::string>{
@@ -97,6 +101,7 @@ TEST(PlanCheck, SizesHaveAPointWhateverTheNumericLocale) {
     input.nPictureBytes = 3 * kMB / 2;
     input.nDiskFreeBytes = 10 * 1024 * kMB;
     input.nCardFreeBytes = 64 * kMB;
+    input.bCardKeepsShots = true;
     EXPECT_EQ(CheckTimeLapsePlan(input).warnings,
               std::vector<std::string>{"The pictures will not fit on the camera's card: 100 shots "
                                        "of about 1.5 MB need 150.0 MB, 64.0 MB free."});
@@ -105,6 +110,23 @@ TEST(PlanCheck, SizesHaveAPointWhateverTheNumericLocale) {
     EXPECT_EQ(CheckTimeLapsePlan(input).warnings,
               std::vector<std::string>{"The pictures will not fit on the disk: 100 shots of about "
                                        "110.0 MB need 10.74 GB, 10.00 GB free."});
+}
+
+TEST(PlanCheck, ACardThatShotsLeaveOnceSavedNeedOnlyHoldTheShotOnItsWay) {
+    CPlanInput input = Plan(100, 30, 4);
+    input.nPictureBytes = 2 * kMB;
+    input.bPictureTypical = true;
+    input.nCardFreeBytes = 64 * kMB;  // 100 shots would not fit, one does
+    input.bCardKeepsShots = false;
+    EXPECT_TRUE(CheckTimeLapsePlan(input).warnings.empty());
+
+    input.nCardFreeBytes = kMB;
+    CPlanCheck check = CheckTimeLapsePlan(input);
+    EXPECT_TRUE(check.bCardTooSmall);
+    EXPECT_EQ(check.warnings,
+              std::vector<std::string>{"The pictures will not fit on the camera's card: a shot of "
+                                       "about 2.0 MB (typical) needs room there until it is saved, "
+                                       "1.0 MB free."});
 }
 
 CRecordedShot Recorded(int number, bool released) {
