@@ -77,6 +77,7 @@ CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messag
         connect(Control<QLineEdit>(*this, id), &QLineEdit::textChanged, this,
                 [this] { ShowPlanCheck(); });
     m_sequencer.SetKeepGoing(m_support.keepGoing);
+    m_sequencer.SetPlanInput(m_support.planInput);
     ShowPlanCheck();
 }
 
@@ -86,11 +87,8 @@ void CTimeLapseDlg::ShowPlanCheck() {
     const bool numbers = ParseInteger(Control<QLineEdit>(*this, kIdShots)->text(), &shots) &&
                          ParseInteger(Control<QLineEdit>(*this, kIdInterval)->text(), &interval);
     std::string text;
-    if (numbers && shots > 0) {
-        for (const std::string& warning :
-             CheckTimeLapsePlan(m_support.planInput(shots, interval)).warnings)
-            text += (text.empty() ? "" : " ") + warning;
-    }
+    if (numbers && shots > 0)
+        text = JoinPlanWarnings(CheckTimeLapsePlan(m_support.planInput(shots, interval)).warnings);
     SetStatusText(text);
 }
 
@@ -160,6 +158,10 @@ void CTimeLapseDlg::SetRunning(bool running) {
         m_timer.stop();
     }
     Control<QPushButton>(*this, kIdStart)->setText(running ? "Stop" : "Start");
+}
+
+void CTimeLapseDlg::ShowPlanWarning(const std::string& text) {
+    SetStatusText(text);
 }
 
 void CTimeLapseDlg::ShowError(const std::string& text, const std::string& caption) {

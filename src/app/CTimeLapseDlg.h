@@ -73,6 +73,7 @@ private:
     void SetStatusText(const std::string& text) override;
     void SetRunning(bool running) override;
     void ShowError(const std::string& text, const std::string& caption) override;
+    void ShowPlanWarning(const std::string& text) override;
 
     // Reads an integer edit into `value`; text that is not an integer is
     // refused with a message and the edit shows `value` again.

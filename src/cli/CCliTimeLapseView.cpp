@@ -39,3 +39,8 @@ void CCliTimeLapseView::SetStatusText(const std::string& text) {
 void CCliTimeLapseView::ShowError(const std::string& text, const std::string& caption) {
     m_terminal.MessageBox().Show(text, caption, platform::MbIcon::Stop, platform::MbButtons::Ok);
 }
+
+void CCliTimeLapseView::ShowPlanWarning(const std::string& text) {
+    m_terminal.PrintError("warning: " + text);
+    m_strStatus = text;
+}

@@ -15,6 +15,9 @@ public:
     void SetStatusText(const std::string& text) override;
     void SetRunning(bool running) override { m_bRunning = running; }
     void ShowError(const std::string& text, const std::string& caption) override;
+    // On stderr, as the warnings before the first shot; the status line
+    // that holds it is not printed again.
+    void ShowPlanWarning(const std::string& text) override;
 
     bool IsRunning() const { return m_bRunning; }
 

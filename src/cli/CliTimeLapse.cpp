@@ -233,6 +233,9 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     shooter.SetUnattended(true);
     if (log.IsOpen()) sequencer.SetRecord(&log);
     sequencer.SetKeepGoing(KeepGoingOf(args));
+    sequencer.SetPlanInput([&shooter](int shots, int interval) {
+        return PlanInputFor(shooter.Controller(), shots, interval);
+    });
 
     if (run.bResume) {
         const CResumePlan plan = PlanResume(run.recorded, platform::Clock().Now());

@@ -92,6 +92,10 @@ void CTimeLapseSequencer::Resume(const CResumePlan& plan) {
 }
 
 void CTimeLapseSequencer::Begin(std::time_t now) {
+    m_nFirstShotOfRun = m_nNextShot;
+    m_strHeldWarning.clear();
+    m_bRecheckDue = static_cast<bool>(m_planInput);
+    if (m_bRecheckDue) m_plan = CheckPlan();
     m_bRunning = true;
     m_tIdleSince = now;
     m_tRecoverUntil = 0;
@@ -141,6 +145,7 @@ void CTimeLapseSequencer::OnTimer(bool disconnectBetween) {
         TakeShot(now);
     } else {
         status = Countdown(now, disconnectBetween);
+        if (!m_strHeldWarning.empty() && now < m_tHoldUntil) status = m_strHeldWarning;
     }
     // DoRelease may have reported an error that abandoned the sequence; its
     // message must stay on the status line.
@@ -233,6 +238,27 @@ void CTimeLapseSequencer::CloseShot() {
         Or(m_pRecord).SequenceEnded(m_clock(), m_strPendingEnd);
         m_strPendingEnd.clear();
     }
+    if (m_bRecheckDue && !m_shot.files.empty()) RecheckPlan();
+}
+
+// This run's shots: the lateness adds up from its first shot (a resumed
+// sequence starts afresh), the space is for the shots still to come.
+CPlanCheck CTimeLapseSequencer::CheckPlan() const {
+    CPlanInput input = m_planInput(m_nShots - m_nFirstShotOfRun, m_nInterval);
+    input.nShotsDone = m_nNextShot - m_nFirstShotOfRun;
+    return CheckTimeLapsePlan(input);
+}
+
+void CTimeLapseSequencer::RecheckPlan() {
+    m_bRecheckDue = false;
+    if (!m_bRunning || m_nNextShot >= m_nShots) return;
+    const CPlanCheck now = CheckPlan();
+    const std::vector<std::string> added = NewPlanWarnings(m_plan, now);
+    m_plan = now;
+    if (added.empty()) return;
+    m_strHeldWarning = JoinPlanWarnings(added);
+    m_tHoldUntil = m_clock() + kPlanWarningSecs;
+    m_view.ShowPlanWarning(m_strHeldWarning);
 }
 
 bool CTimeLapseSequencer::Recover(std::time_t now, std::string* status) {

@@ -12,6 +12,7 @@
 
 #include "timelapse/CKeepGoing.h"
 #include "timelapse/CRecordedShot.h"
+#include "timelapse/CheckTimeLapsePlan.h"
 #include "timelapse/ITimeLapseHost.h"
 #include "timelapse/ITimeLapseRecord.h"
 #include "timelapse/ITimeLapseView.h"
@@ -20,6 +21,9 @@
 class CTimeLapseSequencer {
 public:
     using ClockFn = std::function<std::time_t()>;
+    // What the plan check needs to know for `shots` shots every `interval`
+    // seconds, as things stand now.
+    using PlanInputFn = std::function<CPlanInput(int shots, int interval)>;
 
     // `clock` gives the wall time in whole seconds, as time() does.
     CTimeLapseSequencer(ITimeLapseHost& host, ITimeLapseView& view, ClockFn clock);
@@ -32,6 +36,12 @@ public:
     // outlive the sequencer.
     void SetRecord(ITimeLapseRecord* record) { m_pRecord = record; }
     void SetKeepGoing(const CKeepGoing& keepGoing) { m_keepGoing = keepGoing; }
+    // With a plan input, the plan is checked as a sequence starts and again
+    // once its first shot has saved its pictures (the camera's own shot
+    // time and picture size replacing the typical ones); a problem that
+    // only the second check finds is said once (ITimeLapseView's
+    // ShowPlanWarning) in the words of the check before Start.
+    void SetPlanInput(PlanInputFn planInput) { m_planInput = std::move(planInput); }
 
     // The Start/Stop button: stops a running sequence, otherwise starts one
     // of `shots` shots every `interval` seconds.
@@ -67,6 +77,8 @@ public:
     // to which it is restored.
     static constexpr std::time_t kDisconnectAtLeast = 120;
     static constexpr std::time_t kReconnectWithin = 15;
+    // How long a warning of the second plan check stays on the status line.
+    static constexpr std::time_t kPlanWarningSecs = 10;
 
 private:
     CSequenceSchedule Schedule() const;
@@ -82,6 +94,8 @@ private:
     bool Recover(std::time_t now, std::string* status);
     void Abandon(const std::string& text);
     std::string Countdown(std::time_t now, bool disconnectBetween);
+    CPlanCheck CheckPlan() const;
+    void RecheckPlan();
     std::string ShotsLeft() const;
 
     ITimeLapseHost& m_host;
@@ -118,4 +132,14 @@ private:
     std::time_t m_tRecoverUntil = 0;
     bool m_bDropLink = false;
     std::string m_strLastError;
+
+    // The plan check: its input, the shot this run began with, the last
+    // verdict, whether the first shot's check is still to come, and the
+    // warning held on the status line until when.
+    PlanInputFn m_planInput;
+    int m_nFirstShotOfRun = 0;
+    CPlanCheck m_plan;
+    bool m_bRecheckDue = false;
+    std::string m_strHeldWarning;
+    std::time_t m_tHoldUntil = 0;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "psdkinc/psModelIndex.h"
 
@@ -34,9 +35,9 @@ std::string AShot(const CPlanInput& input) {
            (input.bPictureTypical ? " (typical)" : "");
 }
 
-std::string SpaceWarning(const char* where, const CPlanInput& input, long long needed,
+std::string SpaceWarning(const char* where, const CPlanInput& input, int shots, long long needed,
                          long long free) {
-    return std::string("The pictures will not fit ") + where + ": " + std::to_string(input.nShots) +
+    return std::string("The pictures will not fit ") + where + ": " + std::to_string(shots) +
            " shots " + AShot(input) + " need " + FormatBytes(needed) + ", " + FormatBytes(free) +
            " free.";
 }
@@ -79,22 +80,42 @@ CPlanCheck CheckTimeLapsePlan(const CPlanInput& input) {
     if (input.nShots > 1 && input.nInterval < check.nShortestInterval) {
         check.nLatePerShot = check.nShortestInterval - input.nInterval;
         check.nLateAtLast = check.nLatePerShot * (input.nShots - 1);
-        check.warnings.push_back(TimingWarning(input, check));
+        check.strLate = TimingWarning(input, check);
     }
-    if (input.nPictureBytes >= 0 && input.nShots > 0) {
-        check.nBytesNeeded = input.nPictureBytes * input.nShots;
+    const int left = input.nShots - input.nShotsDone;
+    if (input.nPictureBytes >= 0 && left > 0) {
+        check.nBytesNeeded = input.nPictureBytes * left;
         check.bDiskTooSmall =
             input.nDiskFreeBytes >= 0 && check.nBytesNeeded > input.nDiskFreeBytes;
         const long long onCard = input.bCardKeepsShots ? check.nBytesNeeded : input.nPictureBytes;
         check.bCardTooSmall = input.nCardFreeBytes >= 0 && onCard > input.nCardFreeBytes;
         if (check.bDiskTooSmall)
-            check.warnings.push_back(
-                SpaceWarning("on the disk", input, check.nBytesNeeded, input.nDiskFreeBytes));
+            check.strDisk =
+                SpaceWarning("on the disk", input, left, check.nBytesNeeded, input.nDiskFreeBytes);
         if (check.bCardTooSmall)
-            check.warnings.push_back(
-                input.bCardKeepsShots
-                    ? SpaceWarning("on the camera's card", input, onCard, input.nCardFreeBytes)
-                    : CardWarning(input));
+            check.strCard = input.bCardKeepsShots ? SpaceWarning("on the camera's card", input,
+                                                                 left, onCard, input.nCardFreeBytes)
+                                                  : CardWarning(input);
     }
+    for (const std::string* warning : {&check.strLate, &check.strDisk, &check.strCard})
+        if (!warning->empty()) check.warnings.push_back(*warning);
     return check;
+}
+
+std::vector<std::string> NewPlanWarnings(const CPlanCheck& before, const CPlanCheck& now) {
+    std::vector<std::string> added;
+    const std::pair<const std::string*, const std::string*> problems[] = {
+        {&before.strLate, &now.strLate},
+        {&before.strDisk, &now.strDisk},
+        {&before.strCard, &now.strCard},
+    };
+    for (const auto& [was, is] : problems)
+        if (was->empty() && !is->empty()) added.push_back(*is);
+    return added;
+}
+
+std::string JoinPlanWarnings(const std::vector<std::string>& warnings) {
+    std::string text;
+    for (const std::string& warning : warnings) text += (text.empty() ? "" : " ") + warning;
+    return text;
 }

@@ -10,6 +10,9 @@
 struct CPlanInput {
     int nShots = 1;
     int nInterval = 10;
+    // Shots of the sequence already taken (a check once it runs): the
+    // lateness adds up over all nShots, the space is for the rest.
+    int nShotsDone = 0;
     // Release to saved, as measured on this camera (a shot measured at 0
     // counts as 1 s); negative before the first shot, when the model's
     // typical time stands in.
@@ -40,8 +43,8 @@ struct CPlanCheck {
     bool bCardTooSmall = false;
     // One sentence per problem; empty when the plan holds.
     std::vector<std::string> warnings;
-
-    bool Late() const { return nLatePerShot > 0; }
+    // The same by problem; "" for one that is not there.
+    std::string strLate, strDisk, strCard;
 };
 
 // The camera must be idle this long before the next release.
@@ -51,3 +54,10 @@ constexpr int kIdleSecsBeforeRelease = 2;
 int TypicalShotSeconds(int model);
 
 CPlanCheck CheckTimeLapsePlan(const CPlanInput& input);
+
+// The warnings of `now` whose problem `before` did not have: the verdict
+// changed (the sequence will now run late, or its pictures will not fit).
+std::vector<std::string> NewPlanWarnings(const CPlanCheck& before, const CPlanCheck& now);
+
+// Warnings as one status line.
+std::string JoinPlanWarnings(const std::vector<std::string>& warnings);

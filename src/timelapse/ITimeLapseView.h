@@ -1,6 +1,6 @@
 // What the time-lapse sequencer needs of its window: the status line, the
-// running state (Start/Stop caption and the one-second timer) and an error
-// box.
+// running state (Start/Stop caption and the one-second timer), an error
+// box, and the plan check's warnings once the sequence runs.
 #pragma once
 
 #include <string>
@@ -13,4 +13,8 @@ public:
     virtual void SetRunning(bool running) = 0;
     // A message box owned by the window, with the error icon and an OK button.
     virtual void ShowError(const std::string& text, const std::string& caption) = 0;
+    // The plan check's warning that became true once the first shot was
+    // measured, said once; the sequencer then holds it on the status line
+    // for a while in place of the countdown.
+    virtual void ShowPlanWarning(const std::string& text) = 0;
 };

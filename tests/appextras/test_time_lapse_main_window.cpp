@@ -228,6 +228,37 @@ TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysWhenTheCamerasCardCannotHoldASho
               "needs room there until it is saved, 10 KB free.");
 }
 
+// The card is read again once the first shot is saved: a card that filled
+// meanwhile (another program, the camera's own button) changes the verdict,
+// which the status line then says in the words of the check before Start.
+TEST_F(TimeLapseFromMainWindow, ACardFoundTooSmallAfterTheFirstShotIsSaidOnTheStatusLine) {
+    simcam::Faults().SetCardFreeKilobytes(64 * 1024);
+    CMainDlg main(&m_messageBox);
+    main.show();
+    std::string before, after;
+    std::string recordPath;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        StartSequence(dialog, "3", "30");
+        before = Status(dialog);
+        m_clock.Advance(1);
+        simcam::Faults().SetCardFreeKilobytes(10);
+        dialog.OnTimer();  // the first shot
+        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
+        m_clock.Advance(1);
+        dialog.OnTimer();
+        after = Status(dialog);
+        QTest::mouseClick(Control<QPushButton>(dialog, CTimeLapseDlg::kIdStart), Qt::LeftButton);
+    });
+    EXPECT_EQ(before, "");
+    EXPECT_EQ(after.rfind("The pictures will not fit on the camera's card: a shot of about ", 0),
+              0u)
+        << after;
+    EXPECT_NE(after.find(" needs room there until it is saved, 10 KB free."), std::string::npos)
+        << after;
+    EXPECT_EQ(after.find("(typical)"), std::string::npos) << "the shot's own size";
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+}
+
 TEST_F(TimeLapseFromMainWindow, KeepGoingReconnectsAfterALostCameraAndFinishesTheSequence) {
     ASSERT_TRUE(SaveCameraSettings({"auto", true, 5}));
     CMainDlg main(&m_messageBox);

@@ -97,6 +97,30 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
     EXPECT_EQ(run.strOut.find('\r'), npos);
 }
 
+// A camera slower than the model's typical time: the plan held before the
+// first shot, and once that shot is measured the sequence says, once, in the
+// words of the check before Start, that it will run late.
+TEST(TimeLapse, TheFirstShotsMeasureSaysOnceThatTheSequenceWillRunLate) {
+    CCliWorld world;
+    ASSERT_EQ(world
+                  .Run({"camera", "set", "shutter-lag-ms", "0", "processing-ms", "8000",
+                        "transfer-kbps", "0", "auto-power-off-ms", "0"})
+                  .nExitCode,
+              0);
+    const CChildResult run = world.Run(
+        {"timelapse", "--shots", "2", "--interval", "9", "--size-quality", "Small/Normal"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    const std::string warning = "warning: The interval is too short: a shot takes about ";
+    EXPECT_EQ(Count(run.strErr, warning), 1u) << run.strErr;
+    EXPECT_NE(run.strErr.find(" (as measured), so the shortest interval that can be kept is "),
+              npos)
+        << run.strErr;
+    EXPECT_EQ(run.strErr.find("(typical of the PowerShot G2)"), npos) << run.strErr;
+    // Said after the first picture was saved, never as a status line of its own.
+    EXPECT_EQ(run.strOut.find("The interval is too short"), npos) << run.strOut;
+    EXPECT_EQ(Pictures(world).size(), 2u);
+}
+
 // On a terminal the countdown is rewritten in place: one line holds the
 // seconds counting down, so each wait for a shot takes at most one line (a
 // status that arrives while it counts, on a slow machine, may end that line).

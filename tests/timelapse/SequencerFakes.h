@@ -60,7 +60,9 @@ struct FakeView : ITimeLapseView {
     void ShowError(const std::string& text, const std::string& caption) override {
         errors.push_back(caption + "|" + text);
     }
+    void ShowPlanWarning(const std::string& text) override { planWarnings.push_back(text); }
     std::string status;
+    std::vector<std::string> planWarnings;
     std::vector<std::string> statusLog;
     std::vector<bool> running;
     std::vector<std::string> errors;
