@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -25,7 +26,8 @@ constexpr float kAspect = 4.0f / 3.0f;
 constexpr float kCentreX = 0.0f;  // the frame zooms in on the grey card
 constexpr float kCentreY = 0.04f;
 constexpr double kSensorWidthMm = 7.18;  // a 1/1.8" sensor
-constexpr unsigned kMostBands = 16;      // threads that draw one picture
+constexpr unsigned kMostThreads = 16;    // threads that draw one picture
+constexpr int kRowsTaken = 8;            // rows a thread takes at a time
 
 enum class ShapeKind { Box, Circle };
 
@@ -572,8 +574,7 @@ void Develop(const RenderPlan& plan, int py, int px, const RowBuffers& buf, int 
         for (int c = 0; c < 3; ++c) out[i * 3 + c] = uint8_t(bytes[c][i]);
 }
 
-void RenderRows(const RenderPlan& plan, int firstRow, int endRow, uint8_t* out) {
-    RowBuffers buf(plan.columnX.size());
+void RenderRows(const RenderPlan& plan, int firstRow, int endRow, RowBuffers& buf, uint8_t* out) {
     RowPlan rowPlan;
     for (int py = firstRow; py < endRow; ++py) {
         PlanRow(plan, py, rowPlan);
@@ -599,29 +600,38 @@ SimFrameRect InFrame(const SimShot& shot, const Shape& shape) {
 
 namespace {
 
+// Draws rows a few at a time, taking the next few not yet taken, until
+// none are left: threads that get less of the processor draw fewer rows.
+void RenderShare(const RenderPlan& plan, std::atomic<int>& nextRow, uint8_t* out) {
+    RowBuffers buf(plan.columnX.size());
+    for (;;) {
+        int first = nextRow.fetch_add(kRowsTaken);
+        if (first >= plan.nHeight) return;
+        RenderRows(plan, first, std::min(plan.nHeight, first + kRowsTaken), buf, out);
+    }
+}
+
 SimImage Render(const SceneSettings& scene, int width, int height) {
     SimImage image;
     image.nWidth = std::max(width, 1);
     image.nHeight = std::max(height, 1);
     image.rgb.resize(size_t(image.nWidth) * image.nHeight * 3);
     RenderPlan plan = MakePlan(scene, image.nWidth, image.nHeight);
-    // Large pictures are shared out in bands of rows; each pixel depends on
+    // Large pictures are shared out among threads; each pixel depends on
     // nothing but its position, so the result is the same either way.
-    int bands = image.nHeight >= 256
-                    ? int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostBands))
-                    : 1;
+    unsigned threads = image.nHeight >= 256
+                           ? std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)
+                           : 1;
+    std::atomic<int> nextRow{0};
     std::vector<std::thread> workers;
-    int rowsPerBand = (image.nHeight + bands - 1) / bands;
-    for (int band = 1; band < bands; ++band) {
-        int first = band * rowsPerBand, end = std::min(image.nHeight, first + rowsPerBand);
-        if (first >= end) continue;
+    for (unsigned i = 1; i < threads; ++i) {
         try {
-            workers.emplace_back(RenderRows, std::cref(plan), first, end, image.rgb.data());
+            workers.emplace_back(RenderShare, std::cref(plan), std::ref(nextRow), image.rgb.data());
         } catch (const std::system_error&) {
-            RenderRows(plan, first, end, image.rgb.data());  // no thread to spare: do it here
+            break;  // no thread to spare: the others draw its rows
         }
     }
-    RenderRows(plan, 0, std::min(rowsPerBand, image.nHeight), image.rgb.data());
+    RenderShare(plan, nextRow, image.rgb.data());
     for (std::thread& worker : workers) worker.join();
     return image;
 }
