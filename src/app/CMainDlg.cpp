@@ -98,6 +98,12 @@ void CMainDlg::InstallConnectHooks(CConnectHooks hooks) {
 }
 
 CMainDlg::~CMainDlg() {
+    // A value still being typed is stored as the field is confirmed; the
+    // fields then stop watching, since the focus leaves them as the window's
+    // widgets go.
+    ConfirmTypedFields();
+    delete m_pExposureCompField;
+    delete m_pFlashCompField;
     WriteSettingsStore();
     m_settingsStore.Close();
     m_pPictureArea->clear();

@@ -12,6 +12,7 @@
 #include "AppFixture.h"
 #include "app/CDialogTemplate.h"
 #include "app/MainDlgIds.h"
+#include "settings/CSettingsStore.h"
 
 namespace {
 
@@ -150,6 +151,20 @@ TEST_F(MainDlgCompensationTest, AReleaseConfirmsWhatIsTyped) {
     EXPECT_EQ(Shown(kIdFlashComp), "+1 1/3");
     EXPECT_EQ(AttributeLine(m_pMainDlg->LastAttributes(), "Flash exposure compensation"), "+1 1/3");
     EXPECT_EQ(ShotFiles().size(), 2u);
+}
+
+// Closing the window with a value still in the field stores the item it
+// names, or the item chosen before a refused one.
+TEST_F(MainDlgCompensationTest, ClosingStoresWhatTheFieldsConfirm) {
+    Type(kIdExposureComp, "-0.3");
+    Type(kIdFlashComp, "+1.5");
+    CloseMainDlg();
+    CSettingsStore store;
+    ASSERT_TRUE(store.Open());
+    CStoredSettings stored;
+    store.Read(stored);
+    EXPECT_EQ(stored.nExposureCompensation, 5);  // -1/3
+    EXPECT_EQ(stored.nFlashCompensation, 6);     // 0, as before
 }
 
 }  // namespace
