@@ -1,7 +1,11 @@
 #include "app/CMainApp.h"
 
+#include <QTimer>
+#include <cstdio>
+
 #include "app/CAppIcon.h"
 #include "app/CMainDlg.h"
+#include "app/CPrintedMessageBox.h"
 #include "app/CSimCameraSettingsDlg.h"
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
@@ -38,11 +42,21 @@ bool CMainApp::InitInstance() {
     // in force before the first connection.
     std::string logError;
     const bool logReady = ApplyRealCameraSettings(LoadCameraSettings(), &logError);
-    CMainDlg dialog(nullptr, nullptr, nullptr, std::move(hooks));
+    // A start-up check must not stop at a box nobody will answer.
+    CPrintedMessageBox printedBoxes;
+    CMainDlg dialog(m_bStartupCheck ? &printedBoxes : nullptr, nullptr, nullptr, std::move(hooks));
     gpcam::SetNoticeHandler([&dialog](const std::string& text) { dialog.SetStatusText(text); });
     if (!logReady)
         dialog.MessageBox().Show("Unable to write the debug log: " + logError, "ERROR",
                                  platform::MbIcon::Stop, platform::MbButtons::Ok);
+    // The first turn of the window's message loop: the window is shown.
+    if (m_bStartupCheck)
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            std::printf("%s\n", dialog.StatusText().c_str());
+            std::fflush(stdout);
+            m_nExitCode = dialog.IsConnected() ? 0 : 1;
+            dialog.done(QDialog::Accepted);
+        });
     dialog.exec();
     gpcam::SetNoticeHandler(nullptr);
     return false;

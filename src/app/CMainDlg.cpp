@@ -251,6 +251,10 @@ void CMainDlg::SetStatusText(const std::string& text) {
     m_pStatus->repaint();
 }
 
+std::string CMainDlg::StatusText() const {
+    return m_pStatus->text().toStdString();
+}
+
 void CMainDlg::ReportError(const std::string& text) {
     if (m_pTimeLapseDlg) {
         m_pTimeLapseDlg->AbandonOnError(text);

@@ -66,6 +66,7 @@ public:
 
     // The status line (the program's notices go there too).
     void SetStatusText(const std::string& text) override;
+    std::string StatusText() const;
     // The window's message box and the handle camera events arrive through,
     // both handed to the controller.
     platform::IMessageBox& MessageBox() { return *m_pMessageBox; }

@@ -7,8 +7,9 @@
 
 namespace {
 
-// --version and --help answer on stdout without opening a window; every
-// other argument is left to Qt (-platform, -display, ...).
+// --version and --help answer on stdout without opening a window;
+// --startup-check is the application's; every other argument is left to Qt
+// (-platform, -display, ...).
 bool AnsweredInfoOption(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -17,13 +18,22 @@ bool AnsweredInfoOption(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(
-                "Usage: shotlinker [--version] [--help]\n"
+                "Usage: shotlinker [--version] [--help] [--startup-check]\n"
                 "Controls a Canon PowerShot G1, G2 or Pro90 IS from one window (a simulated "
                 "camera\nwhen none is attached). shotlinker-cli shoots without a window; see "
-                "man shotlinker.\n");
+                "man shotlinker.\n"
+                "  --startup-check  start as usual, print the status line once the window is "
+                "up,\n                   and quit (exit status 0 when a camera is "
+                "connected)\n");
             return true;
         }
     }
+    return false;
+}
+
+bool HasOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0) return true;
     return false;
 }
 
@@ -32,6 +42,7 @@ bool AnsweredInfoOption(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (AnsweredInfoOption(argc, argv)) return 0;
     CMainApp app(argc, argv);
+    app.SetStartupCheck(HasOption(argc, argv, "--startup-check"));
     app.InitInstance();
-    return 0;
+    return app.ExitCode();
 }
