@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -26,13 +27,73 @@ const char* const kSchema =
     "  UNIQUE(key, lname));"
     "INSERT OR IGNORE INTO keys(id, parent, name, lname) VALUES(1, 0, '', '');";
 
-// A prepared statement that finalises itself.
+}  // namespace
+
+// Prepared statements of one connection by their text. A statement lent
+// out is reset and its bindings cleared when it comes back, which also ends
+// the read it made; one asked for while lent out is prepared afresh.
+class CStatementCache {
+public:
+    explicit CStatementCache(sqlite3* db) : m_pDb(db) {}
+    ~CStatementCache() {
+        for (auto& entry : m_entries) sqlite3_finalize(entry.second.pStmt);
+    }
+    CStatementCache(const CStatementCache&) = delete;
+    CStatementCache& operator=(const CStatementCache&) = delete;
+
+    // *cached tells whether the statement is to be given back.
+    int Lend(const char* sql, sqlite3_stmt** stmt, bool* cached) {
+        *cached = false;
+        const auto found = m_entries.find(sql);
+        if (found != m_entries.end() && !found->second.bLent) {
+            found->second.bLent = true;
+            *stmt = found->second.pStmt;
+            *cached = true;
+            return SQLITE_OK;
+        }
+        const int rc = sqlite3_prepare_v2(m_pDb, sql, -1, stmt, nullptr);
+        if (rc == SQLITE_OK && found == m_entries.end()) {
+            m_entries.emplace(sql, CEntry{*stmt, true});
+            *cached = true;
+        }
+        return rc;
+    }
+    void GiveBack(sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (auto& entry : m_entries)
+            if (entry.second.pStmt == stmt) entry.second.bLent = false;
+    }
+
+private:
+    struct CEntry {
+        sqlite3_stmt* pStmt;
+        bool bLent;
+    };
+    sqlite3* m_pDb;
+    std::map<std::string, CEntry> m_entries;
+};
+
+namespace {
+
+// A prepared statement: its own, finalised when it goes, or one lent by
+// the hive's cache and given back.
 class CStatement {
 public:
     CStatement(sqlite3* db, const char* sql) {
         m_rc = sqlite3_prepare_v2(db, sql, -1, &m_pStmt, nullptr);
     }
-    ~CStatement() { sqlite3_finalize(m_pStmt); }
+    CStatement(CStatementCache& cache, const char* sql) {
+        bool cached = false;
+        m_rc = cache.Lend(sql, &m_pStmt, &cached);
+        if (cached) m_pCache = &cache;
+    }
+    ~CStatement() {
+        if (m_pCache)
+            m_pCache->GiveBack(m_pStmt);
+        else
+            sqlite3_finalize(m_pStmt);
+    }
     CStatement(const CStatement&) = delete;
     CStatement& operator=(const CStatement&) = delete;
 
@@ -73,6 +134,7 @@ public:
 
 private:
     sqlite3_stmt* m_pStmt = nullptr;
+    CStatementCache* m_pCache = nullptr;
     int m_rc;
 };
 
@@ -293,8 +355,15 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable,
     return OpenMemory(true);
 }
 
+CRegHive::CRegHive(sqlite3* db, bool writable, std::string path)
+    : m_pDb(db),
+      m_pStatements(std::make_unique<CStatementCache>(db)),
+      m_bWritable(writable),
+      m_strPath(std::move(path)) {}
+
 CRegHive::~CRegHive() {
     while (m_nWriteDepth > 0) EndWrite(true);
+    m_pStatements.reset();  // a connection closes only without statements
     sqlite3_close(m_pDb);
 }
 
@@ -359,7 +428,7 @@ long CRegHive::EndWrite(bool commit) {
 }
 
 long CRegHive::FindSubkey(int64_t parent, const std::string& name, int64_t* key) {
-    CStatement find(m_pDb, "SELECT id FROM keys WHERE parent = ? AND lname = ?");
+    CStatement find(*m_pStatements, "SELECT id FROM keys WHERE parent = ? AND lname = ?");
     find.Bind(1, parent).Bind(2, RegFoldCase(name));
     const long result = Looked(find.Step());
     if (result == ERROR_SUCCESS) *key = find.Int(0);
@@ -369,7 +438,7 @@ long CRegHive::FindSubkey(int64_t parent, const std::string& name, int64_t* key)
 long CRegHive::CreateSubkey(int64_t parent, const std::string& name, int64_t* key) {
     long result = BeginWrite();
     if (result != ERROR_SUCCESS) return result;
-    CStatement insert(m_pDb, "INSERT INTO keys(parent, name, lname) VALUES(?, ?, ?)");
+    CStatement insert(*m_pStatements, "INSERT INTO keys(parent, name, lname) VALUES(?, ?, ?)");
     insert.Bind(1, parent).Bind(2, name).Bind(3, RegFoldCase(name));
     result = ResultOf(insert.Step());
     if (result == ERROR_SUCCESS) *key = sqlite3_last_insert_rowid(m_pDb);
@@ -378,7 +447,7 @@ long CRegHive::CreateSubkey(int64_t parent, const std::string& name, int64_t* ke
 }
 
 long CRegHive::KeyStatus(int64_t key) {
-    CStatement find(m_pDb, "SELECT 1 FROM keys WHERE id = ?");
+    CStatement find(*m_pStatements, "SELECT 1 FROM keys WHERE id = ?");
     find.Bind(1, key);
     const long result = Looked(find.Step());
     return result == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : result;
@@ -386,7 +455,7 @@ long CRegHive::KeyStatus(int64_t key) {
 
 long CRegHive::QueryValue(int64_t key, const std::string& name, uint32_t* type,
                           std::vector<uint8_t>* data) {
-    CStatement find(m_pDb, "SELECT type, data FROM vals WHERE key = ? AND lname = ?");
+    CStatement find(*m_pStatements, "SELECT type, data FROM vals WHERE key = ? AND lname = ?");
     find.Bind(1, key).Bind(2, RegFoldCase(name));
     const long result = Looked(find.Step());
     if (result != ERROR_SUCCESS) return result;
@@ -399,11 +468,12 @@ long CRegHive::SetValue(int64_t key, const std::string& name, uint32_t type, con
                         size_t size) {
     long result = BeginWrite();
     if (result != ERROR_SUCCESS) return result;
-    CStatement update(m_pDb, "UPDATE vals SET type = ?, data = ? WHERE key = ? AND lname = ?");
+    CStatement update(*m_pStatements,
+                      "UPDATE vals SET type = ?, data = ? WHERE key = ? AND lname = ?");
     update.Bind(1, int64_t{type}).BindBlob(2, data, size).Bind(3, key).Bind(4, RegFoldCase(name));
     result = ResultOf(update.Step());
     if (result == ERROR_SUCCESS && sqlite3_changes(m_pDb) == 0) {
-        CStatement insert(m_pDb,
+        CStatement insert(*m_pStatements,
                           "INSERT INTO vals(key, name, lname, type, data) VALUES(?, ?, ?, ?, ?)");
         insert.Bind(1, key).Bind(2, name).Bind(3, RegFoldCase(name)).Bind(4, int64_t{type});
         insert.BindBlob(5, data, size);
@@ -416,7 +486,7 @@ long CRegHive::SetValue(int64_t key, const std::string& name, uint32_t type, con
 long CRegHive::DeleteValue(int64_t key, const std::string& name) {
     long result = BeginWrite();
     if (result != ERROR_SUCCESS) return result;
-    CStatement erase(m_pDb, "DELETE FROM vals WHERE key = ? AND lname = ?");
+    CStatement erase(*m_pStatements, "DELETE FROM vals WHERE key = ? AND lname = ?");
     erase.Bind(1, key).Bind(2, RegFoldCase(name));
     result = ResultOf(erase.Step());
     if (result == ERROR_SUCCESS && sqlite3_changes(m_pDb) == 0) result = ERROR_FILE_NOT_FOUND;
@@ -426,7 +496,7 @@ long CRegHive::DeleteValue(int64_t key, const std::string& name) {
 
 long CRegHive::ValueAt(int64_t key, uint32_t index, std::string* name, uint32_t* type,
                        std::vector<uint8_t>* data) {
-    CStatement find(m_pDb,
+    CStatement find(*m_pStatements,
                     "SELECT name, type, data FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
     find.Bind(1, key).Bind(2, int64_t{index});
     if (find.Step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
@@ -437,7 +507,8 @@ long CRegHive::ValueAt(int64_t key, uint32_t index, std::string* name, uint32_t*
 }
 
 long CRegHive::SubkeyAt(int64_t key, uint32_t index, std::string* name) {
-    CStatement find(m_pDb, "SELECT name FROM keys WHERE parent = ? ORDER BY id LIMIT 1 OFFSET ?");
+    CStatement find(*m_pStatements,
+                    "SELECT name FROM keys WHERE parent = ? ORDER BY id LIMIT 1 OFFSET ?");
     find.Bind(1, key).Bind(2, int64_t{index});
     if (find.Step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
     *name = find.Text(0);
@@ -451,13 +522,15 @@ long CRegHive::DeleteKey(int64_t key, bool keepKey) {
     const char* const kTree =
         "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
         "SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";
-    CStatement values(m_pDb, (std::string(kTree) + "DELETE FROM vals WHERE key IN tree").c_str());
+    CStatement values(*m_pStatements,
+                      (std::string(kTree) + "DELETE FROM vals WHERE key IN tree").c_str());
     values.Bind(1, key);
     result = ResultOf(values.Step());
     if (result == ERROR_SUCCESS) {
-        CStatement keys(m_pDb, (std::string(kTree) +
-                                "DELETE FROM keys WHERE id IN tree AND (?2 = 0 OR id <> ?1)")
-                                   .c_str());
+        CStatement keys(
+            *m_pStatements,
+            (std::string(kTree) + "DELETE FROM keys WHERE id IN tree AND (?2 = 0 OR id <> ?1)")
+                .c_str());
         keys.Bind(1, key).Bind(2, int64_t{keepKey ? 1 : 0});
         result = ResultOf(keys.Step());
     }

@@ -13,6 +13,8 @@ struct sqlite3;
 
 namespace platform {
 
+class CStatementCache;
+
 class CRegHive {
 public:
     static constexpr int64_t kRootKey = 1;
@@ -58,14 +60,15 @@ public:
     long EndWrite(bool commit);
 
 private:
-    CRegHive(sqlite3* db, bool writable, std::string path = "")
-        : m_pDb(db), m_bWritable(writable), m_strPath(std::move(path)) {}
+    CRegHive(sqlite3* db, bool writable, std::string path = "");
     static std::unique_ptr<CRegHive> OpenMemory(bool writable);
     long Exec(const char* sql);
     long BeginImmediate();
     long Looked(int rc);
 
     sqlite3* m_pDb;
+    // The queries every key and value read runs, prepared once per hive.
+    std::unique_ptr<CStatementCache> m_pStatements;
     bool m_bWritable;
     std::string m_strPath;
     int m_nWriteDepth = 0;

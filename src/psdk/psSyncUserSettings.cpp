@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstring>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "platform/CRegKey.h"
 
@@ -78,23 +79,25 @@ void WriteValue(HKEY key, const CValue& value) {
     RegSetValueEx(key, value.szName, value.nType, value.data, value.nSize);
 }
 
-// Whether `key` has a value named exactly `name` (letter case counts here,
-// though not in the registry itself).
-bool HasValueNamedExactly(HKEY key, const char* name) {
-    char candidate[kBufferSize];
+// The names of `key`'s values, exactly as written (letter case counts here,
+// though not in the registry itself). Read once per key: looking each name
+// up again would enumerate the key once per value of the source.
+std::set<std::string> ValueNames(HKEY key) {
+    std::set<std::string> names;
+    char name[kBufferSize];
     for (uint32_t i = 0;; ++i) {
         uint32_t nameSize = kBufferSize;
-        if (RegEnumValue(key, i, candidate, &nameSize, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            return false;
-        if (std::strcmp(candidate, name) == 0) return true;
+        if (RegEnumValue(key, i, name, &nameSize, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return names;
+        names.insert(name);
     }
 }
 
-bool HasSubkeyNamedExactly(HKEY key, const char* name) {
-    char candidate[kBufferSize];
-    for (uint32_t i = 0; ReadSubkeyName(key, i, candidate); ++i)
-        if (std::strcmp(candidate, name) == 0) return true;
-    return false;
+std::set<std::string> SubkeyNames(HKEY key) {
+    std::set<std::string> names;
+    char name[kBufferSize];
+    for (uint32_t i = 0; ReadSubkeyName(key, i, name); ++i) names.insert(name);
+    return names;
 }
 
 // Copies the source tree over the destination: values and subkeys are added
@@ -116,14 +119,19 @@ long TreeCopy(HKEY sourceParent, const char* sourceName, HKEY destinationParent,
     return ERROR_SUCCESS;
 }
 
-// Adds to the destination what it lacks; nothing it has is changed.
+// Adds to the destination what it lacks; nothing it has is changed. The
+// destination's names are taken before anything is added: a source's names
+// differ from one another even without regard to case, so what is added
+// never decides about a later name.
 void TreeMerge(HKEY source, HKEY destination) {
+    const std::set<std::string> values = ValueNames(destination);
     CValue value;
     for (uint32_t i = 0; ReadValue(source, i, &value); ++i)
-        if (!HasValueNamedExactly(destination, value.szName)) WriteValue(destination, value);
+        if (!values.count(value.szName)) WriteValue(destination, value);
+    const std::set<std::string> subkeys = SubkeyNames(destination);
     char name[kBufferSize];
     for (uint32_t i = 0; ReadSubkeyName(source, i, name); ++i) {
-        if (!HasSubkeyNamedExactly(destination, name)) {
+        if (!subkeys.count(name)) {
             TreeCopy(source, name, destination, name);
             continue;
         }
