@@ -97,10 +97,10 @@ inline F4 ToFloat(U4 v) {
 }
 
 // std::floor for |v| < 2^31: the truncated value is a whole float, one less
-// where truncation rounded a negative value up.
+// where truncation rounded a negative value up; a zero keeps its sign.
 inline F4 Floor(F4 v) {
     F4 truncated = ToFloat(ToInt(v));
-    return Select(v < truncated, truncated - 1.0f, truncated);
+    return Select(v == 0.0f, v, Select(v < truncated, truncated - 1.0f, truncated));
 }
 
 // The lanes widened to double and back, two at a time.
