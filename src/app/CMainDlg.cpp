@@ -66,6 +66,7 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
         m_pOwnFolderPicker = std::make_unique<CQtFolderPicker>();
         folderPicker = m_pOwnFolderPicker.get();
     }
+    m_pFolderPicker = folderPicker;
     m_pHistogramDlg = std::make_unique<CHistogramDlg>([this] { ClearHistogramCheck(); }, this);
     m_pMoreSettingsDlg = std::make_unique<CMoreSettingsDlg>(*m_pMessageBox, *folderPicker, this);
 
@@ -526,6 +527,13 @@ void CMainDlg::OnTimeLapse() {
     support.recordFolder = [this] { return SequenceRecordFolder(m_pMoreSettingsDlg->m_naming); };
     support.planInput = [this](int shots, int interval) {
         return PlanInputFor(Bound(), shots, interval);
+    };
+    support.chooseRecord = [this](QWidget* owner, const std::string& folder) {
+        std::string path;
+        if (!m_pFolderPicker->PickFile(owner, "Resume a Time-Lapse Sequence", folder,
+                                       "Time-lapse records (*.csv)", &path))
+            return std::string();
+        return path;
     };
     const CCameraSettings camera = LoadCameraSettings();
     support.keepGoing = CKeepGoing{camera.bKeepGoing, std::time_t(camera.nKeepGoingMinutes) * 60};

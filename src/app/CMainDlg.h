@@ -195,6 +195,7 @@ private:
     std::unique_ptr<platform::IMessageBox> m_pOwnMessageBox;
     platform::IMessageBox* m_pMessageBox;  // the caller's or m_pOwnMessageBox
     std::unique_ptr<IFolderPicker> m_pOwnFolderPicker;
+    IFolderPicker* m_pFolderPicker = nullptr;
 
     CTimeLapseDlg* m_pTimeLapseDlg = nullptr;
     bool m_bCloseWhenSaved = false;  // closing waits for the shot in progress

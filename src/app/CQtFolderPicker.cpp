@@ -11,3 +11,12 @@ bool CQtFolderPicker::PickFolder(QWidget* owner, const QString& title, std::stri
     *hostPath = QDir::cleanPath(folder).toStdString();
     return true;
 }
+
+bool CQtFolderPicker::PickFile(QWidget* owner, const QString& title, const std::string& folder,
+                               const QString& filter, std::string* hostPath) {
+    const QString start = folder.empty() ? QDir::homePath() : QString::fromStdString(folder);
+    QString file = QFileDialog::getOpenFileName(owner, title, start, filter);
+    if (file.isEmpty()) return false;
+    *hostPath = QDir::cleanPath(file).toStdString();
+    return true;
+}

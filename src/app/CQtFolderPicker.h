@@ -1,9 +1,12 @@
-// The folder picker of the desktop (QFileDialog), showing folders only.
+// The pickers of the desktop (QFileDialog).
 #pragma once
 
 #include "app/IFolderPicker.h"
 
 class CQtFolderPicker : public IFolderPicker {
 public:
+    // Folders only.
     bool PickFolder(QWidget* owner, const QString& title, std::string* hostPath) override;
+    bool PickFile(QWidget* owner, const QString& title, const std::string& folder,
+                  const QString& filter, std::string* hostPath) override;
 };

@@ -7,6 +7,8 @@
 
 #include "app/CDialogTemplate.h"
 #include "platform/Clock.h"
+#include "timelapse/PlanResume.h"
+#include "timelapse/ReadRecordToResume.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ const CDialogResource& Resource() {
             {kNoId, CtlKind::Label, "between shots is more than 120 secs)", {}, 32, 60, 134, 8},
             {CTimeLapseDlg::kIdStatus, CtlKind::ReadOnlyEdit, "", {}, 7, 79, 172, 14, kCtlBorder},
             {CTimeLapseDlg::kIdStart, CtlKind::DefPushButton, "Start", {}, 7, 101, 50, 14},
+            {CTimeLapseDlg::kIdResume, CtlKind::PushButton, "Resume...", {}, 68, 101, 50, 14},
             {CTimeLapseDlg::kIdCancel, CtlKind::PushButton, "Cancel", {}, 129, 101, 50, 14},
         }};
     return resource;
@@ -73,6 +76,9 @@ CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messag
             &CTimeLapseDlg::OnStart);
     connect(Control<QPushButton>(*this, kIdCancel), &QPushButton::clicked, this,
             &CTimeLapseDlg::reject);
+    QPushButton* resume = Control<QPushButton>(*this, kIdResume);
+    resume->setVisible(static_cast<bool>(m_support.chooseRecord));
+    connect(resume, &QPushButton::clicked, this, &CTimeLapseDlg::OnResume);
     for (int id : {kIdShots, kIdInterval})
         connect(Control<QLineEdit>(*this, id), &QLineEdit::textChanged, this,
                 [this] { ShowPlanCheck(); });
@@ -102,8 +108,43 @@ void CTimeLapseDlg::OpenRecord() {
         return;
     }
     // The pictures matter more than their record: the sequence runs anyway.
-    m_messageBox.Show("The sequence runs without a record:\n" + error, "Warning",
-                      platform::MbIcon::Exclamation, platform::MbButtons::Ok);
+    ShowWarning("The sequence runs without a record:\n" + error);
+}
+
+void CTimeLapseDlg::ShowWarning(const std::string& text) {
+    m_messageBox.Show(text, "Warning", platform::MbIcon::Exclamation, platform::MbButtons::Ok);
+}
+
+void CTimeLapseDlg::OnResume() {
+    if (m_sequencer.IsRunning() || !m_support.chooseRecord) return;
+    const std::string folder = m_support.recordFolder ? m_support.recordFolder() : "";
+    const std::string path = m_support.chooseRecord(this, folder);
+    if (path.empty()) return;
+    CRecordedSequence recorded;
+    std::string error;
+    switch (ReadRecordToResume(path, &recorded, &error)) {
+        case CResumeVerdict::kUnreadable:
+            ShowWarning("The sequence cannot be resumed:\n" + error);
+            return;
+        case CResumeVerdict::kCompleted:
+            m_messageBox.Show(NothingToResumeText(path), "ShotLinker",
+                              platform::MbIcon::Information, platform::MbButtons::Ok);
+            return;
+        case CResumeVerdict::kGoesOn:
+            break;
+    }
+    // Unlike a new sequence's, this record is the sequence: without it
+    // nothing runs.
+    if (!m_log.Append(path, &error)) {
+        ShowWarning("The sequence cannot be resumed: its record cannot be written:\n" + error);
+        return;
+    }
+    m_sequencer.SetRecord(&m_log);
+    m_nShots = recorded.schedule.nShots;
+    m_nInterval = recorded.schedule.nInterval;
+    Control<QLineEdit>(*this, kIdShots)->setText(QString::number(m_nShots));
+    Control<QLineEdit>(*this, kIdInterval)->setText(QString::number(m_nInterval));
+    m_sequencer.Resume(PlanResume(recorded, m_clock()));
 }
 
 CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent, CTimeLapseSupport support)
@@ -158,6 +199,7 @@ void CTimeLapseDlg::SetRunning(bool running) {
         m_timer.stop();
     }
     Control<QPushButton>(*this, kIdStart)->setText(running ? "Stop" : "Start");
+    Control<QPushButton>(*this, kIdResume)->setEnabled(!running);
 }
 
 void CTimeLapseDlg::ShowPlanWarning(const std::string& text) {

@@ -22,11 +22,15 @@
 class QLineEdit;
 
 // What the dialog needs beyond the sequencer's host, all optional: where
-// the sequence's record goes, what the plan check needs to know, and
-// whether to keep going after a lost camera.
+// the sequence's record goes, what the plan check needs to know, whether to
+// keep going after a lost camera, and how the user picks a record to resume.
 struct CTimeLapseSupport {
     // The host folder for the record ("" when it cannot be made).
     std::function<std::string()> recordFolder;
+    // Asks for the record of a sequence to resume, starting in `folder`:
+    // its host path, or "" when the user cancelled. Without it the dialog
+    // has no Resume... button.
+    std::function<std::string(QWidget* owner, const std::string& folder)> chooseRecord;
     std::function<CPlanInput(int shots, int interval)> planInput;
     CKeepGoing keepGoing;
 };
@@ -39,6 +43,7 @@ public:
     static constexpr int kIdShots = 1075;
     static constexpr int kIdStatus = 1076;
     static constexpr int kIdDisconnect = 1078;
+    static constexpr int kIdResume = 1079;
     static constexpr int kIdCancel = 2;
 
     // Message boxes go to `messageBox`; `clock` gives the wall time in
@@ -65,6 +70,9 @@ public:
 
 public slots:
     void OnStart();
+    // Resume...: goes on with the interrupted sequence of a record the user
+    // picks, on its original schedule, as shotlinker-cli's --resume does.
+    void OnResume();
     void OnTimer();
     // Cancel, Escape and the close box: stops a sequence, reconnects, closes.
     void reject() override;
@@ -81,6 +89,7 @@ private:
     // Before Start: whether the interval can be kept and the pictures fit.
     void ShowPlanCheck();
     void OpenRecord();
+    void ShowWarning(const std::string& text);
 
     CQtMessageBox m_ownBox;
     platform::IMessageBox& m_messageBox;

@@ -23,6 +23,7 @@
 #include "timelapse/CTimeLapseSequencer.h"
 #include "timelapse/CheckTimeLapsePlan.h"
 #include "timelapse/PlanResume.h"
+#include "timelapse/ReadRecordToResume.h"
 #include "timelapse/SummarizeSequence.h"
 
 namespace {
@@ -77,13 +78,15 @@ bool ChooseSequence(const TimeLapseArgs& args, CliStreams& streams, CSequenceToR
             "--resume goes on with the record's own schedule and writes to it: leave out "
             "--shots, --interval and --log");
     std::string error;
-    if (!CSequenceLog::Read(args.strResume, &run->recorded, &error))
-        return fail("cannot resume: " + error);
-    if (run->recorded.bEnded && run->recorded.strEnd == "completed") {
-        streams.out << "The sequence of " << args.strResume
-                    << " was completed; there is nothing to resume." << std::endl;
-        *exitCode = cliExit::kSuccess;
-        return false;
+    switch (ReadRecordToResume(args.strResume, &run->recorded, &error)) {
+        case CResumeVerdict::kUnreadable:
+            return fail("cannot resume: " + error);
+        case CResumeVerdict::kCompleted:
+            streams.out << NothingToResumeText(args.strResume) << std::endl;
+            *exitCode = cliExit::kSuccess;
+            return false;
+        case CResumeVerdict::kGoesOn:
+            break;
     }
     run->bResume = true;
     return true;
@@ -240,7 +243,7 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     if (run.bResume) {
         const CResumePlan plan = PlanResume(run.recorded, platform::Clock().Now());
         run.nShotsToTake = plan.schedule.nShots - plan.nNextShot;
-        PrintPlanWarnings(shooter, terminal, run.nShotsToTake, plan.schedule.nInterval);
+        // The sequencer says the plan check's warnings as it resumes.
         sequencer.Resume(plan);
     } else {
         PrintPlanWarnings(shooter, terminal, args.nShots, args.nInterval);

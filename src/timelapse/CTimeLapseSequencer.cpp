@@ -89,6 +89,9 @@ void CTimeLapseSequencer::Resume(const CResumePlan& plan) {
     Or(m_pRecord).SequenceResumed(now, m_nNextShot + 1);
     for (const CRecordedShot& missed : plan.missed) Or(m_pRecord).ShotEnded(missed);
     Begin(now);
+    // Nobody saw a check before this start: its warnings are said now.
+    if (m_bRecheckDue && !m_plan.warnings.empty())
+        SayPlanWarning(JoinPlanWarnings(m_plan.warnings));
 }
 
 void CTimeLapseSequencer::Begin(std::time_t now) {
@@ -136,7 +139,7 @@ void CTimeLapseSequencer::OnTimer(bool disconnectBetween) {
             status = "Taking the last photo in the sequence...";
         } else {
             StopRunning();
-            EndSequence("completed");
+            EndSequence(kCompletedEnd);
             status = "Time-lapse sequence completed.";
         }
     } else if (IsRecovering() && Recover(now, &status)) {
@@ -256,9 +259,13 @@ void CTimeLapseSequencer::RecheckPlan() {
     const std::vector<std::string> added = NewPlanWarnings(m_plan, now);
     m_plan = now;
     if (added.empty()) return;
-    m_strHeldWarning = JoinPlanWarnings(added);
+    SayPlanWarning(JoinPlanWarnings(added));
+}
+
+void CTimeLapseSequencer::SayPlanWarning(const std::string& text) {
+    m_strHeldWarning = text;
     m_tHoldUntil = m_clock() + kPlanWarningSecs;
-    m_view.ShowPlanWarning(m_strHeldWarning);
+    m_view.ShowPlanWarning(text);
 }
 
 bool CTimeLapseSequencer::Recover(std::time_t now, std::string* status) {

@@ -47,7 +47,8 @@ public:
     // of `shots` shots every `interval` seconds.
     void OnStart(int shots, int interval);
     // Goes on with an interrupted sequence on its original schedule; the
-    // plan's missed shots are recorded first.
+    // plan's missed shots are recorded first. With a plan input, the plan
+    // check's warnings for the shots left are said as it starts.
     void Resume(const CResumePlan& plan);
     // One tick of the one-second timer. `disconnectBetween` is the state of
     // the "Disconnect between shots" checkbox, read at every tick.
@@ -73,6 +74,8 @@ public:
     static constexpr const char* kNoShotsError =
         "Error: you must specify at least 1 shot in the sequence";
     static constexpr const char* kNotConnected = "not connected to camera";
+    // The record's end line of a sequence that took all its shots.
+    static constexpr const char* kCompletedEnd = "completed";
     // Time left to the next shot from which the link may be dropped, and up
     // to which it is restored.
     static constexpr std::time_t kDisconnectAtLeast = 120;
@@ -96,6 +99,7 @@ private:
     std::string Countdown(std::time_t now, bool disconnectBetween);
     CPlanCheck CheckPlan() const;
     void RecheckPlan();
+    void SayPlanWarning(const std::string& text);
     std::string ShotsLeft() const;
 
     ITimeLapseHost& m_host;

@@ -17,6 +17,11 @@ public:
         return true;
     }
 
+    bool PickFile(QWidget* owner, const QString& title, const std::string& /*folder*/,
+                  const QString& /*filter*/, std::string* hostPath) override {
+        return PickFolder(owner, title, hostPath);
+    }
+
     std::optional<std::string> m_answer;
     std::string m_strLastTitle;
     int m_nCalls = 0;

@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CTimeLapseDlg.h"
+#include "app/IFolderPicker.h"
 #include "app/MainDlgIds.h"
 #include "backend/CCameraSettings.h"
 #include "psdkinc/psControl.h"
@@ -22,8 +24,10 @@
 #include "psdkinc/psEvents.h"
 #include "simcam/SimCamera.h"
 #include "simcam/SimFaults.h"
+#include "support/InterruptedRecord.h"
 #include "support/qt/CWindowTest.h"
 #include "timelapse/CSequenceLog.h"
+#include "timelapse/SequenceRecordText.h"
 
 namespace {
 
@@ -35,6 +39,21 @@ std::vector<std::string> Matching(const std::string& folder, const std::string& 
             paths.push_back(entry.path().string());
     return paths;
 }
+
+// Answers the record picker with the path it was given ("" cancels).
+class CRecordPicker : public IFolderPicker {
+public:
+    bool PickFolder(QWidget*, const QString&, std::string*) override { return false; }
+    bool PickFile(QWidget*, const QString&, const std::string& folder, const QString& filter,
+                  std::string* hostPath) override {
+        folders.push_back(folder);
+        filters.push_back(filter.toStdString());
+        *hostPath = answer;
+        return !answer.empty();
+    }
+    std::string answer;
+    std::vector<std::string> folders, filters;
+};
 
 class TimeLapseFromMainWindow : public CWindowTest {
 protected:
@@ -310,6 +329,103 @@ TEST_F(TimeLapseFromMainWindow, CameraErrorAbandonsTheSequenceInsteadOfTheErrorB
     EXPECT_EQ(m_messageBox.boxes[0].strText,
               "CompactFlash door has been opened\nConnection to camera lost.");
     EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ERROR");
+}
+
+// Resume... goes on with a record on its original schedule, as the command
+// line's --resume does: the shots whose time passed are missed, the rest
+// taken through the main window's Release flow.
+TEST_F(TimeLapseFromMainWindow, ResumeGoesOnWithAnInterruptedSequenceOnItsSchedule) {
+    CRecordPicker picker;
+    CMainDlg main(&m_messageBox, &picker);
+    main.show();
+    ASSERT_TRUE(main.IsConnected());
+    // Killed 9 s ago: shots 2 and 3 (due at 4 and 8) have passed.
+    const std::time_t start = m_clock.Now() - 9;
+    picker.answer = HomePath("night.csv");
+    WriteInterruptedRecord(picker.answer, start, 8, 4);
+    std::string shots, interval, status;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        QTest::mouseClick(Control<QPushButton>(dialog, CTimeLapseDlg::kIdResume), Qt::LeftButton);
+        EXPECT_TRUE(dialog.IsRunning());
+        EXPECT_FALSE(Control<QPushButton>(dialog, CTimeLapseDlg::kIdResume)->isEnabled());
+        shots = Control<QLineEdit>(dialog, CTimeLapseDlg::kIdShots)->text().toStdString();
+        interval = Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->text().toStdString();
+        RunSequence(main, dialog);
+        status = Status(dialog);
+        EXPECT_EQ(dialog.RecordPath(), picker.answer);
+    });
+    EXPECT_EQ(shots, "8");
+    EXPECT_EQ(interval, "4");
+    EXPECT_EQ(status, "Time-lapse sequence completed.");
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+    ASSERT_EQ(picker.folders.size(), 1u);
+    EXPECT_EQ(picker.folders[0], HomePath("V1Azudar/2001/07")) << "where the pictures go";
+    EXPECT_EQ(picker.filters, std::vector<std::string>{"Time-lapse records (*.csv)"});
+
+    const CRecordedSequence record = Record(picker.answer);
+    EXPECT_EQ(record.strEnd, "completed");
+    ASSERT_EQ(record.shots.size(), 8u);
+    for (int n = 2; n <= 8; ++n) {
+        const CRecordedShot& shot = record.shots[n - 1];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(shot.nShot, n);
+        EXPECT_EQ(shot.tDue, start + (n - 1) * 4) << "the original schedule";
+        if (n <= 3) {
+            EXPECT_EQ(shot.strOutcome, "missed: the sequence was not running");
+        } else {
+            EXPECT_EQ(shot.strOutcome, "saved");
+            EXPECT_GE(shot.tReleased, shot.tDue);
+        }
+    }
+    // The five shots left were taken one by one, not in a burst.
+    for (int n = 5; n <= 8; ++n)
+        EXPECT_GE(record.shots[n - 1].tReleased, record.shots[n - 2].tReleased + 4) << n;
+}
+
+TEST_F(TimeLapseFromMainWindow, ResumeRefusesACompletedOrUnreadableRecordAndStartsNothing) {
+    CRecordPicker picker;
+    CMainDlg main(&m_messageBox, &picker);
+    main.show();
+    const std::string completed = HomePath("done.csv");
+    {
+        std::ofstream out(completed);
+        out << kSequenceRecordHeader << "\n"
+            << FormatStartRow({m_clock.Now() - 100, 1, 10}) << "\n"
+            << FormatEndRow(m_clock.Now() - 80, "completed") << "\n";
+    }
+    const std::string notRecord = HomePath("notes.csv");
+    { std::ofstream(notRecord) << "a,b,c\n"; }
+    struct Case {
+        std::string answer;
+        std::string box;  // "" for none
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"", "", ""},  // cancelled
+        {completed, "The sequence of " + completed + " was completed; there is nothing to resume.",
+         "ShotLinker"},
+        {notRecord, "The sequence cannot be resumed:\n" + notRecord, "Warning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_messageBox.boxes.clear();
+        picker.answer = c.answer;
+        bool running = true;
+        RunDialog(main, [&](CTimeLapseDlg& dialog) {
+            QTest::mouseClick(Control<QPushButton>(dialog, CTimeLapseDlg::kIdResume),
+                              Qt::LeftButton);
+            running = dialog.IsRunning();
+        });
+        EXPECT_FALSE(running);
+        if (c.box.empty()) {
+            EXPECT_TRUE(m_messageBox.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(m_messageBox.boxes.size(), 1u);
+        EXPECT_EQ(m_messageBox.boxes[0].strText.rfind(c.box, 0), 0u)
+            << m_messageBox.boxes[0].strText;
+        EXPECT_EQ(m_messageBox.boxes[0].strCaption, c.caption);
+    }
 }
 
 }  // namespace

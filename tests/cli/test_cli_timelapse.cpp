@@ -14,6 +14,7 @@
 #include "CCliWorld.h"
 #include "ExpectInOrder.h"
 #include "RunInTerminal.h"
+#include "support/InterruptedRecord.h"
 #include "timelapse/CSequenceLog.h"
 #include "timelapse/CsvLine.h"
 #include "timelapse/RecordTime.h"
@@ -233,20 +234,8 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
     // has shots left to take.
     const int kShots = 8;
     const std::time_t start = std::time(nullptr) - 9;
-    CRecordedShot first;
-    first.nShot = 1;
-    first.tDue = start;
-    first.tReleased = start + 1;
-    first.tSaved = start + 2;
-    first.files = {"IMG_0001.jpg"};
-    first.strOutcome = "saved";
     const std::string log = world.Home() + "/run.csv";
-    {
-        std::ofstream out(log);
-        out << kSequenceRecordHeader << "\n"
-            << FormatStartRow({start, kShots, 4}) << "\n"
-            << FormatShotRow(first) << "\n";
-    }
+    WriteInterruptedRecord(log, start, kShots, 4);
     const CChildResult run = world.Run({"timelapse", "--resume", log});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     const CRecordedSequence record = ReadRecord(log);

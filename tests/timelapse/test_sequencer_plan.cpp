@@ -115,4 +115,22 @@ TEST_F(SequencerPlan, TheCheckWaitsForAShotThatSavedItsPictures) {
     EXPECT_EQ(view.planWarnings.size(), 1u);
 }
 
+// A resumed sequence had no check before its start: the check of the shots
+// left is said as it resumes; the lateness adds up from its own first shot.
+TEST_F(SequencerPlan, AResumedSequenceSaysItsPlanAsItStarts) {
+    CResumePlan plan;
+    plan.schedule = {kT0 - 40, 10, 4};
+    plan.nNextShot = 6;  // four shots left
+    plan.nShotsTaken = 6;
+    seq.Resume(plan);
+    EXPECT_EQ(asked, std::vector<std::string>{"4x4"});
+    EXPECT_EQ(view.planWarnings,
+              std::vector<std::string>{
+                  "The interval is too short: a shot takes about 6 secs (typical of the PowerShot "
+                  "G2), so the shortest interval that can be kept is 8 secs; the sequence will run "
+                  "4 secs late per shot, 12 secs by the last."});
+    Tick();
+    EXPECT_EQ(host.releases, std::vector<std::time_t>{1}) << "shot 7, due at 0";
+}
+
 }  // namespace

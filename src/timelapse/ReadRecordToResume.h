@@ -1,0 +1,22 @@
+// The record of an interrupted sequence, read back to go on with it: the
+// command line's --resume and the Time Lapse dialog's Resume... both start
+// here, then plan the rest (PlanResume), append to the record
+// (CSequenceLog::Append) and resume the sequencer.
+#pragma once
+
+#include <string>
+
+#include "timelapse/SequenceRecordText.h"
+
+enum class CResumeVerdict {
+    kGoesOn,      // stopped, abandoned or cut short: the rest can be taken
+    kCompleted,   // nothing left to resume
+    kUnreadable,  // no sequence record: `error` says why
+};
+
+// Reads the record at `path` (a host path) into `recorded`.
+CResumeVerdict ReadRecordToResume(const std::string& path, CRecordedSequence* recorded,
+                                  std::string* error);
+
+// What is said of a completed sequence's record.
+std::string NothingToResumeText(const std::string& path);
