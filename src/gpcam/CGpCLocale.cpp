@@ -2,6 +2,11 @@
 
 namespace gpcam {
 
+locale_t CLocaleObject() {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale;
+}
+
 CGpCLocale::CGpCLocale()
     : m_cLocale(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))), m_previous(nullptr) {
     // Without a locale object the thread keeps its own; labels may then be

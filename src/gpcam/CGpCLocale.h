@@ -8,6 +8,11 @@
 
 namespace gpcam {
 
+// The "C" locale as an object, for the C library's _l functions (strtod_l):
+// numbers read with a point whatever locale the calling thread is in.
+// Made once; nullptr when it cannot be made.
+locale_t CLocaleObject();
+
 class CGpCLocale {
 public:
     CGpCLocale();

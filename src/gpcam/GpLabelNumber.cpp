@@ -1,11 +1,21 @@
 #include "gpcam/GpLabelNumber.h"
 
-#include <charconv>
+#include <stdlib.h>
+
 #include <cmath>
+#include <string>
+
+#include "gpcam/CGpCLocale.h"
 
 namespace gpcam {
 
 namespace {
+
+double ReadNumber(const std::string& digits) {
+    locale_t c = CLocaleObject();
+    return c != nullptr ? strtod_l(digits.c_str(), nullptr, c)
+                        : std::strtod(digits.c_str(), nullptr);
+}
 
 // Reads decimal digits (with at most one point) at `pos`; nullopt when
 // there is no digit.
@@ -28,11 +38,9 @@ std::optional<double> ReadDecimal(std::string_view text, size_t& pos) {
         pos = start;
         return std::nullopt;
     }
-    // Not strtod: its decimal point is the locale's, and "2.8" must read as
-    // 2.8 whatever locale the caller runs in.
-    double value = 0.0;
-    std::from_chars(text.data() + start, text.data() + pos, value);
-    return value;
+    // In the "C" locale: "2.8" reads as 2.8 whatever locale the caller runs
+    // in (plain strtod would stop at the point where the locale has a comma).
+    return ReadNumber(std::string(text.substr(start, pos - start)));
 }
 
 // Reads "/<denominator>" at `pos`.

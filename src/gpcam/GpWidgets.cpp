@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <cstdlib>
+
+#include "gpcam/CGpCLocale.h"
 
 namespace gpcam {
 
@@ -20,19 +22,14 @@ bool IsChoiceType(CameraWidgetType type) {
     return type == GP_WIDGET_MENU || type == GP_WIDGET_RADIO;
 }
 
-// A number as strtof reads it in the "C" locale (leading white space and a
-// sign allowed), whatever the caller's locale: the whole text or nothing.
+// A number as strtof reads it in the "C" locale, whatever the caller's
+// locale: the whole text or nothing.
 std::optional<float> ParseFloat(const std::string& text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin != end && std::strchr(" \t\n\v\f\r", *begin) != nullptr) ++begin;
-    if (begin != end && *begin == '+') {
-        ++begin;
-        if (begin != end && (*begin == '+' || *begin == '-')) return std::nullopt;
-    }
-    float value = 0;
-    std::from_chars_result read = std::from_chars(begin, end, value);
-    if (read.ec != std::errc() || read.ptr != end) return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    locale_t c = CLocaleObject();
+    float value = c != nullptr ? strtof_l(text.c_str(), &end, c) : std::strtof(text.c_str(), &end);
+    if (end == nullptr || *end != '\0') return std::nullopt;
     return value;
 }
 

@@ -33,7 +33,9 @@ std::optional<GpZoomState> ReadZoom(CameraWidget* root, uint32_t modelMaximum) {
     std::optional<std::string> text = WidgetText(widget);
     if (!text) return std::nullopt;
     std::optional<double> position = ParseLabelNumber(*text);
-    if (!position || !(*position >= 0)) return std::nullopt;
+    // Anything from -0.5 rounds to the wide end (a menu's "-0.4" is what
+    // WriteZoom may choose for position 0); below that is no position.
+    if (!position || !(*position >= -0.5)) return std::nullopt;
     // A library may show a position past the lens's last one (or past what
     // the word can carry); the program is told the nearest it can use.
     uint32_t maximum = MaximumOf(widget, modelMaximum);

@@ -74,6 +74,23 @@ TEST(GpCameraReportsTest, ZoomIsHeldWithinTheLensAndTheZoomWord) {
     }
 }
 
+// A zoom menu whose label nearest the wide end lies just below 0: what is
+// written there reads back as the wide end, not as no zoom at all.
+TEST(GpCameraReportsTest, AZoomLabelJustBelowZeroReadsBackAsTheWideEnd) {
+    GpWidgetTree tree = Window();
+    CameraWidget* zoom = Add(tree.get(), GP_WIDGET_MENU, "zoom");
+    for (const char* label : {"-0.4", "5", "10"}) gp_widget_add_choice(zoom, label);
+    gp_widget_set_value(zoom, "5");
+    bool changed = false;
+    ASSERT_TRUE(gpcam::WriteZoom(tree.get(), 0, 10, &changed));
+    EXPECT_TRUE(changed);
+    std::optional<gpcam::GpZoomState> read = gpcam::ReadZoom(tree.get(), 10);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->nPosition, 0u);
+    gp_widget_set_value(zoom, "-0.6");
+    EXPECT_FALSE(gpcam::ReadZoom(tree.get(), 10).has_value());
+}
+
 TEST(GpCameraReportsTest, NumbersReadAndWriteWithAPointInACommaLocale) {
     // The block as read in the "C" locale, against the same tree read while
     // the caller's locale writes a decimal comma.
