@@ -9,6 +9,11 @@
 #                                      found into the committed corpus, minimised
 #                                      (fuzz/<target>/corpus), for the next run
 #
+# FUZZ_TARGETS="exif gp_widgets" runs only those targets (default: all).
+# With FUZZ_PARALLEL=1 the targets run at the same time, one process (one
+# core) each, so a long run of every target takes SECONDS, not SECONDS times
+# the number of targets; results and merges follow in order.
+#
 # The decoder is fuzzed inside: libjpeg-turbo is built from Debian's source
 # package with the fuzzers' instrumentation. Its source is fetched once into
 # build/fuzz/ (a deb-src entry of its own under /etc/apt/sources.list.d when
@@ -72,7 +77,9 @@ cmake --preset fuzz "$libjpeg_option" >/dev/null
 fuzzers=()
 for dir in fuzz/*/; do
   name=$(basename "$dir")
-  [ -f "$dir/CMakeLists.txt" ] && fuzzers+=("fuzz_$name")
+  [ -f "$dir/CMakeLists.txt" ] || continue
+  if [ -n "${FUZZ_TARGETS:-}" ] && ! grep -qw "$name" <<<"$FUZZ_TARGETS"; then continue; fi
+  fuzzers+=("fuzz_$name")
 done
 cmake --build --preset fuzz --target "${fuzzers[@]}" -j "${FUZZ_BUILD_JOBS:-8}"
 
@@ -104,17 +111,41 @@ merge_corpus() {
   echo "   corpus: $(find "$committed" -maxdepth 1 -type f | wc -l) inputs"
 }
 
+# Runs one target on a scratch copy of its corpus; its log and exit status
+# go to $scratch/<name>.log and .status.
+run_fuzzer() {
+  local fuzzer=$1 name=${1#fuzz_}
+  local corpus="$scratch/$name"
+  mkdir -p "$corpus"
+  cp -r "fuzz/$name/corpus/." "$corpus/" 2>/dev/null || true
+  local status=0
+  "$build/bin/$fuzzer" "$corpus" -max_total_time="$seconds" -detect_leaks=1 \
+    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$name-" >"$scratch/$name.log" 2>&1 || status=$?
+  echo "$status" >"$scratch/$name.status"
+}
+
+if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+  echo "== ${#fuzzers[@]} targets at once: ${seconds}s"
+  pids=()
+  for fuzzer in "${fuzzers[@]}"; do
+    run_fuzzer "$fuzzer" &
+    pids+=($!)
+  done
+  wait "${pids[@]}" || true
+fi
+
 failed=0
 for fuzzer in "${fuzzers[@]}"; do
   name=${fuzzer#fuzz_}
-  corpus="$scratch/$name"
-  mkdir -p "$corpus"
-  cp -r "fuzz/$name/corpus/." "$corpus/" 2>/dev/null || true
   log="$scratch/$name.log"
-  echo "== $fuzzer: ${seconds}s"
-  if "$build/bin/$fuzzer" "$corpus" -max_total_time="$seconds" -detect_leaks=1 \
-      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/$name-" >"$log" 2>&1; then
+  if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+    echo "== $fuzzer"
+  else
+    echo "== $fuzzer: ${seconds}s"
+    run_fuzzer "$fuzzer"
+  fi
+  if [ "$(cat "$scratch/$name.status")" = 0 ]; then
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 || true
     if [ "$merge" = 1 ]; then merge_corpus "$fuzzer" "$name" || failed=1; fi
   else
