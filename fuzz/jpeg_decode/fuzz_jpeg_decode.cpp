@@ -1,6 +1,8 @@
 // Any bytes as a received JPEG: the display decode either gives a 640 x 480
 // image whose histogram counts at most the 307,200 shown pixels, or a reason
 // and an empty histogram; never a crash, an exit or a read outside the bytes.
+// Counting alone (the CLI's histogram) gives the same histogram and messages
+// without an image.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -27,6 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHistogram histogram;
     const JpegDecodeResult result =
         DecodeJpeg(data, static_cast<uint32_t>(size), histogram, limits);
+    CHistogram counted;
+    const JpegDecodeResult counting =
+        CountJpegHistogram(data, static_cast<uint32_t>(size), counted, limits);
+    if (counting.image || counting.decoded != result.decoded || !(counted == histogram) ||
+        counting.error != result.error || counting.warning != result.warning)
+        __builtin_trap();
+    if (result.decoded != static_cast<bool>(result.image)) __builtin_trap();
     if (!result.image) {
         if (result.error.empty() || histogram.Max() != 0) __builtin_trap();
         return 0;

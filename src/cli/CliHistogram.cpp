@@ -37,8 +37,8 @@ int RunHistogram(const std::string& path, bool json, CliStreams& streams) {
         return 1;
     }
     CHistogram histogram;
-    const JpegDecodeResult result = DecodeJpeg(file.Data(), file.Size(), histogram);
-    if (!result.image) {
+    const JpegDecodeResult result = CountJpegHistogram(file.Data(), file.Size(), histogram);
+    if (!result.decoded) {
         streams.err << kCliProgram << ": " << path << ": could not decode: " << result.error
                     << "\n";
         return 1;

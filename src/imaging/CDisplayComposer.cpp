@@ -23,12 +23,16 @@ CDisplayComposer::CDisplayComposer(uint8_t* display, uint32_t width, uint32_t he
         m_columnOffsets = SampleIndices(width, kDisplayWidth);
         for (uint32_t& column : m_columnOffsets) column *= 3;
     }
+    if (m_pDisplay == nullptr) m_scratchRow.resize(static_cast<size_t>(m_nShownWidth) * 3);
 }
 
 void CDisplayComposer::AddRow(uint32_t row, const uint8_t* pixels) {
     if (m_nNextShownRow >= m_rows.size() || m_rows[m_nNextShownRow] != row) return;
     const uint8_t* source = pixels;
-    uint8_t* destination = m_pDisplay + static_cast<size_t>(m_nNextShownRow) * m_nShownWidth * 3;
+    uint8_t* destination =
+        m_pDisplay != nullptr
+            ? m_pDisplay + static_cast<size_t>(m_nNextShownRow) * m_nShownWidth * 3
+            : m_scratchRow.data();
     if (m_columnOffsets.empty()) {
         ComposeRow([source](uint32_t column) { return source + column * 3; }, destination);
     } else {
@@ -63,7 +67,9 @@ void CDisplayComposer::ComposeRow(PixelAt pixelAt, uint8_t* destination) {
 }
 
 void CDisplayComposer::Finish(CHistogram& histogram) {
-    if (m_nShownWidth < kDisplayWidth || m_nShownHeight < kDisplayHeight) {
+    if (m_pDisplay == nullptr) {
+        // Counting only: there is no image to centre or fill.
+    } else if (m_nShownWidth < kDisplayWidth || m_nShownHeight < kDisplayHeight) {
         CentreInDisplay();
     } else if (m_nNextShownRow < kDisplayHeight) {
         // Rows that never arrived show white rather than stale buffer bytes.

@@ -20,6 +20,8 @@
 
 class CDisplayComposer {
 public:
+    // With `display` null only the histogram is formed: each shown row is
+    // composed into one row of scratch, so no display image is held.
     CDisplayComposer(uint8_t* display, uint32_t width, uint32_t height);
 
     // Takes decoded row `row` (rows arrive in order 0 .. height - 1), whose
@@ -39,7 +41,8 @@ private:
     void ComposeRow(PixelAt pixelAt, uint8_t* destination);
     void CentreInDisplay();
 
-    uint8_t* m_pDisplay;
+    uint8_t* m_pDisplay;  // null: counting only, into m_scratchRow
+    std::vector<uint8_t> m_scratchRow;
     uint32_t m_nShownWidth;
     uint32_t m_nShownHeight;
     // Byte offset within a decoded row of each shown column (reduced rows only).

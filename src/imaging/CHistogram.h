@@ -51,6 +51,9 @@ public:
     int32_t IntensityCount(int i) const { return m_intensity[static_cast<size_t>(i)]; }
     int32_t Max() const { return m_max; }
 
+    // The same counts in every bin.
+    bool operator==(const CHistogram&) const = default;
+
 private:
     void Bump(int32_t& bin) {
         if (++bin > m_max) m_max = bin;

@@ -75,6 +75,7 @@ struct DecodeJob {
     const uint8_t* data;
     uint32_t length;
     JpegDecodeLimits limits;
+    bool countOnly;  // the histogram alone: no display image
     std::unique_ptr<uint8_t[]> buffer;
     std::optional<CDisplayComposer> composer;
     uint32_t pictureWidth = 0;
@@ -98,8 +99,8 @@ struct DecodeJob {
 
     // The display image, filled row by row as the picture is decoded.
     bool Prepare() noexcept {
-        buffer.reset(new (std::nothrow) uint8_t[CDisplayImage::kBytes]);
-        if (buffer) {
+        if (!countOnly) buffer.reset(new (std::nothrow) uint8_t[CDisplayImage::kBytes]);
+        if (buffer || countOnly) {
             try {
                 composer.emplace(buffer.get(), decodedWidth, decodedHeight);
                 return true;
@@ -186,15 +187,17 @@ bool RunLibjpeg(DecodeJob& job) {
 
 }  // namespace
 
-JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                            const JpegDecodeLimits& limits) {
+namespace {
+
+JpegDecodeResult Decode(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                        const JpegDecodeLimits& limits, bool countOnly) {
     histogram.Reset();
     JpegDecodeResult result;
     if (data == nullptr || length == 0) {
         result.error = "No picture data";
         return result;
     }
-    DecodeJob job{data, length, limits};
+    DecodeJob job{data, length, limits, countOnly};
     const bool decoded = RunLibjpeg(job);
     result.pictureWidth = job.pictureWidth;
     result.pictureHeight = job.pictureHeight;
@@ -206,9 +209,22 @@ JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& hi
         return result;
     }
     job.composer->Finish(histogram);
-    result.image = std::make_unique<CDisplayImage>(std::move(job.buffer));
+    if (!countOnly) result.image = std::make_unique<CDisplayImage>(std::move(job.buffer));
+    result.decoded = true;
     result.warning = job.warning[0] != '\0' ? job.warning : job.error;
     return result;
+}
+
+}  // namespace
+
+JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                            const JpegDecodeLimits& limits) {
+    return Decode(data, length, histogram, limits, false);
+}
+
+JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                                    const JpegDecodeLimits& limits) {
+    return Decode(data, length, histogram, limits, true);
 }
 
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,

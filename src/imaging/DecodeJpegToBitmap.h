@@ -27,6 +27,7 @@ struct JpegDecodeResult {
     uint32_t decodedWidth = 0;  // after the decoder's own scaling
     uint32_t decodedHeight = 0;
     int scaleDenominator = 1;
+    bool decoded = false;  // the picture decoded (with its image, unless only counted)
 };
 
 // Resets `histogram`, then decodes (data, length): pictures wider than 1800
@@ -38,6 +39,13 @@ struct JpegDecodeResult {
 // histogram stays empty and `error` says why; nothing is left allocated.
 JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
                             const JpegDecodeLimits& limits = {});
+
+// The same decode for callers that need only the histogram (the CLI's
+// histogram command): the shown pixels are counted as they are decoded and
+// no display image is held, so the result's image stays null; `decoded`
+// says whether the picture decoded, and error and warning are as above.
+JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                                    const JpegDecodeLimits& limits = {});
 
 // The same, for callers that need only the picture: null on failure.
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,

@@ -284,6 +284,44 @@ TEST(DecodeJpeg, ErrorAfterTheLastRowKeepsThePicture) {
     ExpectShowsReference(result, histogram, fixtures::DecodeReference(good, 1));
 }
 
+// Counting alone forms the same histogram, sizes and messages as the display
+// decode, for every kind of picture and failure, and holds no image.
+TEST(DecodeJpeg, CountingAloneMatchesTheDisplayDecode) {
+    const Bytes good = fixtures::NoiseJpeg(1024, 768, 5);
+    const struct {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"wide, at half size", fixtures::NoiseJpeg(2272, 1704, 3)},
+        {"reduced", good},
+        {"small, centred", fixtures::NoiseJpeg(320, 200, 4)},
+        {"grey",
+         fixtures::EncodeJpeg(fixtures::NoisePixels(700, 300), 700, 300, {.grayscale = true})},
+        {"CMYK", fixtures::EncodeJpeg(fixtures::UniformPixels(64, 48, 200, 100, 50), 64, 48,
+                                      {.cmyk = true})},
+        {"half the scan", Truncated(good, good.size() / 2)},
+        {"headers only", Truncated(good, 150)},
+        {"garbage", Garbage(5000)},
+        {"wider than 16384", WithDeclaredSize(good, 16385, 16)},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto length = static_cast<uint32_t>(c.data.size());
+        CHistogram shown, counted;
+        const JpegDecodeResult display = DecodeJpeg(c.data.data(), length, shown);
+        const JpegDecodeResult counting = CountJpegHistogram(c.data.data(), length, counted);
+        EXPECT_EQ(display.decoded, static_cast<bool>(display.image));
+        EXPECT_EQ(counting.decoded, display.decoded);
+        EXPECT_FALSE(counting.image);
+        EXPECT_TRUE(counted == shown);
+        EXPECT_EQ(counting.error, display.error);
+        EXPECT_EQ(counting.warning, display.warning);
+        EXPECT_EQ(counting.decodedWidth, display.decodedWidth);
+        EXPECT_EQ(counting.decodedHeight, display.decodedHeight);
+    }
+}
+
 TEST(DecodeJpeg, NullDataFails) {
     CHistogram histogram;
     const JpegDecodeResult result = DecodeJpeg(nullptr, 100, histogram);
