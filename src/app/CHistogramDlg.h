@@ -1,7 +1,8 @@
 // The histogram window: a modeless window that keeps its own copy of the
 // last picture's histogram and draws the red, green, blue and intensity
-// curves on one common scale. It is created hidden with the main window and
-// lives as long as it; closing it only hides it.
+// curves on one common scale. The main window makes it, hidden, when it is
+// first needed, and it lives as long as the main window; closing it only
+// hides it.
 #pragma once
 
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,7 +68,6 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
         folderPicker = m_pOwnFolderPicker.get();
     }
     m_pFolderPicker = folderPicker;
-    m_pHistogramDlg = std::make_unique<CHistogramDlg>([this] { ClearHistogramCheck(); }, this);
     m_pMoreSettingsDlg = std::make_unique<CMoreSettingsDlg>(*m_pMessageBox, *folderPicker, this);
 
     CreateControls();
@@ -75,7 +75,9 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
     m_pShotInput = new CShotInputFilter(*this, m_pConnect);
     m_pSystemMenu = &InstallSystemMenu(*this);
     m_pExtras = new CMainWindowExtras(*this);
-    setWindowIcon(CAppIcon::Create());
+    // The program's icon is the application's; drawn again only for a
+    // window made without it.
+    if (QGuiApplication::windowIcon().isNull()) setWindowIcon(CAppIcon::Create());
 
     SetDefaults();
     ReadSettingsStore();
@@ -290,7 +292,8 @@ void CMainDlg::ShowPicture(std::unique_ptr<CDisplayImage> picture, const CHistog
     } else {
         ClearPicture();
     }
-    m_pHistogramDlg->SetHistogram(histogram);
+    m_lastHistogram = histogram;
+    if (m_pHistogramDlg) m_pHistogramDlg->SetHistogram(histogram);
     // A shot's own picture: its file, if any, follows with SetLastSavedFile.
     m_strShownFile.clear();
     m_strShownAttributes.clear();
@@ -508,11 +511,19 @@ void CMainDlg::OnMoreSettings() {
 
 void CMainDlg::OnHistogram() {
     if (m_pHistogram->isChecked()) {
-        m_pHistogramDlg->show();
-        m_pHistogramDlg->raise();
-    } else {
+        HistogramDlg().show();
+        HistogramDlg().raise();
+    } else if (m_pHistogramDlg) {
         m_pHistogramDlg->hide();
     }
+}
+
+CHistogramDlg& CMainDlg::HistogramDlg() {
+    if (!m_pHistogramDlg) {
+        m_pHistogramDlg = std::make_unique<CHistogramDlg>([this] { ClearHistogramCheck(); }, this);
+        m_pHistogramDlg->SetHistogram(m_lastHistogram);
+    }
+    return *m_pHistogramDlg;
 }
 
 void CMainDlg::OnAttributes() {
@@ -555,7 +566,7 @@ void CMainDlg::changeEvent(QEvent* event) {
     // The histogram window goes away with the minimised main window and comes
     // back with it when its check box is ticked.
     if (event->type() == QEvent::WindowStateChange) {
-        if (isMinimized())
+        if (isMinimized() && m_pHistogramDlg)
             m_pHistogramDlg->hide();
         else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
             OnHistogram();

@@ -15,6 +15,7 @@
 #include "backend/CCameraSettings.h"
 #include "controller/CShootingController.h"
 #include "controller/IShootingView.h"
+#include "imaging/CHistogram.h"
 #include "settings/CSettingsStore.h"
 #include "shooting/CSavedExposure.h"
 #include "timelapse/ITimeLapseHost.h"
@@ -106,7 +107,9 @@ public:
 
     // For the system menu, the time-lapse dialog and tests.
     CCameraLink* Camera() const { return m_controller.Camera(); }
-    CHistogramDlg& HistogramDlg() const { return *m_pHistogramDlg; }
+    // The histogram window, made (hidden, with the last picture's histogram)
+    // the first time it is needed, not at start.
+    CHistogramDlg& HistogramDlg();
     CMoreSettingsDlg& MoreSettings() const { return *m_pMoreSettingsDlg; }
     // The window's own system menu (Alt+Space, F1, right-click on the status line).
     CSystemMenu& SystemMenu() const { return *m_pSystemMenu; }
@@ -201,6 +204,7 @@ private:
     bool m_bCloseWhenSaved = false;  // closing waits for the shot in progress
     CSettingsStore m_settingsStore;  // m_hSettingsKey
     std::unique_ptr<CHistogramDlg> m_pHistogramDlg;
+    CHistogram m_lastHistogram;  // what the histogram window shows once made
     std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;
     int m_nIsoIndex = 0;
     std::unique_ptr<QPixmap> m_pPictureBitmap;
