@@ -15,10 +15,10 @@
 #include "cli/CliCommands.h"
 #include "cli/CliExitCodes.h"
 #include "cli/JsonText.h"
-#include "shooting/TypedValues.h"
 #include "platform/UserPath.h"
 #include "settings/CSettingsStore.h"
 #include "shooting/ShootingLists.h"
+#include "shooting/TypedValues.h"
 #include "storage/CheckImageFolder.h"
 
 namespace {

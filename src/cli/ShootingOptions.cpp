@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "shooting/TypedValues.h"
 #include "shooting/CShootingControls.h"
 #include "shooting/ShootingLists.h"
+#include "shooting/TypedValues.h"
 
 namespace {
 
