@@ -80,6 +80,7 @@ public:
     bool DropsInput() const;
     bool IsConnected() const override { return m_controller.IsConnected(); }
     void DoRelease() override { OnRelease(); }
+    std::string PictureOnItsWay() const override { return m_controller.PictureOnItsWay(); }
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
 

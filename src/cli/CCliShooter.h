@@ -53,6 +53,7 @@ public:
     bool IsBusy() const override { return m_controller.IsBusy(); }
     bool IsConnected() const override { return m_controller.IsConnected(); }
     void DoRelease() override { Release(false); }
+    std::string PictureOnItsWay() const override { return m_controller.PictureOnItsWay(); }
     void ConnectIfNeeded() override;
     void DisconnectIfConnected() override;
 

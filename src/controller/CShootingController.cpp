@@ -151,6 +151,7 @@ bool CShootingController::Release(bool preview) {
     try {
         SendReleaseSettings();
         const std::string stem = GetNextImageName(m_naming, "");
+        m_strShotStem = stem;
         m_pCamera->TakePicture(stem, true);
     } catch (const psCException& e) {
         FailShot(psTransferErrorText(e.Code()));
@@ -229,6 +230,14 @@ CShootingController::CCardSpace CShootingController::CardSpace() {
         }
     }
     return m_card;
+}
+
+std::string CShootingController::PictureOnItsWay() const {
+    if (!m_bBusy || m_strShotStem.empty() || (m_pCamera && m_pCamera->IsPreview())) return "";
+    // The next image name ends with the dot its extension follows.
+    std::string stem = m_strShotStem;
+    if (!stem.empty() && stem.back() == '.') stem.pop_back();
+    return platform::ToHostPath(stem);
 }
 
 void CShootingController::ForgetLastSavedFile() {

@@ -131,6 +131,10 @@ public:
     // a shot, the last answer.
     CCardSpace CardSpace();
 
+    // The host path, without extension, that the shot in progress saves its
+    // pictures under; "" while none is in progress.
+    std::string PictureOnItsWay() const;
+
     bool IsConnected() const { return m_pCamera != nullptr; }
     bool IsBusy() const { return m_bBusy; }
     CCameraLink* Camera() const { return m_pCamera.get(); }
@@ -188,6 +192,7 @@ private:
     bool m_bUnattended = false;
     std::time_t m_tShotStarted = 0;
     long long m_nShotBytes = 0;
+    std::string m_strShotStem;              // the shot in progress's picture name (drive form)
     int m_nShotSizeQuality = kNoSelection;  // of the shot in progress; none for a preview
     CShotMeasure m_lastShot;
     CCardSpace m_card;

@@ -125,6 +125,12 @@ void CSequenceLog::SequenceResumed(std::time_t now, int fromShot) {
     WriteLine(FormatResumedRow(now, fromShot));
 }
 
+void CSequenceLog::ShotReleased(const CRecordedShot& shot) {
+    CRecordedShot written = shot;
+    for (std::string& file : written.files) file = InFolder(file);
+    WriteLine(FormatShotRow(written));
+}
+
 void CSequenceLog::ShotEnded(const CRecordedShot& shot) {
     CRecordedShot written = shot;
     for (std::string& file : written.files) file = InFolder(file);

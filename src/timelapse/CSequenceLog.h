@@ -39,6 +39,7 @@ public:
     // ITimeLapseRecord.
     void SequenceStarted(const CSequenceSchedule& schedule) override;
     void SequenceResumed(std::time_t now, int fromShot) override;
+    void ShotReleased(const CRecordedShot& shot) override;
     void ShotEnded(const CRecordedShot& shot) override;
     void SequenceEnded(std::time_t now, const std::string& text) override;
 

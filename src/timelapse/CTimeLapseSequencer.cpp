@@ -16,6 +16,7 @@ class CNoRecord : public ITimeLapseRecord {
 public:
     void SequenceStarted(const CSequenceSchedule&) override {}
     void SequenceResumed(std::time_t, int) override {}
+    void ShotReleased(const CRecordedShot&) override {}
     void ShotEnded(const CRecordedShot&) override {}
     void SequenceEnded(std::time_t, const std::string&) override {}
 };
@@ -87,6 +88,7 @@ void CTimeLapseSequencer::Resume(const CResumePlan& plan) {
     m_nNextShot = plan.nNextShot;
     m_tNextShot = Schedule().DueTime(m_nNextShot);
     Or(m_pRecord).SequenceResumed(now, m_nNextShot + 1);
+    for (const CRecordedShot& settled : plan.settled) Or(m_pRecord).ShotEnded(settled);
     for (const CRecordedShot& missed : plan.missed) Or(m_pRecord).ShotEnded(missed);
     Begin(now);
     // Nobody saw a check before this start: its warnings are said now.
@@ -203,7 +205,15 @@ void CTimeLapseSequencer::TakeShot(std::time_t now) {
     AdvanceSchedule();
     m_host.DoRelease();
     // Refused before the shutter opened, and already ended.
-    if (m_bShotOpen && !m_host.IsBusy()) CloseShot();
+    if (m_bShotOpen && !m_host.IsBusy()) {
+        CloseShot();
+    } else if (m_bShotOpen) {
+        CRecordedShot onItsWay = m_shot;
+        onItsWay.strOutcome = CRecordedShot::kOnItsWay;
+        const std::string picture = m_host.PictureOnItsWay();
+        if (!picture.empty()) onItsWay.files = {picture};
+        Or(m_pRecord).ShotReleased(onItsWay);
+    }
 }
 
 void CTimeLapseSequencer::MissShot(const std::string& reason) {

@@ -1,5 +1,6 @@
 // Where a sequence writes down what happened: its start, every shot as it
-// ends (or is missed), a resumption, and how it ended.
+// is released and as it ends (or is missed), a resumption, and how it
+// ended.
 #pragma once
 
 #include <ctime>
@@ -14,6 +15,9 @@ public:
     virtual void SequenceStarted(const CSequenceSchedule& schedule) = 0;
     // An interrupted sequence goes on, with shot `fromShot` (counting from 1).
     virtual void SequenceResumed(std::time_t now, int fromShot) = 0;
+    // A shot on its way (CRecordedShot::kOnItsWay): if the program is killed
+    // before it ends, a resume still knows which picture it was.
+    virtual void ShotReleased(const CRecordedShot& shot) = 0;
     virtual void ShotEnded(const CRecordedShot& shot) = 0;
     // "completed", "stopped by the user after N shots", "abandoned after N
     // shots: <error>".

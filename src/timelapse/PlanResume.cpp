@@ -10,6 +10,7 @@ CResumePlan PlanResume(const CRecordedSequence& recorded, std::time_t now) {
     for (const CRecordedShot& shot : recorded.shots) {
         plan.nNextShot = std::max(plan.nNextShot, std::min(shot.nShot, plan.schedule.nShots));
         if (shot.Released()) ++plan.nShotsTaken;
+        if (shot.bSettledOnResume) plan.settled.push_back(shot);
     }
     for (; !plan.Finished(); ++plan.nNextShot) {
         const std::time_t due = plan.schedule.DueTime(plan.nNextShot);

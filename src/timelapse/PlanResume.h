@@ -14,6 +14,9 @@ struct CResumePlan {
     CSequenceSchedule schedule;
     int nNextShot = 0;    // counting from 0; nShots when nothing is left
     int nShotsTaken = 0;  // released before the interruption
+    // Shots that were on their way, as the resume found them
+    // (SettleShotsOnTheirWay): their end is written first.
+    std::vector<CRecordedShot> settled;
     std::vector<CRecordedShot> missed;
 
     bool Finished() const { return nNextShot >= schedule.nShots; }

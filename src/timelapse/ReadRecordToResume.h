@@ -14,7 +14,10 @@ enum class CResumeVerdict {
     kUnreadable,  // no sequence record: `error` says why
 };
 
-// Reads the record at `path` (a host path) into `recorded`.
+// Reads the record at `path` (a host path) into `recorded`. A shot that was
+// on its way when the sequence stopped (killed between release and end) is
+// settled from the disk: saved if its picture is there under the name its
+// release line gives, relative to the record's folder; not saved otherwise.
 CResumeVerdict ReadRecordToResume(const std::string& path, CRecordedSequence* recorded,
                                   std::string* error);
 

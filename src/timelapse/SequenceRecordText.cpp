@@ -118,7 +118,13 @@ bool ParseSequenceRecord(const std::string& text, CRecordedSequence* sequence, s
             sequence->bEnded = false;
         } else {
             CRecordedShot shot;
-            if (ParseShot(fields, &shot)) sequence->shots.push_back(shot);
+            if (!ParseShot(fields, &shot)) continue;
+            // A shot's end follows its release line: the end stands for both.
+            std::vector<CRecordedShot>& shots = sequence->shots;
+            if (!shots.empty() && shots.back().OnItsWay() && shots.back().nShot == shot.nShot)
+                shots.back() = shot;
+            else
+                shots.push_back(shot);
         }
     }
     if (!started) {

@@ -1,10 +1,15 @@
 #include "timelapse/SummarizeSequence.h"
 
 #include <algorithm>
+#include <map>
 
-CSequenceSummary SummarizeSequence(const std::vector<CRecordedShot>& shots) {
+CSequenceSummary SummarizeSequence(const std::vector<CRecordedShot>& rows) {
+    // A shot written twice (on its way, then settled by a resume) counts once,
+    // as its last row says.
+    std::map<int, CRecordedShot> byNumber;
+    for (const CRecordedShot& row : rows) byNumber[row.nShot] = row;
     CSequenceSummary summary;
-    for (const CRecordedShot& shot : shots) {
+    for (const auto& [number, shot] : byNumber) {
         ++summary.nDue;
         if (!shot.Released()) continue;
         ++summary.nTaken;

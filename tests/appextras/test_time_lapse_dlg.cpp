@@ -20,6 +20,7 @@ namespace {
 struct FakeMainWindow : ITimeLapseHost {
     explicit FakeMainWindow(const std::time_t& clock) : now(clock) {}
     bool IsBusy() const override { return now < busyUntil; }
+    std::string PictureOnItsWay() const override { return ""; }
     bool IsConnected() const override { return connected; }
     void DoRelease() override {
         ++releases;

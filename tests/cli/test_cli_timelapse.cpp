@@ -280,6 +280,45 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
     EXPECT_NE(again.strOut.find("was completed; there is nothing to resume"), npos) << again.strOut;
 }
 
+// Killed while a shot was on its way: the record has the shot's release and
+// the picture's name, so the resume settles it from the disk (here nothing
+// arrived) instead of counting it as never taken.
+TEST(TimeLapse, AShotOnItsWayWhenTheProgramIsKilledIsSettledByTheResume) {
+    CCliWorld world;
+    ASSERT_EQ(world
+                  .Run({"camera", "set", "shutter-lag-ms", "0", "processing-ms", "30000",
+                        "transfer-kbps", "0", "auto-power-off-ms", "0"})
+                  .nExitCode,
+              0);
+    const std::string log = world.Home() + "/night.csv";
+    CChildProcess child(SHOTLINKER_CLI,
+                        {"timelapse", "--shots", "5", "--interval", "4", "--log", log},
+                        world.Environment());
+    ASSERT_TRUE(child.WaitForOutput("Releasing shutter...\n", std::chrono::seconds(60)));
+    child.Signal(SIGKILL);
+    child.Wait();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("/IMG_0001,\"released, on its way\"\n"), npos) << text;
+
+    ASSERT_TRUE(world.MakeCameraInstant());
+    const CChildResult run = world.Run({"timelapse", "--resume", log});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    const CRecordedSequence record = ReadRecord(log);
+    ASSERT_EQ(record.shots.size(), 5u);
+    EXPECT_EQ(record.shots[0].strOutcome,
+              "not saved: the sequence stopped while the shot was on its way");
+    EXPECT_TRUE(record.shots[0].Released());
+    EXPECT_EQ(record.shots[4].strOutcome, "saved");
+    // Counted once: taken as released, the first among them.
+    int released = 0;
+    for (const CRecordedShot& shot : record.shots) released += shot.Released() ? 1 : 0;
+    EXPECT_NE(run.strOut.find("Shots due: 5, taken: " + std::to_string(released) +
+                              ", saved: " + std::to_string(released - 1)),
+              npos)
+        << run.strOut;
+}
+
 TEST(TimeLapse, TheScheduleComesFromTheOptionsOrTheRecordNotBoth) {
     CCliWorld world;
     const std::string log = world.Home() + "/run.csv";

@@ -36,6 +36,9 @@ struct FakeHost : ITimeLapseHost {
         connects.push_back(now - kT0);
         connected = true;
     }
+    std::string PictureOnItsWay() const override {
+        return IsBusy() ? "IMG_" + std::to_string(releases.size()) : "";
+    }
     void DisconnectIfConnected() override {
         log.push_back("disconnect");
         disconnects.push_back(now - kT0);
@@ -78,6 +81,11 @@ struct FakeRecord : ITimeLapseRecord {
         lines.push_back("resumed at " + std::to_string(now - kT0) + " from " +
                         std::to_string(fromShot));
     }
+    // Apart from `lines`, which hold what the record keeps in the end.
+    void ShotReleased(const CRecordedShot& shot) override {
+        released.push_back(std::to_string(shot.nShot) + " " + shot.strOutcome + " " +
+                           (shot.files.empty() ? "" : shot.files[0]));
+    }
     void ShotEnded(const CRecordedShot& shot) override {
         auto t = [](std::time_t v) { return v == 0 ? std::string("-") : std::to_string(v - kT0); };
         std::string line = std::to_string(shot.nShot) + " due " + t(shot.tDue) + " released " +
@@ -90,6 +98,7 @@ struct FakeRecord : ITimeLapseRecord {
         lines.push_back("end at " + std::to_string(now - kT0) + " " + text);
     }
     std::vector<std::string> lines;
+    std::vector<std::string> released;
     std::vector<CRecordedShot> shots;
 };
 

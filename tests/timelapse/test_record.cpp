@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "support/CTempFolder.h"
 #include "timelapse/CSequenceLog.h"
 #include "timelapse/CsvLine.h"
+#include "timelapse/PlanResume.h"
+#include "timelapse/ReadRecordToResume.h"
 #include "timelapse/RecordTime.h"
 #include "timelapse/SequenceRecordText.h"
 #include "timelapse/SummarizeSequence.h"
@@ -211,6 +214,75 @@ TEST(SequenceLog, CreatesAppendsAndNeverOverwrites) {
     EXPECT_NE(error.find("missing.csv"), std::string::npos) << error;
     CSequenceLog none;
     EXPECT_FALSE(none.Create(folder / "no/such/folder/x.csv", &error));
+}
+
+// Killed while shots were on their way: a resume settles each from the disk,
+// saved if its picture is there under the name its release line gives,
+// never counted twice.
+TEST(SequenceLog, AShotOnItsWayWhenTheSequenceWasKilledIsSettledFromTheDisk) {
+    CTimeZone zone("UTC0");
+    CTempFolder folder;
+    const std::string path = folder / "sequence.csv";
+    auto onItsWay = [&](int n, const std::string& picture) {
+        CRecordedShot shot = Shot(n, kT0 + (n - 1) * 10, kT0 + (n - 1) * 10 + 1, 0, {picture},
+                                  CRecordedShot::kOnItsWay);
+        return shot;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> onDisk;  // in the record's folder
+        std::vector<std::string> files;   // as the resume records them
+        bool saved;
+    };
+    const Case cases[] = {
+        {"saved, killed before its end was written", {"IMG_0002.jpg"}, {"IMG_0002.jpg"}, true},
+        {"a raw shot", {"IMG_0002.crw", "IMG_0002.thm"}, {"IMG_0002.crw", "IMG_0002.thm"}, true},
+        {"killed while it was saved", {"IMG_0002.jpg.partial", "IMG_0002.jpg.tmp-1-1"}, {}, false},
+        {"killed before it arrived", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        for (const char* leftover : {"IMG_0002.jpg", "IMG_0002.crw", "IMG_0002.thm",
+                                     "IMG_0002.jpg.partial", "IMG_0002.jpg.tmp-1-1"})
+            std::remove((folder / leftover).c_str());
+        for (const std::string& file : c.onDisk) std::ofstream(folder / file) << "picture";
+        {
+            CSequenceLog log;
+            std::string error;
+            ASSERT_TRUE(log.Create(path, &error)) << error;
+            log.SequenceStarted({kT0, 5, 10});
+            log.ShotReleased(onItsWay(1, folder / "IMG_0001"));
+            log.ShotEnded(Shot(1, kT0, kT0 + 1, kT0 + 4, {folder / "IMG_0001.jpg"}, "saved"));
+            log.ShotReleased(onItsWay(2, folder / "IMG_0002"));
+            EXPECT_TRUE(log.Shots().size() == 1u)
+                << "a shot on its way is no shot of the summary yet";
+            // Killed here.
+        }
+        CRecordedSequence recorded;
+        std::string error;
+        ASSERT_EQ(ReadRecordToResume(path, &recorded, &error), CResumeVerdict::kGoesOn) << error;
+        ASSERT_EQ(recorded.shots.size(), 2u) << "the first shot's end stands for its release";
+        EXPECT_EQ(recorded.shots[0].strOutcome, "saved");
+        const CRecordedShot& second = recorded.shots[1];
+        EXPECT_TRUE(second.bSettledOnResume);
+        EXPECT_EQ(second.files, c.files);
+        EXPECT_EQ(second.Saved(), c.saved);
+        EXPECT_TRUE(second.Released());
+        EXPECT_EQ(second.strOutcome, c.saved ? "saved (found when the sequence was resumed)"
+                                             : "not saved: the sequence stopped while the shot "
+                                               "was on its way");
+        // Written with the resume, before the shots missed meanwhile.
+        const CResumePlan plan = PlanResume(recorded, kT0 + 35);
+        ASSERT_EQ(plan.settled.size(), 1u);
+        EXPECT_EQ(plan.settled[0].nShot, 2);
+        EXPECT_EQ(plan.nShotsTaken, 2);
+        EXPECT_EQ(plan.nNextShot, 4);
+        std::vector<CRecordedShot> rows = recorded.shots;
+        rows.insert(rows.end(), plan.settled.begin(), plan.settled.end());
+        EXPECT_EQ(SummarizeSequence(rows).nTaken, 2) << "counted once";
+        EXPECT_EQ(SummarizeSequence(rows).nSaved, c.saved ? 2 : 1);
+    }
 }
 
 TEST(SequenceLog, AFullDiskIsReportedOnceAndTheSequenceGoesOn) {

@@ -34,6 +34,16 @@ TEST_F(SequencerRecord, EveryShotIsWrittenWithItsTimesFilesAndOutcome) {
                             }));
 }
 
+TEST_F(SequencerRecord, EveryShotIsWrittenAsItIsReleasedWithThePicturesName) {
+    seq.OnStart(2, 10);
+    Tick();
+    EXPECT_EQ(record.released, Lines{"1 released, on its way IMG_1"});
+    EXPECT_EQ(record.lines, Lines{"start 2x10 at 0"}) << "its end is not written yet";
+    RunUntilIdle(60);
+    EXPECT_EQ(record.released,
+              (Lines{"1 released, on its way IMG_1", "2 released, on its way IMG_2"}));
+}
+
 TEST_F(SequencerRecord, ALateShotAndAShotWithoutAPictureAreWrittenAsTheyWere) {
     host.durations = {15, 3};
     reportShots = false;  // no file ever arrives
