@@ -55,6 +55,14 @@ CRecordedSequence ReadRecord(const std::string& path) {
     return record;
 }
 
+// The simulated camera takes `processingMs` from release to its pictures.
+bool MakeCameraSlow(const CCliWorld& world, const std::string& processingMs) {
+    return world
+               .Run({"camera", "set", "shutter-lag-ms", "0", "processing-ms", processingMs,
+                     "transfer-kbps", "0", "auto-power-off-ms", "0"})
+               .nExitCode == 0;
+}
+
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != npos; at = text.find(part, at + part.size())) ++count;
@@ -103,11 +111,7 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
 // words of the check before Start, that it will run late.
 TEST(TimeLapse, TheFirstShotsMeasureSaysOnceThatTheSequenceWillRunLate) {
     CCliWorld world;
-    ASSERT_EQ(world
-                  .Run({"camera", "set", "shutter-lag-ms", "0", "processing-ms", "8000",
-                        "transfer-kbps", "0", "auto-power-off-ms", "0"})
-                  .nExitCode,
-              0);
+    ASSERT_TRUE(MakeCameraSlow(world, "8000"));
     const CChildResult run = world.Run(
         {"timelapse", "--shots", "2", "--interval", "9", "--size-quality", "Small/Normal"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
@@ -285,11 +289,7 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
 // arrived) instead of counting it as never taken.
 TEST(TimeLapse, AShotOnItsWayWhenTheProgramIsKilledIsSettledByTheResume) {
     CCliWorld world;
-    ASSERT_EQ(world
-                  .Run({"camera", "set", "shutter-lag-ms", "0", "processing-ms", "30000",
-                        "transfer-kbps", "0", "auto-power-off-ms", "0"})
-                  .nExitCode,
-              0);
+    ASSERT_TRUE(MakeCameraSlow(world, "30000"));
     const std::string log = world.Home() + "/night.csv";
     CChildProcess child(SHOTLINKER_CLI,
                         {"timelapse", "--shots", "5", "--interval", "4", "--log", log},
