@@ -1,6 +1,7 @@
 #include "timelapse/CSequenceLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,16 @@ bool CSequenceLog::Open(const std::string& path, int flags, std::string* error) 
     m_fd = ::open(path.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (m_fd < 0) {
         *error = Reason(path, errno);
+        return false;
+    }
+    // Held while the sequence runs: a second program resuming the same
+    // record would take every shot twice.
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        *error = errno == EWOULDBLOCK
+                     ? path + ": the record is in use by a sequence that is running"
+                     : Reason(path, errno);
+        ::close(m_fd);
+        m_fd = -1;
         return false;
     }
     m_strPath = path;

@@ -25,6 +25,8 @@ public:
     // ... added when a record of that second exists.
     bool CreateIn(const std::string& folder, std::time_t start, std::string* error);
     // Opens an existing record to go on writing it (a resumed sequence).
+    // A record another open CSequenceLog holds (a sequence still running,
+    // in this program or another) is refused.
     bool Append(const std::string& path, std::string* error);
     // Reads a record back.
     static bool Read(const std::string& path, CRecordedSequence* sequence, std::string* error);

@@ -393,6 +393,12 @@ TEST_F(TimeLapseFromMainWindow, ResumeRefusesACompletedOrUnreadableRecordAndStar
             << FormatStartRow({m_clock.Now() - 100, 1, 10}) << "\n"
             << FormatEndRow(m_clock.Now() - 80, "completed") << "\n";
     }
+    // Another sequence (the command line's, say) is running from this one.
+    const std::string inUse = HomePath("running.csv");
+    WriteInterruptedRecord(inUse, m_clock.Now() - 9, 8, 4);
+    CSequenceLog runningLog;
+    std::string error;
+    ASSERT_TRUE(runningLog.Append(inUse, &error)) << error;
     const std::string notRecord = HomePath("notes.csv");
     { std::ofstream(notRecord) << "a,b,c\n"; }
     struct Case {
@@ -405,6 +411,10 @@ TEST_F(TimeLapseFromMainWindow, ResumeRefusesACompletedOrUnreadableRecordAndStar
         {completed, "The sequence of " + completed + " was completed; there is nothing to resume.",
          "ShotLinker"},
         {notRecord, "The sequence cannot be resumed:\n" + notRecord, "Warning"},
+        {inUse,
+         "The sequence cannot be resumed: its record cannot be written:\n" + inUse +
+             ": the record is in use by a sequence that is running",
+         "Warning"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

@@ -210,6 +210,14 @@ TEST(SequenceLog, CreatesAppendsAndNeverOverwrites) {
     EXPECT_EQ(back.shots[1].files, std::vector<std::string>{"/elsewhere/IMG_0002.jpg"});
     EXPECT_EQ(back.strEnd, "completed");
 
+    // A record a running sequence writes cannot be resumed at the same time.
+    {
+        CSequenceLog running, second;
+        ASSERT_TRUE(running.Append(path, &error)) << error;
+        EXPECT_FALSE(second.Append(path, &error));
+        EXPECT_EQ(error, path + ": the record is in use by a sequence that is running");
+        EXPECT_TRUE(CSequenceLog::Read(path, &back, &error)) << "reading it is fine";
+    }
     EXPECT_FALSE(CSequenceLog::Read(folder / "missing.csv", &back, &error));
     EXPECT_NE(error.find("missing.csv"), std::string::npos) << error;
     CSequenceLog none;
