@@ -72,8 +72,6 @@ void CMainWindowExtras::NameUnlabelledControls() {
     };
     for (const auto& entry : names)
         Control<QWidget>(m_mainDlg, entry.id)->setAccessibleName(QString::fromLatin1(entry.name));
-    Control<QWidget>(m_mainDlg.MoreSettings(), CMoreSettingsDlg::kIdBrowse)
-        ->setAccessibleName(QStringLiteral("Browse for the folder"));
 }
 
 void CMainWindowExtras::AddShotsToSystemMenu() {

@@ -79,7 +79,14 @@ CMoreSettingsDlg::CMoreSettingsDlg(platform::IMessageBox& messageBox, IFolderPic
     : QDialog(parent), m_messageBox(messageBox), m_folderPicker(folderPicker) {
     // A caption without a system menu or close box: OK and Cancel end it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void CMoreSettingsDlg::CreateControls() {
+    if (m_bControlsMade) return;
+    m_bControlsMade = true;
     CDialogTemplate::Apply(*this, Resource());
+    // The only control without a label of its own.
+    Control<QWidget>(*this, kIdBrowse)->setAccessibleName(QStringLiteral("Browse for the folder"));
 
     auto clicked = [this](int id, int* flag) {
         connect(Control<QCheckBox>(*this, id), &QCheckBox::clicked, this,
@@ -113,6 +120,7 @@ std::string CMoreSettingsDlg::GetNextImageName(const std::string& extension) con
 }
 
 int CMoreSettingsDlg::exec() {
+    CreateControls();
     LoadControls();
     UpdateExampleName();
     return QDialog::exec();
@@ -131,6 +139,7 @@ void CMoreSettingsDlg::accept() {
 }
 
 void CMoreSettingsDlg::UpdateExampleName() {
+    if (!m_bControlsMade) return;  // shown when the dialog opens
     Control<QLineEdit>(*this, kIdExampleName)
         ->setText(QString::fromStdString(platform::ToUserPath(GetNextImageName("jpg"))));
 }

@@ -56,7 +56,11 @@ public:
     }
     void SetMouseActions(const CMouseActions& actions);
 
-    // Shows the members and a fresh example name, then runs modally.
+    // Makes the controls (once); the members need none, so a main window
+    // that never opens the dialog never makes them.
+    void CreateControls();
+    // Makes the controls, shows the members and a fresh example name in
+    // them, then runs modally.
     int exec() override;
     // OK: takes every control into its member. Cancel keeps what the
     // dialog took before (see OnChangeBaseDirectory and the check boxes).
@@ -75,4 +79,5 @@ private:
     platform::IMessageBox& m_messageBox;
     IFolderPicker& m_folderPicker;
     bool m_bLoading = false;
+    bool m_bControlsMade = false;
 };

@@ -199,6 +199,7 @@ TEST_F(MainWindowExtrasTest, APreviewIsViewedAsShown) {
 }
 
 TEST_F(MainWindowExtrasTest, EveryControlHasANameAndLabelsHaveBuddies) {
+    m_pMainDlg->MoreSettings().CreateControls();  // made when first opened
     for (QWidget* dialog : std::vector<QWidget*>{m_pMainDlg.get(), &m_pMainDlg->MoreSettings()}) {
         for (QWidget* widget : dialog->findChildren<QWidget*>()) {
             if (!widget->objectName().startsWith(QLatin1String("ctl"))) continue;
