@@ -379,11 +379,12 @@ void CMainDlg::ShowEnables(const CControlEnables& enables) {
     m_pControls->ApplyEnables(enables, m_pAttributes, m_pDelete);
 }
 
-void CMainDlg::ShowConnected(bool connected) {
-    m_pConnect->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+void CMainDlg::ShowConnected(const psSetupApi* link) {
+    m_pConnect->setText(link ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     // The simulated camera must never pass for a real one: its pictures are
-    // not the scene in front of the lens.
-    const bool simulated = connected && psSelectedSetupLibrary() == simcam::SetupApi();
+    // not the scene in front of the lens. The link's own library decides,
+    // not the one chosen for the next connection.
+    const bool simulated = link && link == simcam::SetupApi();
     setWindowTitle(TextFromBytes(MainDlgResource().strTitle + (simulated ? kSimulatedTitle : "")));
 }
 

@@ -185,7 +185,7 @@ private:
     void ShowFocalLength(const std::string& text) override;
     void ShowExposure(int tv, int av) override;
     void ShowEnables(const CControlEnables& enables) override;
-    void ShowConnected(bool connected) override;
+    void ShowConnected(const psSetupApi* link) override;
     void OnShotStarted() override;
     void OnShotAbandoned() override;
 

@@ -44,7 +44,7 @@ public:
     void ShowFocalLength(const std::string&) override {}
     void ShowExposure(int, int) override {}
     void ShowEnables(const CControlEnables&) override {}
-    void ShowConnected(bool) override {}
+    void ShowConnected(const psSetupApi*) override {}
 
     // The boxes shown on stderr and the queue camera events arrive through,
     // both handed to the controller.

@@ -43,9 +43,8 @@ bool CShootingController::Connect() {
     m_bConnecting = true;
     m_view.SetStatusText("Connecting to camera...");
     if (m_beforeConnect) m_beforeConnect();
-    m_pCamera = OpenLink();
+    SetLink(OpenLink());
     m_bConnecting = false;
-    if (!m_pCamera) m_view.ShowConnected(false);
     if (m_pCamera) {
         m_usbConnectError = 0;
         m_lastConnectError = 0;
@@ -53,7 +52,6 @@ bool CShootingController::Connect() {
         m_bCardStale = true;
         ApplyModel();
         m_view.SetStatusText("Connected to camera - " + m_pCamera->ModelName());
-        m_view.ShowConnected(true);
         if (m_onConnected) m_onConnected(m_nLastModel);
         UpdateZoom();
     }
@@ -83,6 +81,11 @@ std::unique_ptr<CCameraLink> CShootingController::OpenLink() {
         ReportConnectFailure("Error connecting to camera");
     }
     return nullptr;
+}
+
+void CShootingController::SetLink(std::unique_ptr<CCameraLink> link) {
+    m_pCamera = std::move(link);
+    m_view.ShowConnected(m_pCamera ? m_pCamera->Setup() : nullptr);
 }
 
 void CShootingController::ReportConnectFailure(const std::string& status) {
@@ -122,8 +125,7 @@ void CShootingController::Disconnect() {
     }
     // Torn down either way: a link that failed to leave release mode is not
     // used again, and the controller counts as not connected.
-    m_pCamera.reset();
-    m_view.ShowConnected(false);
+    SetLink(nullptr);
     if (m_bBusy) {
         // What the camera had not delivered is gone with the link: nothing
         // will end this shot, so end it here and let the next connection

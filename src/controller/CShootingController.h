@@ -66,7 +66,8 @@ public:
     // leaving fails ("Error disconnecting from camera"); a shot in progress
     // is abandoned. Ends with UpdateControlStates.
     void Disconnect();
-    // Drops the link quietly, as the program ends.
+    // Drops the link quietly, as the program ends: the view, which may be
+    // going away itself, is not told.
     void Close();
 
     // The Release flow (with `preview`, the Preview button's). Does nothing
@@ -171,6 +172,9 @@ private:
     psWindowHandle* WindowHandle() override { return m_pWindowHandle; }
 
     std::unique_ptr<CCameraLink> OpenLink();
+    // Every link that comes or goes passes here, so the view shows at once
+    // whether there is one and through which library it was opened.
+    void SetLink(std::unique_ptr<CCameraLink> link);
     void ReportConnectFailure(const std::string& status);
     void ApplyModel();
     void SendReleaseSettings();

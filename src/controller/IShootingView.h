@@ -2,8 +2,9 @@
 // errors, the picture and its histogram, the transfer's progress, the file
 // saved, the start, end and abandonment of a shot, the zoom slider, the
 // Macro box, the focal length, the Tv and Av lists and which controls are
-// enabled, and the Connect button. A window puts these into its widgets; the
-// command line prints what a terminal can show and keeps what it needs.
+// enabled, and the link to the camera (the Connect button). A window puts
+// these into its widgets; the command line prints what a terminal can show
+// and keeps what it needs.
 // Every call arrives on the front end's own thread.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include "imaging/CDisplayImage.h"
 #include "imaging/CHistogram.h"
+#include "psdkinc/psSetup.h"
 #include "shooting/UpdateControlStates.h"
 
 class IShootingView {
@@ -54,6 +56,8 @@ public:
     // The Tv and Av list selections after a rule may have changed them.
     virtual void ShowExposure(int tv, int av) = 0;
     virtual void ShowEnables(const CControlEnables& enables) = 0;
-    // Connected or not: the Connect button's caption.
-    virtual void ShowConnected(bool connected) = 0;
+    // The link came or went: the setup library it was opened through, null
+    // while there is none. The Connect button's caption follows it, and a
+    // window's title says so while the link is to the simulated camera.
+    virtual void ShowConnected(const psSetupApi* link) = 0;
 };

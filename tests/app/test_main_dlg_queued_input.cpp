@@ -14,29 +14,13 @@
 #include <memory>
 
 #include "AppFixture.h"
+#include "PostedInput.h"
 #include "app/CDialogTemplate.h"
 #include "app/MainDlgIds.h"
 
 namespace {
 
 using namespace mainDlg;
-
-// Left-button events on the middle of `target`, queued as the window
-// system queues them.
-void PostMouse(QWidget* target, std::initializer_list<QEvent::Type> types) {
-    const QPointF middle(target->width() / 2.0, target->height() / 2.0);
-    for (QEvent::Type type : types) {
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QCoreApplication::postEvent(
-            target, new QMouseEvent(type, middle, target->mapToGlobal(middle), Qt::LeftButton, held,
-                                    Qt::NoModifier));
-    }
-}
-
-void PostClick(QWidget* target) {
-    PostMouse(target, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
-}
 
 // A key pressed and let go on the widget with the focus.
 void PostKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -78,17 +62,6 @@ protected:
         m_modalWatch.start(5);
     }
 
-    // Runs `post` once, in the middle of the next shot's transfer.
-    void PostDuringTransfer(std::function<void()> post) {
-        auto* bar = Control<QProgressBar>(*m_pMainDlg, kIdProgress);
-        auto pending = std::make_shared<std::function<void()>>(std::move(post));
-        QObject::connect(bar, &QProgressBar::valueChanged, [pending](int value) {
-            if (value <= 0 || !*pending) return;
-            (*pending)();
-            *pending = nullptr;
-        });
-    }
-
     int m_nReleases = 0;
     int m_nDialogs = 0;
     QTimer m_modalWatch;
@@ -96,7 +69,7 @@ protected:
 
 TEST_P(MainDlgQueuedInputTest, InputMadeDuringTheTransferIsDropped) {
     bool posted = false;
-    PostDuringTransfer([this, &posted] {
+    PostDuringTransfer(Control<QProgressBar>(*m_pMainDlg, kIdProgress), [this, &posted] {
         ASSERT_TRUE(m_pMainDlg->IsBusy());
         GetParam().post(*m_pMainDlg);
         posted = true;

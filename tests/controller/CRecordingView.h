@@ -17,7 +17,10 @@ public:
     void ShowFocalLength(const std::string& text) override { focal = text; }
     void ShowExposure(int tv, int av) override;
     void ShowEnables(const CControlEnables& shown) override;
-    void ShowConnected(bool connected) override { connectedShown.push_back(connected); }
+    void ShowConnected(const psSetupApi* link) override {
+        connectedShown.push_back(link != nullptr);
+        linkShown = link;
+    }
     void OnShotStarted() override { ++nShotsStarted; }
     void OnShotAbandoned() override { ++nShotsAbandoned; }
 
@@ -31,6 +34,7 @@ public:
     CControlEnables enables;
     int nEnablesShown = 0;
     std::vector<bool> connectedShown;
+    const psSetupApi* linkShown = nullptr;  // the last link shown
     int nShotsStarted = 0;
     int nShotsAbandoned = 0;
 };

@@ -385,6 +385,44 @@ TEST_F(ShootingControllerTest, DisconnectingMidShotEndsTheShot) {
     EXPECT_TRUE(Shoot()) << "the next connection shoots again";
 }
 
+// A box that notes, as it is shown, what the view last heard of the link.
+class CLinkNotingMessageBox : public CRecordingMessageBox {
+public:
+    explicit CLinkNotingMessageBox(const CRecordingView& view) : m_view(view) {}
+    platform::MbAnswer Show(const std::string& text, const std::string& caption,
+                            platform::MbIcon icon, platform::MbButtons buttons) override {
+        linksWhenShown.push_back(m_view.linkShown);
+        return CRecordingMessageBox::Show(text, caption, icon, buttons);
+    }
+    std::vector<const psSetupApi*> linksWhenShown;
+
+private:
+    const CRecordingView& m_view;
+};
+
+TEST_F(ShootingControllerTest, TheViewKnowsEachLinkByTheLibraryItWasOpenedThrough) {
+    // Another library behind the same camera, as a real backend would be.
+    psSetupApi other = *simcam::SetupApi();
+    psSelectSetupLibrary(&other);
+    UseCamera("PowerShot S40");  // an untested model: its box is shown while connecting
+    CLinkNotingMessageBox noting(view);
+    CShootingController linked{view, noting, &window};
+    ASSERT_TRUE(linked.Connect());
+    // The choice for the next connection moves on; the link stays what it is.
+    psSelectSetupLibrary(simcam::SetupApi());
+    EXPECT_EQ(view.linkShown, &other);
+    EXPECT_EQ(view.connectedShown, std::vector<bool>{true});
+    // The box already stood over a window that shows the link it warns about.
+    EXPECT_EQ(noting.linksWhenShown, std::vector<const psSetupApi*>{&other});
+
+    ASSERT_TRUE(linked.Release(false));
+    linked.Disconnect();
+    EXPECT_EQ(view.linkShown, nullptr);
+    EXPECT_EQ(view.connectedShown, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(linked.Connect());
+    EXPECT_EQ(view.linkShown, simcam::SetupApi());
+}
+
 TEST_F(ShootingControllerTest, NothingHappensWhileNotConnected) {
     controller.Controls().nSliderPos = 5;
     EXPECT_FALSE(controller.Release(false));
