@@ -7,7 +7,6 @@
 
 #include "imaging/CDisplayImage.h"
 #include "imaging/CHistogram.h"
-#include "platform/MessageBox.h"
 #include "psdk/psIProgressReceiver.h"
 #include "psdkinc/psTypes.h"
 
@@ -30,8 +29,10 @@ public:
     // Moves the transfer progress display (psIProgressReceiver).
     void SetTransferProgress(int percent) override = 0;
 
-    // The boxes the link shows itself ("Exception Error").
-    virtual platform::IMessageBox& MessageBox() = 0;
+    // A picture that failed on its way, captioned "Exception Error": a box,
+    // or, while a time-lapse sequence runs and nobody is there to close one,
+    // the status line. The shot then ends with the error either way.
+    virtual void ShowTransferFailure(const std::string& text) = 0;
     // The window handle given to the driver: events arrive through it.
     virtual psWindowHandle* WindowHandle() = 0;
 };

@@ -170,8 +170,7 @@ void CCameraLink::TransferJpeg(const psEventData& record, CTransferRun& run) {
 // A failed picture: the user is told, and the rest of the shot is not saved.
 void CCameraLink::ReportTransferFailure(const psCException& e, CTransferRun& run) {
     run.strError = psTransferErrorText(e.Code());
-    m_pMainDlg->MessageBox().Show(run.strError, "Exception Error", platform::MbIcon::Stop,
-                                  platform::MbButtons::Ok);
+    m_pMainDlg->ShowTransferFailure(run.strError);
     m_pMainDlg->SetStatusText("Release mode.");
     m_bSaveImage = false;
 }

@@ -196,6 +196,16 @@ void CShootingController::ShowExceptionError(const std::string& text) {
     m_messageBox.Show(text, "Exception Error", platform::MbIcon::Stop, platform::MbButtons::Ok);
 }
 
+void CShootingController::ShowTransferFailure(const std::string& text) {
+    // A lost picture is no camera error: a sequence records the shot as not
+    // saved and goes on, so no box may wait for someone to close it.
+    if (m_bUnattended) {
+        m_view.SetStatusText(text);
+        return;
+    }
+    ShowExceptionError(text);
+}
+
 void CShootingController::OnShotFinished(const std::string& attributes, const std::string& summary,
                                          const std::string& error) {
     m_bBusy = false;

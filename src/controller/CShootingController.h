@@ -17,6 +17,7 @@
 #include "camera/ICameraLinkOwner.h"
 #include "controller/CMouseActions.h"
 #include "controller/IShootingView.h"
+#include "platform/MessageBox.h"
 #include "shooting/CSavedExposure.h"
 #include "shooting/CShootingControls.h"
 #include "shooting/CToneSettings.h"
@@ -168,7 +169,7 @@ private:
     }
     void SetLastSavedFile(const std::string& path) override;
     void SetTransferProgress(int percent) override { m_view.SetTransferProgress(percent); }
-    platform::IMessageBox& MessageBox() override { return m_messageBox; }
+    void ShowTransferFailure(const std::string& text) override;
     psWindowHandle* WindowHandle() override { return m_pWindowHandle; }
 
     std::unique_ptr<CCameraLink> OpenLink();

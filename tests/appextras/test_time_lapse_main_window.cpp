@@ -171,6 +171,33 @@ TEST_F(TimeLapseFromMainWindow, FiveShotsTwoSecondsApartAreAllSaved) {
     EXPECT_EQ(record.strEnd, "completed");
 }
 
+// A picture lost on its way is no camera error: the shot is recorded as not
+// saved and the sequence goes on, with no "Exception Error" box waiting for
+// someone to close it while the sequence's timer runs.
+TEST_F(TimeLapseFromMainWindow, APictureLostOnItsWayIsRecordedAndTheSequenceGoesOn) {
+    CMainDlg main(&m_messageBox);
+    main.show();
+    std::string recordPath;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        StartSequence(dialog, "3", "2");
+        m_clock.Advance(1);
+        dialog.OnTimer();  // the first shot
+        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
+        simcam::Faults().CutNextTransfer(1000, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+        RunSequence(main, dialog);
+        recordPath = dialog.RecordPath();
+    });
+    EXPECT_TRUE(m_messageBox.boxes.empty()) << m_messageBox.boxes[0].strCaption;
+    const CRecordedSequence record = Record(recordPath);
+    ASSERT_EQ(record.shots.size(), 3u);
+    EXPECT_EQ(record.shots[0].strOutcome, "saved");
+    EXPECT_EQ(record.shots[1].strOutcome.rfind("not saved: ", 0), 0u) << record.shots[1].strOutcome;
+    EXPECT_TRUE(record.shots[1].files.empty());
+    EXPECT_EQ(record.shots[2].strOutcome, "saved");
+    EXPECT_EQ(record.strEnd, "completed");
+    EXPECT_TRUE(main.IsConnected());
+}
+
 TEST_F(TimeLapseFromMainWindow, ARefusedReleaseAbandonsTheSequenceInsteadOfStallingIt) {
     CMainDlg main(&m_messageBox);
     main.show();

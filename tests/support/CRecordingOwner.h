@@ -11,7 +11,9 @@
 
 class CRecordingOwner : public CRecordingReports<ICameraLinkOwner> {
 public:
-    platform::IMessageBox& MessageBox() override { return messageBox; }
+    void ShowTransferFailure(const std::string& text) override {
+        messageBox.Show(text, "Exception Error", platform::MbIcon::Stop, platform::MbButtons::Ok);
+    }
     psWindowHandle* WindowHandle() override { return &window; }
 
     // Pumps posted camera work until `count` shots have finished.
