@@ -315,7 +315,10 @@ TEST_F(TimeLapseFromMainWindow, KeepGoingReconnectsAfterALostCameraAndFinishesTh
         StartSequence(dialog, "4", "3");
         m_clock.Advance(1);
         dialog.OnTimer();  // the first shot
-        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
+        // Until the window takes input again: what it does then pumps the
+        // event loop, where the dialog's own timer could tick over the
+        // status this test reads.
+        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy() && !main.DropsInput(); }));
         simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
         // The event alone, not the dialog's own timer, which would already
         // reconnect.

@@ -132,8 +132,10 @@ TEST(TimeLapse, TheFirstShotsMeasureSaysOnceThatTheSequenceWillRunLate) {
 TEST(TimeLapse, TheCountdownIsRewrittenInPlaceOnATerminal) {
     CCliWorld world;
     ASSERT_TRUE(world.MakeCameraInstant());
+    // Ten seconds apart, so a first shot that is slow on a loaded machine
+    // still leaves a countdown to draw before the second.
     const CChildResult run = RunInTerminal(
-        SHOTLINKER_CLI, {"timelapse", "--shots", "2", "--interval", "5"}, world.Environment());
+        SHOTLINKER_CLI, {"timelapse", "--shots", "2", "--interval", "10"}, world.Environment());
     ASSERT_EQ(run.nExitCode, 0) << run.strOut;
     EXPECT_EQ(Count(run.strOut, "Saved image "), 2u) << run.strOut;
     size_t countdowns = 0;
