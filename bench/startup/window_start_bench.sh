@@ -8,10 +8,10 @@
 #              floor: `gphoto2 --auto-detect` as installed (it loads every
 #              camera driver and scans the bus, finding nothing)
 #   vcam       the virtual G2 of tests/vcam on the virtual USB bus, reached
-#              through Debian's canon camera library (CAMLIBS holds only
-#              canon.so): the window finds it, opens it and identifies it;
-#              floor: `gphoto2 --auto-detect` with the same bus and driver,
-#              which lists the camera without opening it
+#              through the installed camera drivers: the window finds it,
+#              opens it and identifies it; floor: `gphoto2 --auto-detect` as
+#              installed on the same bus, which lists the camera without
+#              opening it (it loads every driver, the window the Canon ones)
 #   ratio      median of the window over the median of its floor (goal: at
 #              most 1.0), for the wall time and for the processor time the
 #              process used (user + system)
@@ -24,7 +24,6 @@ build=${1:-build/default}
 runs=${2:-15}
 window="$build/bin/shotlinker"
 iolibs="$build/tests/vcam/iolibs"
-camlibs="$build/tests/vcam/camlibs"
 command -v gphoto2 >/dev/null || { echo "needs Debian's gphoto2 (apt-get install gphoto2)" >&2; exit 2; }
 [ -x "$window" ] || { echo "no $window: build first" >&2; exit 2; }
 [ -e "$iolibs/vcam.so" ] || { echo "no $iolibs/vcam.so: build the tests first" >&2; exit 2; }
@@ -71,4 +70,4 @@ row() {
 }
 
 row simulated -u IOLIBS -u CAMLIBS -u SHOTLINKER_VCAM
-row vcam IOLIBS="$iolibs" CAMLIBS="$camlibs" SHOTLINKER_VCAM="$camera"
+row vcam -u CAMLIBS IOLIBS="$iolibs" SHOTLINKER_VCAM="$camera"

@@ -14,6 +14,7 @@
 
 #include "gpcam/GpCameraFiles.h"
 #include "gpcam/GpCameraText.h"
+#include "gpcam/GpDrivers.h"
 #include "gpcam/GpLibraryLock.h"
 
 namespace gpcam {
@@ -26,20 +27,21 @@ struct FileFree {
 
 int LookUp(const std::string& model, const std::string& port, GPContext* context,
            CameraAbilities* abilities, GPPortInfo* info, GPPortInfoList** ports) {
-    CameraAbilitiesList* list = nullptr;
-    int result = gp_abilities_list_new(&list);
+    int found = GP_ERROR_MODEL_NOT_FOUND;
+    int result = LookUpInGpDrivers(
+        GpDriverSet::kCanonNative, GpDriverSet::kEvery, context, [&](CameraAbilitiesList* list) {
+            const int index = gp_abilities_list_lookup_model(list, model.c_str());
+            if (index < GP_OK) return false;
+            found = gp_abilities_list_get_abilities(list, index, abilities);
+            return true;
+        });
     if (result < GP_OK) return result;
-    result = gp_abilities_list_load(list, context);
-    int index = result < GP_OK ? result : gp_abilities_list_lookup_model(list, model.c_str());
-    if (index >= GP_OK) result = gp_abilities_list_get_abilities(list, index, abilities);
-    gp_abilities_list_free(list);
-    if (index < GP_OK) return GP_ERROR_MODEL_NOT_FOUND;
-    if (result < GP_OK) return result;
+    if (found < GP_OK) return found;
 
     result = gp_port_info_list_new(ports);
     if (result < GP_OK) return result;
     result = gp_port_info_list_load(*ports);
-    index = result < GP_OK ? result : gp_port_info_list_lookup_path(*ports, port.c_str());
+    int index = result < GP_OK ? result : gp_port_info_list_lookup_path(*ports, port.c_str());
     if (index < GP_OK) return GP_ERROR_UNKNOWN_PORT;
     return gp_port_info_list_get_info(*ports, index, info);
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "gpcam/CGpCLocale.h"
+#include "gpcam/GpDrivers.h"
 #include "gpcam/GpLibraryLock.h"
 #include "gpcam/GpModels.h"
 #include "gpcam/GpResult.h"
@@ -56,9 +57,6 @@ struct DirClose {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-struct AbilitiesFree {
-    void operator()(CameraAbilitiesList* list) const { gp_abilities_list_free(list); }
-};
 struct PortsFree {
     void operator()(GPPortInfoList* list) const { gp_port_info_list_free(list); }
 };
@@ -76,42 +74,16 @@ bool CanCapture(CameraAbilitiesList* abilities, const std::string& model) {
     return (a.operations & GP_OPERATION_CAPTURE_IMAGE) != 0;
 }
 
-// Every camera libgphoto2 sees on the bus, or the one the model and port
-// name (the override; both empty: every one).
-int ListCameras(const std::string& model, const std::string& port,
-                std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
-    std::unique_ptr<GPContext, ContextFree> context(gp_context_new());
-    CameraAbilitiesList* rawAbilities = nullptr;
-    GPPortInfoList* rawPorts = nullptr;
+// Every camera on the bus that `abilities` know, or the one on `port`.
+int DetectOnBus(CameraAbilitiesList* abilities, GPPortInfoList* ports, const std::string& port,
+                GPContext* context, std::vector<GpDetectedCamera>* cameras) {
     CameraList* rawList = nullptr;
-    gp_abilities_list_new(&rawAbilities);
-    gp_port_info_list_new(&rawPorts);
-    gp_list_new(&rawList);
-    std::unique_ptr<CameraAbilitiesList, AbilitiesFree> abilities(rawAbilities);
-    std::unique_ptr<GPPortInfoList, PortsFree> ports(rawPorts);
+    int result = gp_list_new(&rawList);
+    if (result < GP_OK) return result;
     std::unique_ptr<CameraList, ListFree> list(rawList);
-    if (!abilities || !ports || !list) return GP_ERROR_NO_MEMORY;
-
-    int result = gp_abilities_list_load(abilities.get(), context.get());
+    result = gp_abilities_list_detect(abilities, ports, list.get(), context);
     if (result < GP_OK) return result;
-    result = gp_port_info_list_load(ports.get());
-    if (result < GP_OK) return result;
-
-    if (!model.empty()) {
-        if (gp_abilities_list_lookup_model(abilities.get(), model.c_str()) < 0) {
-            *whyNot = "libgphoto2 does not know the camera model \"" + model + "\".";
-            return GP_ERROR_MODEL_NOT_FOUND;
-        }
-        if (gp_port_info_list_lookup_path(ports.get(), port.c_str()) < 0) {
-            *whyNot = "libgphoto2 does not know the port \"" + port + "\".";
-            return GP_ERROR_UNKNOWN_PORT;
-        }
-        cameras->push_back({model, port, CanCapture(abilities.get(), model)});
-        return GP_OK;
-    }
-
-    result = gp_abilities_list_detect(abilities.get(), ports.get(), list.get(), context.get());
-    if (result < GP_OK) return result;
+    cameras->clear();
     for (int i = 0; i < gp_list_count(list.get()); ++i) {
         const char* name = nullptr;
         const char* path = nullptr;
@@ -121,8 +93,63 @@ int ListCameras(const std::string& model, const std::string& port,
         // A port alone (gphoto2's --port without --camera): the camera
         // detected there.
         if (!port.empty() && port != path) continue;
-        cameras->push_back({name, path, CanCapture(abilities.get(), name)});
+        cameras->push_back({name, path, CanCapture(abilities, name)});
     }
+    return GP_OK;
+}
+
+// Whether detection with the drivers loaded so far settles the choice: a
+// tested model is picked before any other, so once one is found the other
+// Canon drivers could not change it.
+bool ChoiceSettled(const std::vector<GpDetectedCamera>& cameras) {
+    const int picked = PickCamera(cameras);
+    return picked >= 0 &&
+           FindKnownModel(ModelWithoutMaker(cameras[size_t(picked)].strModel)) != nullptr;
+}
+
+// Every Canon camera libgphoto2 sees on the bus, or the one the model and
+// port name (the override; both empty: every one). The drivers of `first`
+// are asked first (the canon driver alone, for a connection); the others
+// are loaded only when those leave the question open.
+int ListCameras(const std::string& model, const std::string& port, GpDriverSet first,
+                std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
+    std::unique_ptr<GPContext, ContextFree> context(gp_context_new());
+    GPPortInfoList* rawPorts = nullptr;
+    gp_port_info_list_new(&rawPorts);
+    std::unique_ptr<GPPortInfoList, PortsFree> ports(rawPorts);
+    if (!context || !ports) return GP_ERROR_NO_MEMORY;
+    int result = gp_port_info_list_load(ports.get());
+    if (result < GP_OK) return result;
+
+    if (!model.empty()) {
+        bool known = false, canCapture = false;
+        result = LookUpInGpDrivers(
+            first, GpDriverSet::kEvery, context.get(), [&](CameraAbilitiesList* abilities) {
+                known = gp_abilities_list_lookup_model(abilities, model.c_str()) >= 0;
+                canCapture = known && CanCapture(abilities, model);
+                return known;
+            });
+        if (result < GP_OK) return result;
+        if (!known) {
+            *whyNot = "libgphoto2 does not know the camera model \"" + model + "\".";
+            return GP_ERROR_MODEL_NOT_FOUND;
+        }
+        if (gp_port_info_list_lookup_path(ports.get(), port.c_str()) < 0) {
+            *whyNot = "libgphoto2 does not know the port \"" + port + "\".";
+            return GP_ERROR_UNKNOWN_PORT;
+        }
+        cameras->push_back({model, port, canCapture});
+        return GP_OK;
+    }
+
+    int detected = GP_OK;
+    result = LookUpInGpDrivers(
+        first, GpDriverSet::kCanon, context.get(), [&](CameraAbilitiesList* abilities) {
+            detected = DetectOnBus(abilities, ports.get(), port, context.get(), cameras);
+            return detected < GP_OK || ChoiceSettled(*cameras);
+        });
+    if (result < GP_OK) return result;
+    if (detected < GP_OK) return detected;
     if (!port.empty() && cameras->empty()) {
         *whyNot = "No camera found on port " + port + ".";
         return GP_ERROR_MODEL_NOT_FOUND;
@@ -202,11 +229,11 @@ bool MayHaveCamera() {
 }
 
 // Detection under the library's lock, in the "C" locale.
-int Detect(const std::string& model, const std::string& port,
+int Detect(const std::string& model, const std::string& port, GpDriverSet first,
            std::vector<GpDetectedCamera>* cameras, std::string* whyNot) {
     CGpCLocale cLocale;
     std::lock_guard<std::mutex> lock(GpLibraryMutex());
-    return ListCameras(model, port, cameras, whyNot);
+    return ListCameras(model, port, first, cameras, whyNot);
 }
 
 psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot) {
@@ -222,7 +249,7 @@ psResult FindCamera(GpDetectedCamera* chosen, std::string* whyNot) {
         port = o.strPort;
     }
     std::vector<GpDetectedCamera> cameras;
-    int result = Detect(model, port, &cameras, whyNot);
+    int result = Detect(model, port, GpDriverSet::kCanonNative, &cameras, whyNot);
     if (result < GP_OK) {
         if (whyNot->empty()) *whyNot = TextFromGp(result, {});
         return ResultFromGp(result);
@@ -269,7 +296,8 @@ void ForgetCheckedCamera() {
 std::vector<GpDetectedCamera> DetectCameras() {
     std::vector<GpDetectedCamera> cameras, usable;
     std::string whyNot;
-    if (!MayHaveCamera() || Detect({}, {}, &cameras, &whyNot) < GP_OK) return {};
+    if (!MayHaveCamera() || Detect({}, {}, GpDriverSet::kCanon, &cameras, &whyNot) < GP_OK)
+        return {};
     for (const GpDetectedCamera& camera : cameras)
         if (camera.bCanCapture && IsCanonModel(camera.strModel)) usable.push_back(camera);
     return usable;

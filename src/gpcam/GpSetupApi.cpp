@@ -11,6 +11,7 @@
 #include "gpcam/CGpDriver.h"
 #include "gpcam/CGpPortTable.h"
 #include "gpcam/GpCameraDetect.h"
+#include "gpcam/GpDrivers.h"
 #include "gpcam/GpLastError.h"
 #include "gpcam/GpLibraryLock.h"
 #include "gpcam/GpModels.h"
@@ -69,7 +70,8 @@ std::vector<std::string> ReleasableCanonModels() {
     std::lock_guard<std::mutex> lock(GpLibraryMutex());
     GPContext* context = gp_context_new();
     CameraAbilitiesList* list = nullptr;
-    if (gp_abilities_list_new(&list) >= GP_OK && gp_abilities_list_load(list, context) >= GP_OK) {
+    if (gp_abilities_list_new(&list) >= GP_OK &&
+        LoadGpDrivers(list, GpDriverSet::kCanon, context) >= GP_OK) {
         int count = gp_abilities_list_count(list);
         for (int i = 0; i < count; ++i) {
             CameraAbilities a;

@@ -84,18 +84,9 @@ TEST(GpCameraDetect, TheNamedCameraIsUsedWhenLibgphoto2CanReleaseIt) {
 }
 
 TEST(GpCameraDetect, InstalledModelsAreTheTestedOnesThenTheReleasableOthers) {
-    std::vector<psModelDescripEx2> records;
-    pslStream stream{};
-    stream.pContext = &records;
-    stream.nProgressMode = psProgressMode::kNone;
-    stream.Write = [](pslStream* self, const void* buffer, uint32_t* size, psResult* result) {
-        auto* list = static_cast<std::vector<psModelDescripEx2>*>(self->pContext);
-        psModelDescripEx2 record;
-        std::memcpy(&record, buffer, std::min<size_t>(*size, sizeof record));
-        list->push_back(record);
-        *result = 0;
-    };
-    ASSERT_EQ(gpcam::SetupApi()->GetInstalledCameraModelsEx2(&stream), 0u);
+    psResult result = 1;
+    std::vector<psModelDescripEx2> records = gptest::InstalledModels(&result);
+    ASSERT_EQ(result, 0u);
     std::vector<std::string> names;
     for (const psModelDescripEx2& record : records) {
         names.push_back(record.szModelName);

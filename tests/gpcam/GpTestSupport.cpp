@@ -217,6 +217,22 @@ psResult CGpConnection::OnEvent(uint32_t code, const void* data, uint32_t size, 
 
 // ---- pictures --------------------------------------------------------------
 
+std::vector<psModelDescripEx2> InstalledModels(psResult* result) {
+    std::vector<psModelDescripEx2> records;
+    pslStream stream{};
+    stream.pContext = &records;
+    stream.nProgressMode = psProgressMode::kNone;
+    stream.Write = [](pslStream* self, const void* buffer, uint32_t* size, psResult* written) {
+        auto* list = static_cast<std::vector<psModelDescripEx2>*>(self->pContext);
+        psModelDescripEx2 record;
+        std::memcpy(&record, buffer, std::min<size_t>(*size, sizeof record));
+        list->push_back(record);
+        *written = 0;
+    };
+    *result = gpcam::SetupApi()->GetInstalledCameraModelsEx2(&stream);
+    return records;
+}
+
 std::vector<uint8_t> MakeJpeg(int width, int height, int seed) {
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
     for (int y = 0; y < height; ++y) {

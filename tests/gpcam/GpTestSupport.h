@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "psdk/psCQueuedWindowHandle.h"
+#include "psdkinc/psRecords.h"
 #include "psdkinc/psSetup.h"
 #include "support/CTempFolder.h"
 
@@ -92,6 +93,10 @@ public:
 private:
     static psResult OnEvent(uint32_t code, const void* data, uint32_t size, void* context);
 };
+
+// The records GetInstalledCameraModelsEx2 of the backend's setup library
+// writes, in order; `result` takes its result.
+std::vector<psModelDescripEx2> InstalledModels(psResult* result);
 
 // A baseline JPEG of a smooth gradient, quality 85.
 std::vector<uint8_t> MakeJpeg(int width, int height, int seed);
