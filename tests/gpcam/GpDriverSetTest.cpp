@@ -106,7 +106,7 @@ const FindCase kFindCases[] = {
     {"FolderWithoutTheCanonDrivers", {}, "", "", true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, GpDriverSetFindTest, ::testing::ValuesIn(kFindCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GpDriverSetTest, AConnectionAndItsModelListLoadOnlyTheCanonDrivers) {
     UseDrivers({"canon", "ptp2"}, true);

@@ -18,7 +18,8 @@ extern "C" __attribute__((used)) const char* __asan_default_options() {
     return "fast_unwind_on_malloc=0";
 }
 // Debian's canon camera library leaks too: the drive name it asks the
-// camera for again on every listing and storage query, and its private data
+// camera for again on every listing and storage query (the first wait for
+// an event lists the card), and its private data
 // when an initialisation fails. It is unloaded by then, so only the
 // libgphoto2 functions that called it can be named.
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
@@ -28,6 +29,7 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
            "leak:gp_camera_capture\n"
            "leak:gp_camera_get_storageinfo\n"
            "leak:gp_filesystem_list_folders\n"
+           "leak:gp_camera_wait_for_event\n"
 #endif
         ;
 }
