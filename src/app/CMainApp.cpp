@@ -9,7 +9,7 @@
 #include "app/CSimCameraSettingsDlg.h"
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
-#include "gpcam/GpNotices.h"
+#include "backend/RealCameraModule.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimConfig.h"
 
@@ -45,7 +45,7 @@ bool CMainApp::InitInstance() {
     // A start-up check must not stop at a box nobody will answer.
     CPrintedMessageBox printedBoxes;
     CMainDlg dialog(m_bStartupCheck ? &printedBoxes : nullptr, nullptr, nullptr, std::move(hooks));
-    gpcam::SetNoticeHandler([&dialog](const std::string& text) { dialog.SetStatusText(text); });
+    SetRealCameraNoticeHandler([&dialog](const std::string& text) { dialog.SetStatusText(text); });
     if (!logReady)
         dialog.MessageBox().Show("Unable to write the debug log: " + logError, "ERROR",
                                  platform::MbIcon::Stop, platform::MbButtons::Ok);
@@ -58,6 +58,6 @@ bool CMainApp::InitInstance() {
             dialog.done(QDialog::Accepted);
         });
     dialog.exec();
-    gpcam::SetNoticeHandler(nullptr);
+    SetRealCameraNoticeHandler(nullptr);
     return false;
 }

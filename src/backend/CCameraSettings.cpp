@@ -4,10 +4,7 @@
 #include <cstdio>
 
 #include "backend/CameraBackend.h"
-#include "gpcam/GpCameraDetect.h"
-#include "gpcam/GpDebugLog.h"
-#include "gpcam/GpKeepOnCard.h"
-#include "gpcam/GpModels.h"
+#include "backend/RealCameraModule.h"
 #include "platform/CRegKey.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
@@ -37,7 +34,7 @@ void RouteTraceLinesToLog() {
     TraceRoute& route = Route();
     if (route.bToLog) return;
     route.before = platform::ExchangeDebugSink([](const char* text) {
-        gpcam::WriteDebugLog(text);
+        WriteRealCameraDebugLog(text);
         if (Route().before)
             Route().before(text);
         else
@@ -85,28 +82,33 @@ bool SaveCameraSettings(const CCameraSettings& settings) {
 }
 
 bool ApplyRealCameraSettings(const CCameraSettings& settings, std::string* error) {
-    gpcam::SetPortOverride({}, settings.strPort);
-    gpcam::SetKeepOnCard(settings.bKeepOnCard);
+    SetRealCameraPort(settings.strPort);
+    SetRealCameraKeepOnCard(settings.bKeepOnCard);
     if (settings.strDebugLog.empty()) {
-        gpcam::StopDebugLog();
+        StopRealCameraDebugLog();
         RestoreTraceLines();
         return true;
     }
     const std::string hostPath = platform::ToHostPath(settings.strDebugLog);
-    if (!hostPath.empty() && gpcam::StartDebugLog(hostPath, error)) {
+    if (!hostPath.empty() && StartRealCameraDebugLog(hostPath, error)) {
         RouteTraceLinesToLog();
         return true;
     }
     if (hostPath.empty() && error != nullptr)
         *error = "cannot write the debug log " + platform::ToUserPath(settings.strDebugLog);
-    gpcam::StopDebugLog();
+    StopRealCameraDebugLog();
     RestoreTraceLines();
     return false;
 }
 
 std::vector<CRealCamera> FindRealCameras() {
     std::vector<CRealCamera> found;
-    for (const gpcam::GpDetectedCamera& camera : gpcam::DetectCameras())
-        found.push_back({gpcam::ModelWithoutMaker(camera.strModel), camera.strPort});
+    if (const GpModuleApi* real = RealCameraModule()) {
+        real->detectCameras(
+            [](void* context, const char* model, const char* port) {
+                static_cast<std::vector<CRealCamera>*>(context)->push_back({model, port});
+            },
+            &found);
+    }
     return found;
 }

@@ -5,9 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "gpcam/GpCameraDetect.h"
-#include "gpcam/GpLastError.h"
-#include "gpcam/GpSetupApi.h"
+#include "backend/RealCameraModule.h"
 #include "platform/CRegKey.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
@@ -28,6 +26,15 @@ void Describe(std::string* description, const std::string& text) {
     if (description != nullptr) *description = text;
 }
 
+bool IsRealCameraSetup(const psSetupApi* setup) {
+    const GpModuleApi* real = OpenRealCameraModule();
+    return setup != nullptr && real != nullptr && setup == real->setupApi();
+}
+
+void KeepText(void* context, const char* model) {
+    *static_cast<std::string*>(context) = model;
+}
+
 }  // namespace
 
 const psSetupApi* ChooseCameraBackend(const std::string& setting, std::string* description) {
@@ -36,40 +43,53 @@ const psSetupApi* ChooseCameraBackend(const std::string& setting, std::string* d
 
 CCameraBackendChoice::CCameraBackendChoice(DetectFn detect) : m_detect(std::move(detect)) {
     if (!m_detect)
-        m_detect = [](std::string* model) { return gpcam::IsSupportedCameraAttached(model); };
+        m_detect = [](std::string* model) {
+            const GpModuleApi* real = RealCameraModule();
+            return real != nullptr && real->isSupportedCameraAttached(KeepText, model) != 0;
+        };
 }
 
 const psSetupApi* CCameraBackendChoice::Choose(const std::string& setting,
                                                std::string* description) {
     // A check made for an earlier choice is not this connection's.
-    gpcam::ForgetCheckedCamera();
-    const std::string gphoto2 = gpcam::SetupApi()->pszName;
+    if (const GpModuleApi* real = OpenRealCameraModule()) real->forgetCheckedCamera();
     if (Is(setting, "simulated")) {
         Describe(description, kSimulatedText);
         return simcam::SetupApi();
     }
+    // Every other setting may mean a real camera: without the module that
+    // serves them, the connection fails and says why, whatever is on USB.
+    std::string error;
+    const GpModuleApi* real = RealCameraModule(&error);
+    if (real == nullptr) {
+        const psSetupApi* unavailable = UnavailableRealCameraSetup();
+        Describe(description, std::string(unavailable->pszName) + " (" + error + ")");
+        return unavailable;
+    }
+    const psSetupApi* gpSetup = real->setupApi();
+    const std::string gphoto2 = gpSetup->pszName;
     if (Is(setting, "gphoto2") || Is(setting, "libgphoto2")) {
         Describe(description, gphoto2);
-        return gpcam::SetupApi();
+        return gpSetup;
     }
     std::string model;
     if (m_detect(&model)) {
         m_strRealModel = model;
         Describe(description, gphoto2 + " (" + model + ")");
-        return gpcam::SetupApi();
+        return gpSetup;
     }
     if (m_bRealCamera) {
         Describe(description, gphoto2 + " (" +
                                   (m_strRealModel.empty() ? "camera" : m_strRealModel) +
                                   " not found on USB)");
-        return gpcam::SetupApi();
+        return gpSetup;
     }
     Describe(description, std::string(kSimulatedText) + " (no camera on USB)");
     return simcam::SetupApi();
 }
 
 void CCameraBackendChoice::OnConnected(const psSetupApi* setup) {
-    if (setup == gpcam::SetupApi()) m_bRealCamera = true;
+    if (IsRealCameraSetup(setup)) m_bRealCamera = true;
 }
 
 void CCameraBackendChoice::Forget() {
@@ -110,5 +130,11 @@ void NoteCameraConnected() {
 }
 
 std::string CameraBackendFailureHint() {
-    return psSelectedSetupLibrary() == gpcam::SetupApi() ? gpcam::LastErrorText() : std::string();
+    const psSetupApi* selected = psSelectedSetupLibrary();
+    if (selected == UnavailableRealCameraSetup())
+        return "Real cameras cannot be used: " + RealCameraModuleError() +
+               ". Reinstall ShotLinker, or choose the simulated camera.";
+    std::string text;
+    if (IsRealCameraSetup(selected)) OpenRealCameraModule()->lastErrorText(KeepText, &text);
+    return text;
 }

@@ -5,10 +5,7 @@
 #include <cstdio>
 
 #include "backend/CCameraSettings.h"
-#include "gpcam/GpCameraDetect.h"
-#include "gpcam/GpDebugLog.h"
-#include "gpcam/GpKeepOnCard.h"
-#include "gpcam/GpNotices.h"
+#include "backend/RealCameraModule.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
@@ -46,9 +43,10 @@ CCliRealCamera::CCliRealCamera(const CCliRealCameraOptions& options, bool trace,
     // What the program's camera settings hold, unless the command line says
     // otherwise.
     const CCameraSettings stored = LoadCameraSettings();
-    gpcam::SetPortOverride({}, options.strPort.empty() ? stored.strPort : options.strPort);
-    gpcam::SetKeepOnCard(options.bKeep || stored.bKeepOnCard);
-    gpcam::SetNoticeHandler([&terminal](const std::string& text) { terminal.SetStatusText(text); });
+    SetRealCameraPort(options.strPort.empty() ? stored.strPort : options.strPort);
+    SetRealCameraKeepOnCard(options.bKeep || stored.bKeepOnCard);
+    SetRealCameraNoticeHandler(
+        [&terminal](const std::string& text) { terminal.SetStatusText(text); });
     std::string log = options.strDebugLog;
     if (log.empty() && !stored.strDebugLog.empty()) {
         log = platform::ToHostPath(stored.strDebugLog);
@@ -56,19 +54,19 @@ CCliRealCamera::CCliRealCamera(const CCliRealCameraOptions& options, bool trace,
     }
     if (log.empty()) return;
     std::string error;
-    if (!gpcam::StartDebugLog(log, &error)) {
+    if (!StartRealCameraDebugLog(log, &error)) {
         terminal.ReportError(error);
         m_bReady = false;
         return;
     }
     platform::SetDebugSink([trace](const char* text) {
-        gpcam::WriteDebugLog(text);
+        WriteRealCameraDebugLog(text);
         if (trace) std::fputs(text, stderr);
     });
 }
 
 CCliRealCamera::~CCliRealCamera() {
-    gpcam::SetNoticeHandler({});
-    gpcam::StopDebugLog();
-    gpcam::SetPortOverride({}, {});
+    SetRealCameraNoticeHandler({});
+    StopRealCameraDebugLog();
+    SetRealCameraPort({});
 }

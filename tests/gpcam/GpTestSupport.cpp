@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backend/RealCameraModule.h"
 #include "gpcam/GpCameraDetect.h"
+#include "gpcam/GpModule.h"
 #include "gpcam/GpSetupApi.h"
 #include "psdkinc/psEvents.h"
 #include "support/JpegFixtures.h"
@@ -33,6 +35,15 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
 #endif
         ;
 }
+
+namespace {
+
+// These tests link the backend itself: the backend choice uses it instead
+// of opening the module, so both act on one backend.
+const bool kLinkedBackend =
+    (UseLinkedRealCameraModule(shotlinker_gpcam_module(kGpModuleVersion, nullptr)), true);
+
+}  // namespace
 
 namespace gptest {
 
