@@ -1,6 +1,5 @@
 #include "platform/RegHive.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -12,10 +11,17 @@
 
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "platform/SqliteLibrary.h"
 
 namespace platform {
 
 namespace {
+
+// Every call below is on a connection that Open or OpenMemory made, after
+// they found SQLite loaded.
+const CSqliteLibrary& Sqlite() {
+    return *SqliteLibrary();
+}
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -36,7 +42,7 @@ class CStatementCache {
 public:
     explicit CStatementCache(sqlite3* db) : m_pDb(db) {}
     ~CStatementCache() {
-        for (auto& entry : m_entries) sqlite3_finalize(entry.second.pStmt);
+        for (auto& entry : m_entries) Sqlite().finalize(entry.second.pStmt);
     }
     CStatementCache(const CStatementCache&) = delete;
     CStatementCache& operator=(const CStatementCache&) = delete;
@@ -51,7 +57,7 @@ public:
             *cached = true;
             return SQLITE_OK;
         }
-        const int rc = sqlite3_prepare_v2(m_pDb, sql, -1, stmt, nullptr);
+        const int rc = Sqlite().prepare_v2(m_pDb, sql, -1, stmt, nullptr);
         if (rc == SQLITE_OK && found == m_entries.end()) {
             m_entries.emplace(sql, CEntry{*stmt, true});
             *cached = true;
@@ -59,8 +65,8 @@ public:
         return rc;
     }
     void GiveBack(sqlite3_stmt* stmt) {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
+        Sqlite().reset(stmt);
+        Sqlite().clear_bindings(stmt);
         for (auto& entry : m_entries)
             if (entry.second.pStmt == stmt) entry.second.bLent = false;
     }
@@ -81,7 +87,7 @@ namespace {
 class CStatement {
 public:
     CStatement(sqlite3* db, const char* sql) {
-        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_pStmt, nullptr);
+        m_rc = Sqlite().prepare_v2(db, sql, -1, &m_pStmt, nullptr);
     }
     CStatement(CStatementCache& cache, const char* sql) {
         bool cached = false;
@@ -92,18 +98,18 @@ public:
         if (m_pCache)
             m_pCache->GiveBack(m_pStmt);
         else
-            sqlite3_finalize(m_pStmt);
+            Sqlite().finalize(m_pStmt);
     }
     CStatement(const CStatement&) = delete;
     CStatement& operator=(const CStatement&) = delete;
 
     CStatement& Bind(int index, int64_t value) {
-        if (m_rc == SQLITE_OK) m_rc = sqlite3_bind_int64(m_pStmt, index, value);
+        if (m_rc == SQLITE_OK) m_rc = Sqlite().bind_int64(m_pStmt, index, value);
         return *this;
     }
     CStatement& Bind(int index, const std::string& text) {
         if (m_rc == SQLITE_OK)
-            m_rc = sqlite3_bind_text(m_pStmt, index, text.data(), static_cast<int>(text.size()),
+            m_rc = Sqlite().bind_text(m_pStmt, index, text.data(), static_cast<int>(text.size()),
                                      SQLITE_TRANSIENT);
         return *this;
     }
@@ -111,24 +117,24 @@ public:
         static const uint8_t kEmpty = 0;
         if (m_rc == SQLITE_OK)
             m_rc =
-                sqlite3_bind_blob64(m_pStmt, index, size ? data : &kEmpty, size, SQLITE_TRANSIENT);
+                Sqlite().bind_blob64(m_pStmt, index, size ? data : &kEmpty, size, SQLITE_TRANSIENT);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() {
         if (m_rc != SQLITE_OK && m_rc != SQLITE_ROW && m_rc != SQLITE_DONE) return m_rc;
-        m_rc = sqlite3_step(m_pStmt);
+        m_rc = Sqlite().step(m_pStmt);
         return m_rc;
     }
-    int64_t Int(int column) const { return sqlite3_column_int64(m_pStmt, column); }
+    int64_t Int(int column) const { return Sqlite().column_int64(m_pStmt, column); }
     std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_pStmt, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_pStmt, column)))
+        const auto* text = reinterpret_cast<const char*>(Sqlite().column_text(m_pStmt, column));
+        return text ? std::string(text, static_cast<size_t>(Sqlite().column_bytes(m_pStmt, column)))
                     : std::string();
     }
     std::vector<uint8_t> Blob(int column) const {
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(m_pStmt, column));
-        const int size = sqlite3_column_bytes(m_pStmt, column);
+        const auto* data = static_cast<const uint8_t*>(Sqlite().column_blob(m_pStmt, column));
+        const int size = Sqlite().column_bytes(m_pStmt, column);
         return data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
     }
 
@@ -210,10 +216,10 @@ bool FileExists(const std::string& path) {
 // Returns SQLITE_OK, or the code that stopped it; SQLITE_CORRUPT stands for a
 // database whose check finds damage, SQLITE_ERROR for one that is no hive.
 int Configure(sqlite3* db, bool writable) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Sqlite().busy_timeout(db, kBusyTimeoutMs);
     int rc = SQLITE_OK;
     if (writable) {
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr,
+        rc = Sqlite().exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr,
                           nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
@@ -225,9 +231,9 @@ int Configure(sqlite3* db, bool writable) {
         // All of the schema or none: a database that cannot take it (another
         // program's) is left exactly as it was.
         const std::string schema = std::string("BEGIN;") + kSchema + "COMMIT;";
-        rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+        rc = Sqlite().exec(db, schema.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return rc;
         }
     }
@@ -243,10 +249,10 @@ int Configure(sqlite3* db, bool writable) {
 sqlite3* OpenConfiguredOnce(const std::string& path, bool writable, int* rc) {
     sqlite3* db = nullptr;
     const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    *rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    *rc = Sqlite().open_v2(path.c_str(), &db, flags, nullptr);
     if (*rc == SQLITE_OK) *rc = Configure(db, writable);
     if (*rc == SQLITE_OK) return db;
-    sqlite3_close(db);
+    Sqlite().close(db);
     return nullptr;
 }
 
@@ -271,7 +277,7 @@ std::string AsideName(const std::string& path) {
 // belongs to it and goes along, so it cannot be replayed into the new hive.
 bool MoveAside(const std::string& path, int rc) {
     const std::string aside = AsideName(path);
-    const std::string reason = sqlite3_errstr(rc);
+    const std::string reason = Sqlite().errstr(rc);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
         Notify("the settings file " + path + " is damaged (" + reason +
                ") and cannot be moved aside; the settings of this run are not kept.");
@@ -294,10 +300,11 @@ std::string RegFoldCase(const std::string& name) {
 }
 
 std::unique_ptr<CRegHive> CRegHive::OpenMemory(bool writable) {
+    if (SqliteLibrary() == nullptr) return nullptr;
     sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    if (Sqlite().open(":memory:", &db) != SQLITE_OK ||
+        Sqlite().exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Sqlite().close(db);
         return nullptr;
     }
     return std::unique_ptr<CRegHive>(new CRegHive(db, writable));
@@ -312,6 +319,7 @@ std::vector<std::string> TakeHiveNotices() {
 
 std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable, long* busy) {
     if (busy) *busy = ERROR_SUCCESS;
+    if (SqliteLibrary() == nullptr) return nullptr;
     if (path.empty()) return OpenMemory(writable);
     const bool existed = FileExists(path);
     if (!existed && !writable) return OpenMemory(false);
@@ -344,7 +352,7 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable,
         return OpenMemory(false);
     }
     if (!IsDamaged(rc)) {
-        Notify("the settings file " + path + " cannot be used (" + sqlite3_errstr(rc) +
+        Notify("the settings file " + path + " cannot be used (" + Sqlite().errstr(rc) +
                "); it is left as it is, and the settings of this run are not kept.");
         return OpenMemory(true);
     }
@@ -364,11 +372,11 @@ CRegHive::CRegHive(sqlite3* db, bool writable, std::string path)
 CRegHive::~CRegHive() {
     while (m_nWriteDepth > 0) EndWrite(true);
     m_pStatements.reset();  // a connection closes only without statements
-    sqlite3_close(m_pDb);
+    Sqlite().close(m_pDb);
 }
 
 long CRegHive::Exec(const char* sql) {
-    return ResultOf(sqlite3_exec(m_pDb, sql, nullptr, nullptr, nullptr));
+    return ResultOf(Sqlite().exec(m_pDb, sql, nullptr, nullptr, nullptr));
 }
 
 // A lookup's result; one that waited in vain for another program's lock
@@ -411,13 +419,13 @@ long CRegHive::EndWrite(bool commit) {
     --m_nWriteDepth;
     // A full disk or an I/O error can make the database roll the whole
     // transaction back on its own; nothing of the group is kept then.
-    if (!m_bAborted && sqlite3_get_autocommit(m_pDb)) m_bAborted = true;
+    if (!m_bAborted && Sqlite().get_autocommit(m_pDb)) m_bAborted = true;
     if (m_bAborted) return commit ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
     if (m_nWriteDepth == 0) {
         if (!commit) return Exec("ROLLBACK");
         const long result = Exec("COMMIT");
         if (result != ERROR_SUCCESS) {
-            if (!sqlite3_get_autocommit(m_pDb)) Exec("ROLLBACK");
+            if (!Sqlite().get_autocommit(m_pDb)) Exec("ROLLBACK");
             m_bAborted = true;
         }
         return result;
@@ -441,7 +449,7 @@ long CRegHive::CreateSubkey(int64_t parent, const std::string& name, int64_t* ke
     CStatement insert(*m_pStatements, "INSERT INTO keys(parent, name, lname) VALUES(?, ?, ?)");
     insert.Bind(1, parent).Bind(2, name).Bind(3, RegFoldCase(name));
     result = ResultOf(insert.Step());
-    if (result == ERROR_SUCCESS) *key = sqlite3_last_insert_rowid(m_pDb);
+    if (result == ERROR_SUCCESS) *key = Sqlite().last_insert_rowid(m_pDb);
     const long end = EndWrite(result == ERROR_SUCCESS);
     return result != ERROR_SUCCESS ? result : end;
 }
@@ -472,7 +480,7 @@ long CRegHive::SetValue(int64_t key, const std::string& name, uint32_t type, con
                       "UPDATE vals SET type = ?, data = ? WHERE key = ? AND lname = ?");
     update.Bind(1, int64_t{type}).BindBlob(2, data, size).Bind(3, key).Bind(4, RegFoldCase(name));
     result = ResultOf(update.Step());
-    if (result == ERROR_SUCCESS && sqlite3_changes(m_pDb) == 0) {
+    if (result == ERROR_SUCCESS && Sqlite().changes(m_pDb) == 0) {
         CStatement insert(*m_pStatements,
                           "INSERT INTO vals(key, name, lname, type, data) VALUES(?, ?, ?, ?, ?)");
         insert.Bind(1, key).Bind(2, name).Bind(3, RegFoldCase(name)).Bind(4, int64_t{type});
@@ -489,7 +497,7 @@ long CRegHive::DeleteValue(int64_t key, const std::string& name) {
     CStatement erase(*m_pStatements, "DELETE FROM vals WHERE key = ? AND lname = ?");
     erase.Bind(1, key).Bind(2, RegFoldCase(name));
     result = ResultOf(erase.Step());
-    if (result == ERROR_SUCCESS && sqlite3_changes(m_pDb) == 0) result = ERROR_FILE_NOT_FOUND;
+    if (result == ERROR_SUCCESS && Sqlite().changes(m_pDb) == 0) result = ERROR_FILE_NOT_FOUND;
     const long end = EndWrite(result == ERROR_SUCCESS);
     return result != ERROR_SUCCESS ? result : end;
 }
