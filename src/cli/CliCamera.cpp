@@ -251,12 +251,18 @@ CliRun DefineCameraCommand(CLI::App& command) {
     CLI::App* fault = command.add_subcommand("fault", "Put a fault in force for later captures");
     fault->add_option("NAME", args->fault, "Fault: " + FaultNames())->required();
     fault->footer(FaultHelp());
-    command.footer(std::string("Without a subcommand: show. Keys of set: model (" + ModelNames() +
-                               "), port (usb, serial),\nattached, remote-release (true, false), "
-                               "shutter-lag-ms, processing-ms, transfer-kbps (0: instant),\n"
-                               "auto-power-off-ms (0: never), owner. A camera that is not attached "
-                               "makes capture exit with 3.\n\n") +
-                   FaultHelp() + "\n" + cliExit::kCameraHelpFooter);
+    // The models' names are asked for only when the help is shown: the
+    // list is built from the simulated camera's models, which every other
+    // command would otherwise build at start. The help ends with the footer
+    // string, after a line break of CLI11's own.
+    command.footer([] {
+        return "Without a subcommand: show. Keys of set: model (" + ModelNames() +
+               "), port (usb, serial),\nattached, remote-release (true, false), "
+               "shutter-lag-ms, processing-ms, transfer-kbps (0: instant),\n"
+               "auto-power-off-ms (0: never), owner. A camera that is not attached "
+               "makes capture exit with 3.\n";
+    });
+    command.footer(FaultHelp() + "\n" + cliExit::kCameraHelpFooter);
     return [args, show, set, fault](CliStreams& streams) {
         (void)show;
         if (set->parsed()) return Set(args->pairs, streams);

@@ -12,7 +12,13 @@ namespace simcam {
 namespace {
 
 std::mutex g_configMutex;
-SimConfig g_config;
+
+// Made on first use, so that a program that never asks for the simulated
+// camera runs none of its code at start or exit.
+SimConfig& Config() {
+    static SimConfig config;
+    return config;
+}
 
 // The longest model or owner text read back, terminating zero included.
 constexpr uint32_t kMaxTextBytes = 255;
@@ -68,15 +74,15 @@ bool SaveConfig(const SimConfig& config) {
 
 SimConfig GetConfig() {
     std::lock_guard<std::mutex> lock(g_configMutex);
-    return g_config;
+    return Config();
 }
 
 void SetConfig(const SimConfig& config) {
     bool unplugged;
     {
         std::lock_guard<std::mutex> lock(g_configMutex);
-        unplugged = g_config.bAttached && !config.bAttached;
-        g_config = config;
+        unplugged = Config().bAttached && !config.bAttached;
+        Config() = config;
     }
     // Outside the lock: connections read the configuration themselves.
     CSimConnection::ForEachOpen([unplugged](CSimConnection& connection) {

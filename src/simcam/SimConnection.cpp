@@ -18,7 +18,11 @@ namespace {
 using psErr::Llsdk;
 
 std::mutex g_registryMutex;
-std::vector<std::weak_ptr<CSimConnection>> g_open;
+// Made on first use, as every state of the simulated camera.
+std::vector<std::weak_ptr<CSimConnection>>& OpenConnections() {
+    static std::vector<std::weak_ptr<CSimConnection>> open;
+    return open;
+}
 
 std::atomic<uint32_t> g_nextPictureHandle{0x1001};
 
@@ -75,7 +79,7 @@ std::shared_ptr<CSimConnection> CSimConnection::Open(const SimOpenParams& params
     // cannot go away under a running worker.
     connection->m_worker = std::thread([connection] { connection->WorkerLoop(); });
     std::lock_guard<std::mutex> lock(g_registryMutex);
-    g_open.push_back(connection);
+    OpenConnections().push_back(connection);
     return connection;
 }
 
@@ -93,7 +97,7 @@ void CSimConnection::ForEachOpen(const std::function<void(CSimConnection&)>& fn)
     std::vector<std::shared_ptr<CSimConnection>> open;
     {
         std::lock_guard<std::mutex> lock(g_registryMutex);
-        for (const auto& weak : g_open)
+        for (const auto& weak : OpenConnections())
             if (auto connection = weak.lock()) open.push_back(connection);
     }
     for (const auto& connection : open)
@@ -116,7 +120,7 @@ void CSimConnection::Close() {
             m_worker.join();
     }
     std::lock_guard<std::mutex> lock(g_registryMutex);
-    std::erase_if(g_open, [this](const std::weak_ptr<CSimConnection>& weak) {
+    std::erase_if(OpenConnections(), [this](const std::weak_ptr<CSimConnection>& weak) {
         auto connection = weak.lock();
         return !connection || connection.get() == this;
     });

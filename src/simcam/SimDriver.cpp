@@ -15,12 +15,19 @@ namespace {
 using psErr::Llsdk;
 
 std::mutex g_driversMutex;
-std::set<pslBASE_API*> g_drivers;
+// Made on first use, as every state of the simulated camera.
+std::set<pslBASE_API*>& Drivers() {
+    static std::set<pslBASE_API*> drivers;
+    return drivers;
+}
 
 std::atomic<psHandle> g_nextHandle{0x5C01};
 
 std::mutex g_handlerMutex;
-SettingsDialogHandler g_settingsHandler;
+SettingsDialogHandler& SettingsHandler() {
+    static SettingsDialogHandler handler;
+    return handler;
+}
 
 bool AnyConnectionOpen() {
     bool open = false;
@@ -32,14 +39,14 @@ bool AnyConnectionOpen() {
 
 void SetSettingsDialogHandler(SettingsDialogHandler handler) {
     std::lock_guard<std::mutex> lock(g_handlerMutex);
-    g_settingsHandler = std::move(handler);
+    SettingsHandler() = std::move(handler);
 }
 
 psResult ShowSettingsDialog(psWindowHandle* owner) {
     SettingsDialogHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_handlerMutex);
-        handler = g_settingsHandler;
+        handler = SettingsHandler();
     }
     if (!handler) return Llsdk(psErr::NOT_SUPPORTED);
     return handler(owner);  // may change the configuration: no lock held
@@ -64,7 +71,7 @@ pslBASE_API* CSimDriver::Create() {
     driver->m_object.base.pOps = &kOps;
     driver->m_object.pDriver = driver;
     std::lock_guard<std::mutex> lock(g_driversMutex);
-    g_drivers.insert(&driver->m_object.base);
+    Drivers().insert(&driver->m_object.base);
     return &driver->m_object.base;
 }
 
@@ -72,7 +79,7 @@ bool CSimDriver::Destroy(pslBASE_API* self) {
     CSimDriver* driver;
     {
         std::lock_guard<std::mutex> lock(g_driversMutex);
-        if (!g_drivers.erase(self)) return false;
+        if (!Drivers().erase(self)) return false;
         driver = reinterpret_cast<Object*>(self)->pDriver;
     }
     std::map<psHandle, std::shared_ptr<CSimConnection>> open;
@@ -87,7 +94,7 @@ bool CSimDriver::Destroy(pslBASE_API* self) {
 
 CSimDriver* CSimDriver::From(pslBASE_API* self) {
     std::lock_guard<std::mutex> lock(g_driversMutex);
-    if (!g_drivers.count(self)) return nullptr;
+    if (!Drivers().count(self)) return nullptr;
     return reinterpret_cast<Object*>(self)->pDriver;
 }
 

@@ -11,8 +11,9 @@ namespace simcam {
 namespace {
 
 // The G1 and G2 zoom lens: 7.0 to 21.0 mm at positions 0, 4, ..., 40.
-const std::vector<double> kG1G2Focal = {7.0,  7.5,  8.3,  9.3,  10.8, 12.5,
-                                        14.6, 16.8, 18.8, 20.3, 21.0};
+std::vector<double> G1G2Focal() {
+    return {7.0, 7.5, 8.3, 9.3, 10.8, 12.5, 14.6, 16.8, 18.8, 20.3, 21.0};
+}
 
 // Evenly spaced on a logarithmic scale, as a zoom ring feels.
 std::vector<double> GeometricFocal(double wide, double tele, int steps) {
@@ -39,7 +40,7 @@ std::vector<SimModel> BuildModels() {
          kRemote | kCmd15,
          {{{2272, 1704}, {1600, 1200}, {640, 480}}},
          40,
-         kG1G2Focal,
+         G1G2Focal(),
          2.0,
          2.5,
          kSteps,
@@ -53,7 +54,7 @@ std::vector<SimModel> BuildModels() {
          kRemote | kCmd15,
          {{{2048, 1536}, {1024, 768}, {640, 480}}},
          40,
-         kG1G2Focal,
+         G1G2Focal(),
          2.0,
          2.5,
          kSteps,
