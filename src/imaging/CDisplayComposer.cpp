@@ -23,16 +23,16 @@ CDisplayComposer::CDisplayComposer(uint8_t* display, uint32_t width, uint32_t he
         m_columnOffsets = SampleIndices(width, kDisplayWidth);
         for (uint32_t& column : m_columnOffsets) column *= 3;
     }
-    if (m_pDisplay == nullptr) m_scratchRow.resize(static_cast<size_t>(m_nShownWidth) * 3);
 }
 
 void CDisplayComposer::AddRow(uint32_t row, const uint8_t* pixels) {
     if (m_nNextShownRow >= m_rows.size() || m_rows[m_nNextShownRow] != row) return;
     const uint8_t* source = pixels;
+    // Counting only, the row is not written anywhere.
     uint8_t* destination =
         m_pDisplay != nullptr
             ? m_pDisplay + static_cast<size_t>(m_nNextShownRow) * m_nShownWidth * 3
-            : m_scratchRow.data();
+            : nullptr;
     if (m_columnOffsets.empty()) {
         ComposeRow([source](uint32_t column) { return source + column * 3; }, destination);
     } else {
@@ -45,25 +45,40 @@ void CDisplayComposer::AddRow(uint32_t row, const uint8_t* pixels) {
 
 template <typename PixelAt>
 void CDisplayComposer::ComposeRow(PixelAt pixelAt, uint8_t* destination) {
+    if (destination != nullptr)
+        ComposeRowInto<true>(pixelAt, destination);
+    else
+        ComposeRowInto<false>(pixelAt, destination);
+}
+
+template <bool kStore, typename PixelAt>
+void CDisplayComposer::ComposeRowInto(PixelAt pixelAt, uint8_t* destination) {
     const auto compose = [](const uint8_t* pixel, uint8_t* to, int32_t(&counts)[4][256]) {
         const uint8_t r = pixel[0];
         const uint8_t g = pixel[1];
         const uint8_t b = pixel[2];
-        to[0] = b;
-        to[1] = g;
-        to[2] = r;
+        if constexpr (kStore) {
+            to[0] = b;
+            to[1] = g;
+            to[2] = r;
+        }
         ++counts[0][r];
         ++counts[1][g];
         ++counts[2][b];
         ++counts[3][(r + g + b) / 3];
     };
     static_assert(kLanes == 2, "pixels alternate between the two lanes");
+    // In locals: the byte stores could otherwise alias the members.
+    const uint32_t width = m_nShownWidth;
+    auto& lane0 = m_counts[0];
+    auto& lane1 = m_counts[1];
     uint32_t column = 0;
-    for (; column + 1 < m_nShownWidth; column += 2, destination += 6) {
-        compose(pixelAt(column), destination, m_counts[0]);
-        compose(pixelAt(column + 1), destination + 3, m_counts[1]);
+    for (; column + 1 < width; column += 2) {
+        compose(pixelAt(column), destination, lane0);
+        compose(pixelAt(column + 1), kStore ? destination + 3 : nullptr, lane1);
+        if constexpr (kStore) destination += 6;
     }
-    if (column < m_nShownWidth) compose(pixelAt(column), destination, m_counts[0]);
+    if (column < width) compose(pixelAt(column), destination, lane0);
 }
 
 void CDisplayComposer::Finish(CHistogram& histogram) {

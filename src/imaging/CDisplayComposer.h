@@ -20,8 +20,8 @@
 
 class CDisplayComposer {
 public:
-    // With `display` null only the histogram is formed: each shown row is
-    // composed into one row of scratch, so no display image is held.
+    // With `display` null only the histogram is formed: the shown rows are
+    // counted and written nowhere, so no display image is held.
     CDisplayComposer(uint8_t* display, uint32_t width, uint32_t height);
 
     // Takes decoded row `row` (rows arrive in order 0 .. height - 1), whose
@@ -36,13 +36,15 @@ public:
     uint32_t ShownHeight() const { return m_nShownHeight; }
 
 private:
-    // Composes one shown row; pixelAt(column) gives the decoded pixel shown there.
+    // Composes one shown row; pixelAt(column) gives the decoded pixel shown
+    // there. A null `destination` counts the row without writing it.
     template <typename PixelAt>
     void ComposeRow(PixelAt pixelAt, uint8_t* destination);
+    template <bool kStore, typename PixelAt>
+    void ComposeRowInto(PixelAt pixelAt, uint8_t* destination);
     void CentreInDisplay();
 
-    uint8_t* m_pDisplay;  // null: counting only, into m_scratchRow
-    std::vector<uint8_t> m_scratchRow;
+    uint8_t* m_pDisplay;  // null: counting only
     uint32_t m_nShownWidth;
     uint32_t m_nShownHeight;
     // Byte offset within a decoded row of each shown column (reduced rows only).

@@ -169,8 +169,13 @@ bool RunLibjpeg(DecodeJob& job) {
         return (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
                                             bytes, 1)[0];
     };
-    JSAMPROW rgbLine = pool(decoder.output_width * 3);
-    JSAMPROW cmykLine = cmyk ? pool(decoder.output_width * 4) : nullptr;
+    // libjpeg-turbo writes a row that starts on a 16-byte boundary with
+    // non-temporal stores, past the cache; the composer reads every row right
+    // after it is written, so the rows start one byte past a boundary and
+    // arrive in the cache with ordinary stores.
+    const auto cachedRow = [&pool](JDIMENSION bytes) { return pool(bytes + 16) + 1; };
+    JSAMPROW rgbLine = cachedRow(decoder.output_width * 3);
+    JSAMPROW cmykLine = cmyk ? cachedRow(decoder.output_width * 4) : nullptr;
     while (decoder.output_scanline < decoder.output_height) {
         const JDIMENSION row = decoder.output_scanline;
         JSAMPROW line = cmyk ? cmykLine : rgbLine;
