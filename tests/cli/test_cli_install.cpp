@@ -40,6 +40,7 @@ TEST(Install, InstalledTreeHoldsEveryFileAndRuns) {
         "share/man/man1/shotlinker-cli.1",
         "share/bash-completion/completions/shotlinker-cli",
         "share/doc/shotlinker/LICENSE",
+        SHOTLINKER_MODULE_INSTALL_DIR "/gpcam.so",
     };
     if (fs::exists(fs::path(SHOTLINKER_BUILD_DIR) / "bin/shotlinker"))
         expected.push_back("bin/shotlinker");
