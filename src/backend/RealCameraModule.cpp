@@ -111,7 +111,8 @@ const GpModuleApi* OpenRealCameraModule() {
 }
 
 std::string RealCameraModulePath() {
-    return (std::filesystem::path(platform::ExecutableFolder()) / SHOTLINKER_MODULE_DIR / "gpcam.so")
+    return (std::filesystem::path(platform::ExecutableFolder()) / SHOTLINKER_MODULE_DIR /
+            "gpcam.so")
         .lexically_normal()
         .string();
 }

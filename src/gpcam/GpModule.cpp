@@ -62,9 +62,10 @@ void SetNoticeHandler(GpTextSink notice, void* context) {
 }
 
 const GpModuleApi kApi = {
-    gpcam::SetupApi,   IsSupportedCameraAttached, gpcam::ForgetCheckedCamera, LastErrorText,
-    SetPortOverride,   SetKeepOnCard,             StartDebugLog,              gpcam::StopDebugLog,
-    WriteDebugLog,     DetectCameras,             SetNoticeHandler,
+    gpcam::SetupApi, IsSupportedCameraAttached, gpcam::ForgetCheckedCamera,
+    LastErrorText,   SetPortOverride,           SetKeepOnCard,
+    StartDebugLog,   gpcam::StopDebugLog,       WriteDebugLog,
+    DetectCameras,   SetNoticeHandler,
 };
 
 }  // namespace

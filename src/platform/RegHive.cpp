@@ -110,7 +110,7 @@ public:
     CStatement& Bind(int index, const std::string& text) {
         if (m_rc == SQLITE_OK)
             m_rc = Sqlite().bind_text(m_pStmt, index, text.data(), static_cast<int>(text.size()),
-                                     SQLITE_TRANSIENT);
+                                      SQLITE_TRANSIENT);
         return *this;
     }
     CStatement& BindBlob(int index, const uint8_t* data, size_t size) {
@@ -220,7 +220,7 @@ int Configure(sqlite3* db, bool writable) {
     int rc = SQLITE_OK;
     if (writable) {
         rc = Sqlite().exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr,
-                          nullptr, nullptr);
+                           nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
     CStatement check(db, "PRAGMA quick_check");

@@ -15,7 +15,7 @@ bool Load(CSqliteLibrary* library) {
     void* handle = dlopen(kSqliteLibrary, RTLD_NOW | RTLD_LOCAL);
     const char* missing = nullptr;
     if (handle != nullptr) {
-#define SHOTLINKER_SQLITE_RESOLVE(name)                                                     \
+#define SHOTLINKER_SQLITE_RESOLVE(name)                                                         \
     library->name = reinterpret_cast<decltype(library->name)>(dlsym(handle, "sqlite3_" #name)); \
     if (library->name == nullptr && missing == nullptr) missing = "sqlite3_" #name;
         SHOTLINKER_SQLITE_FUNCTIONS(SHOTLINKER_SQLITE_RESOLVE)

@@ -5,12 +5,30 @@
 
 #include <sqlite3.h>
 
-#define SHOTLINKER_SQLITE_FUNCTIONS(X)                                                   \
-    X(bind_blob64)                                                                       \
-    X(bind_int64) X(bind_text) X(busy_timeout) X(changes) X(clear_bindings) X(close)     \
-        X(column_blob) X(column_bytes) X(column_int64) X(column_text) X(errstr) X(exec)  \
-            X(finalize) X(get_autocommit) X(last_insert_rowid) X(open) X(open_v2)        \
-                X(prepare_v2) X(reset) X(step)
+// clang-format off
+#define SHOTLINKER_SQLITE_FUNCTIONS(X) \
+    X(bind_blob64) \
+    X(bind_int64) \
+    X(bind_text) \
+    X(busy_timeout) \
+    X(changes) \
+    X(clear_bindings) \
+    X(close) \
+    X(column_blob) \
+    X(column_bytes) \
+    X(column_int64) \
+    X(column_text) \
+    X(errstr) \
+    X(exec) \
+    X(finalize) \
+    X(get_autocommit) \
+    X(last_insert_rowid) \
+    X(open) \
+    X(open_v2) \
+    X(prepare_v2) \
+    X(reset) \
+    X(step)
+// clang-format on
 
 namespace platform {
 

@@ -55,8 +55,7 @@ TEST_F(CameraModuleCliTest, ARealCameraWithoutItsModuleIsAnErrorNeverTheSimulate
         {"missing, --backend gphoto2", nullptr, "gphoto2", "No such file or directory"},
         {"missing, --backend auto", nullptr, "auto", "No such file or directory"},
         {"missing, stored auto", nullptr, nullptr, "No such file or directory"},
-        {"not a library, --backend gphoto2", "not a shared object\n", "gphoto2",
-         m_module.c_str()},
+        {"not a library, --backend gphoto2", "not a shared object\n", "gphoto2", m_module.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
