@@ -574,7 +574,9 @@ void Develop(const RenderPlan& plan, int py, int px, const RowBuffers& buf, int 
         for (int c = 0; c < 3; ++c) out[i * 3 + c] = uint8_t(bytes[c][i]);
 }
 
-void RenderRows(const RenderPlan& plan, int firstRow, int endRow, RowBuffers& buf, uint8_t* out) {
+// Draws rows [firstRow, endRow) into the picture.
+[[gnu::always_inline]] inline void DrawRows(const RenderPlan& plan, int firstRow, int endRow,
+                                            RowBuffers& buf, uint8_t* out) {
     RowPlan rowPlan;
     for (int py = firstRow; py < endRow; ++py) {
         PlanRow(plan, py, rowPlan);
@@ -585,6 +587,39 @@ void RenderRows(const RenderPlan& plan, int firstRow, int endRow, RowBuffers& bu
         for (int px = 0; px < plan.nWidth; px += kLanes)
             Develop(plan, py, px, buf, std::min(kLanes, plan.nWidth - px), row);
     }
+}
+
+// The rows' drawing, everything it calls compiled into one function, once
+// for the instructions every processor of the build's architecture has and
+// (on x86-64) once for those of processors with AVX2. The second is the same
+// arithmetic on the same four lanes, in the same order and without fused
+// multiply-adds, so it draws the same bytes; it is faster for the blends,
+// the lane moves and the 32-bit multiplies that processors without SSE4.1
+// have to make from several instructions.
+[[gnu::flatten]] void DrawRowsBaseline(const RenderPlan& plan, int firstRow, int endRow,
+                                       RowBuffers& buf, uint8_t* out) {
+    DrawRows(plan, firstRow, endRow, buf, out);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SIMCAM_DRAWS_WITH_AVX2 1
+[[gnu::flatten, gnu::target("avx2")]] void DrawRowsAvx2(const RenderPlan& plan, int firstRow,
+                                                       int endRow, RowBuffers& buf, uint8_t* out) {
+    DrawRows(plan, firstRow, endRow, buf, out);
+}
+#else
+#define SIMCAM_DRAWS_WITH_AVX2 0
+#endif
+
+using DrawRowsFunction = void (*)(const RenderPlan&, int, int, RowBuffers&, uint8_t*);
+
+DrawRowsFunction RowDrawing(SimDrawing drawing) {
+#if SIMCAM_DRAWS_WITH_AVX2
+    static const bool bAvx2 = __builtin_cpu_supports("avx2");
+    if (drawing == SimDrawing::kFastest && bAvx2) return DrawRowsAvx2;
+#endif
+    (void)drawing;
+    return DrawRowsBaseline;
 }
 
 SimFrameRect InFrame(const SimShot& shot, const Shape& shape) {
@@ -602,16 +637,17 @@ namespace {
 
 // Draws rows a few at a time, taking the next few not yet taken, until
 // none are left: threads that get less of the processor draw fewer rows.
-void RenderShare(const RenderPlan& plan, std::atomic<int>& nextRow, uint8_t* out) {
+void RenderShare(const RenderPlan& plan, DrawRowsFunction drawRows, std::atomic<int>& nextRow,
+                 uint8_t* out) {
     RowBuffers buf(plan.columnX.size());
     for (;;) {
         int first = nextRow.fetch_add(kRowsTaken);
         if (first >= plan.nHeight) return;
-        RenderRows(plan, first, std::min(plan.nHeight, first + kRowsTaken), buf, out);
+        drawRows(plan, first, std::min(plan.nHeight, first + kRowsTaken), buf, out);
     }
 }
 
-SimImage Render(const SceneSettings& scene, int width, int height) {
+SimImage Render(const SceneSettings& scene, int width, int height, SimDrawing drawing) {
     SimImage image;
     image.nWidth = std::max(width, 1);
     image.nHeight = std::max(height, 1);
@@ -622,16 +658,18 @@ SimImage Render(const SceneSettings& scene, int width, int height) {
     unsigned threads = image.nHeight >= 256
                            ? std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)
                            : 1;
+    const DrawRowsFunction drawRows = RowDrawing(drawing);
     std::atomic<int> nextRow{0};
     std::vector<std::thread> workers;
     for (unsigned i = 1; i < threads; ++i) {
         try {
-            workers.emplace_back(RenderShare, std::cref(plan), std::ref(nextRow), image.rgb.data());
+            workers.emplace_back(RenderShare, std::cref(plan), drawRows, std::ref(nextRow),
+                                 image.rgb.data());
         } catch (const std::system_error&) {
             break;  // no thread to spare: the others draw its rows
         }
     }
-    RenderShare(plan, nextRow, image.rgb.data());
+    RenderShare(plan, drawRows, nextRow, image.rgb.data());
     for (std::thread& worker : workers) worker.join();
     return image;
 }
@@ -657,8 +695,8 @@ std::deque<KeptRender>& Kept() {
 
 }  // namespace
 
-SimImage RenderScene(const SimShot& shot, int width, int height) {
-    return Render(SettingsOf(shot), width, height);
+SimImage RenderScene(const SimShot& shot, int width, int height, SimDrawing drawing) {
+    return Render(SettingsOf(shot), width, height, drawing);
 }
 
 std::shared_ptr<const SimImage> RenderSceneKept(const SimShot& shot, int width, int height) {
@@ -676,7 +714,8 @@ std::shared_ptr<const SimImage> RenderSceneKept(const SimShot& shot, int width, 
         }
     }
     // Drawn without the lock: another connection's shot need not wait.
-    auto image = std::make_shared<const SimImage>(Render(scene, width, height));
+    auto image =
+        std::make_shared<const SimImage>(Render(scene, width, height, SimDrawing::kFastest));
     std::lock_guard<std::mutex> lock(KeptMutex());
     std::deque<KeptRender>& kept = Kept();
     kept.push_front({scene, width, height, image});

@@ -20,9 +20,15 @@ struct SimImage {
     std::vector<uint8_t> rgb;  // nWidth * nHeight * 3, rows top to bottom
 };
 
+// The instructions a picture is drawn with: the fastest the processor has,
+// or only those every processor of the build's architecture has. Both give
+// the same picture, byte for byte.
+enum class SimDrawing { kFastest, kBaseline };
+
 // Renders the shot at any size (the full view and the thumbnail use the
 // same scene, so they look alike).
-SimImage RenderScene(const SimShot& shot, int width, int height);
+SimImage RenderScene(const SimShot& shot, int width, int height,
+                     SimDrawing drawing = SimDrawing::kFastest);
 // The same picture, but the last few drawn are kept: a shot whose settings
 // (exposure, white balance, tones, flash, focus, zoom) and size match one of
 // them is not drawn again. The time taken and the owner do not count.

@@ -109,14 +109,24 @@ void PrintTo(const RenderCase& c, std::ostream* out) {
 
 class SimSceneChecksum : public testing::TestWithParam<RenderCase> {};
 
-TEST_P(SimSceneChecksum, RendersTheSamePicture) {
-    const RenderCase& c = GetParam();
+SimImage Render(const RenderCase& c, SimDrawing drawing) {
     const SimModel& model = *FindModel(c.model);
     psReleaseParams block = InitialReleaseParams(model);
     c.settings(block);
     const SimShot shot = PlanShot(model, block, c.zoom, "", 0);
-    const SimImage image = RenderScene(shot, c.width, c.height);
-    EXPECT_EQ(Checksum(image), c.checksum) << std::hex << "0x" << Checksum(image);
+    return RenderScene(shot, c.width, c.height, drawing);
+}
+
+TEST_P(SimSceneChecksum, RendersTheSamePicture) {
+    const SimImage image = Render(GetParam(), SimDrawing::kFastest);
+    EXPECT_EQ(Checksum(image), GetParam().checksum) << std::hex << "0x" << Checksum(image);
+}
+
+// Drawn with only the instructions every processor of the architecture has,
+// on a processor that has faster ones too, the picture is the same.
+TEST_P(SimSceneChecksum, RendersTheSamePictureWithBaselineInstructions) {
+    const SimImage image = Render(GetParam(), SimDrawing::kBaseline);
+    EXPECT_EQ(Checksum(image), GetParam().checksum) << std::hex << "0x" << Checksum(image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SimSceneChecksum, testing::ValuesIn(kCases),
