@@ -1,9 +1,9 @@
-// Four pixels worked on at once: GCC and Clang vector types whose operators
-// act lane by lane with the same IEEE single-precision arithmetic as scalar
-// code (no fused multiply-add, no reordering), so a loop over lanes gives
-// exactly the bytes a loop over pixels gives. The helpers below keep the
-// exact meaning of their scalar namesakes, including which argument wins
-// when a comparison is false.
+// Four (or eight) pixels worked on at once: GCC and Clang vector types whose
+// operators act lane by lane with the same IEEE single-precision arithmetic
+// as scalar code (no fused multiply-add, no reordering), so a loop over lanes
+// gives exactly the bytes a loop over pixels gives. The helpers below keep
+// the exact meaning of their scalar namesakes, including which argument wins
+// when a comparison is false; each works on vectors of either width.
 #pragma once
 
 #include <cmath>
@@ -13,6 +13,22 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+// Eight lanes are drawn with AVX2 where the compiler can build a function for
+// it while the rest of the program assumes less; a 256-bit vector passed to
+// such helpers then has the same meaning, only its ABI differs from an AVX
+// build (they are all inlined into the function that uses them).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SIMCAM_EIGHT_LANES 1
+#pragma GCC diagnostic ignored "-Wpsabi"
+#else
+#define SIMCAM_EIGHT_LANES 0
+#endif
+
+// Every helper is inlined where it is used, so a function built for wider
+// vectors never calls one built for the baseline, which passes them
+// differently; a helper that cannot be inlined is a compile error.
+#define SIMCAM_LANES_INLINE [[gnu::always_inline]] inline
 
 namespace simcam::lanes {
 
@@ -24,32 +40,47 @@ typedef uint32_t U4 __attribute__((vector_size(16)));
 typedef double D2 __attribute__((vector_size(16)));
 typedef uint64_t U2 __attribute__((vector_size(16)));
 
-inline F4 Splat(float v) {
-    return F4{v, v, v, v};
+#if SIMCAM_EIGHT_LANES
+constexpr int kMostLanes = 8;
+typedef float F8 __attribute__((vector_size(32)));
+typedef int32_t I8 __attribute__((vector_size(32)));
+typedef uint32_t U8 __attribute__((vector_size(32)));
+typedef double D4 __attribute__((vector_size(32)));
+#else
+constexpr int kMostLanes = kLanes;
+#endif
+
+// The number of lanes of a vector of 32-bit values.
+template <typename V>
+constexpr int kLanesOf = int(sizeof(V) / sizeof(float));
+
+template <typename V = F4>
+SIMCAM_LANES_INLINE V Splat(float v) {
+    V lanes;
+    for (int i = 0; i < kLanesOf<V>; ++i) lanes[i] = v;
+    return lanes;
 }
 
-inline F4 Load(const float* p) {
-    F4 v;
+template <typename V = F4>
+SIMCAM_LANES_INLINE V Load(const float* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void Store(float* p, F4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-inline void Store(int32_t* p, I4 v) {
+template <typename T, typename V>
+SIMCAM_LANES_INLINE void Store(T* p, V v) {
+    static_assert(sizeof v == kLanesOf<V> * sizeof(T));
     std::memcpy(p, &v, sizeof v);
 }
 
 // Lanes of `yes` where `mask` is set (all ones), else lanes of `no`.
-inline F4 Select(I4 mask, F4 yes, F4 no) {
-    return F4((mask & I4(yes)) | (~mask & I4(no)));
-}
-inline I4 Select(I4 mask, I4 yes, I4 no) {
-    return (mask & yes) | (~mask & no);
+template <typename Mask, typename V>
+SIMCAM_LANES_INLINE V Select(Mask mask, V yes, V no) {
+    return V((mask & Mask(yes)) | (~mask & Mask(no)));
 }
 
-inline bool Any(I4 mask) {
+SIMCAM_LANES_INLINE bool Any(I4 mask) {
 #if defined(__SSE2__)
     return _mm_movemask_ps(__m128(mask)) != 0;
 #else
@@ -58,26 +89,29 @@ inline bool Any(I4 mask) {
 }
 
 // std::min, std::max and std::clamp lane by lane.
-inline F4 Min(F4 a, F4 b) {
+template <typename V>
+SIMCAM_LANES_INLINE V Min(V a, V b) {
     return Select(b < a, b, a);
 }
-inline F4 Max(F4 a, F4 b) {
+template <typename V>
+SIMCAM_LANES_INLINE V Max(V a, V b) {
     return Select(a < b, b, a);
 }
-inline F4 Clamp(F4 v, float lo, float hi) {
-    return Select(v < lo, Splat(lo), Select(hi < v, Splat(hi), v));
+template <typename V>
+SIMCAM_LANES_INLINE V Clamp(V v, float lo, float hi) {
+    return Select(v < lo, Splat<V>(lo), Select(hi < v, Splat<V>(hi), v));
 }
 
-// std::abs: the sign bit cleared.
-inline F4 Abs(F4 v) {
-    return F4(U4(v) & 0x7FFFFFFFu);
-}
-inline D2 Abs(D2 v) {
-    return D2(U2(v) & 0x7FFFFFFFFFFFFFFFu);
+// std::abs: the sign bit cleared (-0 is the sign bit alone), for float and
+// double lanes.
+template <typename V>
+SIMCAM_LANES_INLINE V Abs(V v) {
+    using Bits = decltype(v < v);  // integers as wide as the lanes
+    return V(Bits(v) & ~Bits(-V{}));
 }
 
 // Correctly rounded, as std::sqrt is.
-inline F4 Sqrt(F4 v) {
+SIMCAM_LANES_INLINE F4 Sqrt(F4 v) {
 #if defined(__SSE2__)
     return F4(_mm_sqrt_ps(__m128(v)));
 #else
@@ -86,32 +120,72 @@ inline F4 Sqrt(F4 v) {
 }
 
 // Truncation towards zero, as a conversion to int is; |v| < 2^31.
-inline I4 ToInt(F4 v) {
-    return __builtin_convertvector(v, I4);
+template <typename V>
+SIMCAM_LANES_INLINE auto ToInt(V v) {
+    return __builtin_convertvector(v, decltype(v < v));
 }
-inline F4 ToFloat(I4 v) {
+SIMCAM_LANES_INLINE F4 ToFloat(I4 v) {
     return __builtin_convertvector(v, F4);
 }
-inline F4 ToFloat(U4 v) {
+SIMCAM_LANES_INLINE F4 ToFloat(U4 v) {
     return __builtin_convertvector(v, F4);
 }
+#if SIMCAM_EIGHT_LANES
+SIMCAM_LANES_INLINE F8 ToFloat(I8 v) {
+    return __builtin_convertvector(v, F8);
+}
+SIMCAM_LANES_INLINE F8 ToFloat(U8 v) {
+    return __builtin_convertvector(v, F8);
+}
+#endif
 
 // std::floor for |v| < 2^31: the truncated value is a whole float, one less
 // where truncation rounded a negative value up; a zero keeps its sign.
-inline F4 Floor(F4 v) {
-    F4 truncated = ToFloat(ToInt(v));
+template <typename V>
+SIMCAM_LANES_INLINE V Floor(V v) {
+    V truncated = ToFloat(ToInt(v));
     return Select(v == 0.0f, v, Select(v < truncated, truncated - 1.0f, truncated));
 }
 
-// The lanes widened to double and back, two at a time.
-inline D2 LowToDouble(F4 v) {
+// The lanes widened to double and back, half of them at a time.
+SIMCAM_LANES_INLINE D2 LowToDouble(F4 v) {
     return D2{double(v[0]), double(v[1])};
 }
-inline D2 HighToDouble(F4 v) {
+SIMCAM_LANES_INLINE D2 HighToDouble(F4 v) {
     return D2{double(v[2]), double(v[3])};
 }
-inline F4 ToFloat(D2 low, D2 high) {
+SIMCAM_LANES_INLINE F4 ToFloat(D2 low, D2 high) {
     return F4{float(low[0]), float(low[1]), float(high[0]), float(high[1])};
 }
+
+#if SIMCAM_EIGHT_LANES
+// Eight lanes as two halves of four where only the halves have an
+// instruction of their own.
+SIMCAM_LANES_INLINE F4 LowHalf(F8 v) {
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+SIMCAM_LANES_INLINE F4 HighHalf(F8 v) {
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+SIMCAM_LANES_INLINE F8 Join(F4 low, F4 high) {
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+SIMCAM_LANES_INLINE bool Any(I8 mask) {
+    return Any(I4(LowHalf(F8(mask))) | I4(HighHalf(F8(mask))));
+}
+SIMCAM_LANES_INLINE F8 Sqrt(F8 v) {
+    return Join(Sqrt(LowHalf(v)), Sqrt(HighHalf(v)));
+}
+SIMCAM_LANES_INLINE D4 LowToDouble(F8 v) {
+    return __builtin_convertvector(LowHalf(v), D4);
+}
+SIMCAM_LANES_INLINE D4 HighToDouble(F8 v) {
+    return __builtin_convertvector(HighHalf(v), D4);
+}
+SIMCAM_LANES_INLINE F8 ToFloat(D4 low, D4 high) {
+    return Join(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4));
+}
+#endif
 
 }  // namespace simcam::lanes

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "simcam/SimLanes.h"
 
@@ -100,14 +101,38 @@ float Horizon(float x) {
     return 0.05f - 0.06f * std::exp(-t * t);
 }
 
-// Distance to the ground `belowHorizon` under the horizon.
-F4 GroundDistance(F4 belowHorizon) {
-    return 3.0f / Max(belowHorizon, Splat(0.01f));
+// The vector types of four lanes, or of eight where the row drawing is built
+// for processors that have them.
+struct FourLanes {
+    using F = F4;
+    using I = I4;
+    using U = U4;
+};
+#if SIMCAM_EIGHT_LANES
+struct EightLanes {
+    using F = F8;
+    using I = I8;
+    using U = U8;
+};
+#endif
+
+// 0, 1, 2, ... in the lanes.
+template <typename I>
+SIMCAM_LANES_INLINE I Steps() {
+    I steps;
+    for (int i = 0; i < kLanesOf<I>; ++i) steps[i] = i;
+    return steps;
 }
 
-// For one integer or four lanes of them.
+// Distance to the ground `belowHorizon` under the horizon.
+template <typename F>
+SIMCAM_LANES_INLINE F GroundDistance(F belowHorizon) {
+    return 3.0f / Max(belowHorizon, Splat<F>(0.01f));
+}
+
+// For one integer or a vector of them.
 template <typename Word>
-Word Hash(Word x) {
+SIMCAM_LANES_INLINE Word Hash(Word x) {
     x ^= x >> 16;
     x *= 0x7feb352dU;
     x ^= x >> 15;
@@ -148,14 +173,15 @@ private:
 
 // Smooth noise between random values at whole coordinates, in the lanes
 // that `wanted` marks (the others hold 0).
-F4 ValueNoise(F4 x, F4 y, I4 wanted, NoiseCorners& corners) {
-    F4 fx = Floor(x), fy = Floor(y);
-    I4 ix = ToInt(fx), iy = ToInt(fy);
-    F4 tx = x - fx, ty = y - fy;
+template <typename F, typename I>
+SIMCAM_LANES_INLINE F ValueNoise(F x, F y, I wanted, NoiseCorners& corners) {
+    F fx = Floor(x), fy = Floor(y);
+    I ix = ToInt(fx), iy = ToInt(fy);
+    F tx = x - fx, ty = y - fy;
     tx = tx * tx * (3.0f - 2.0f * tx);
     ty = ty * ty * (3.0f - 2.0f * ty);
-    F4 a{}, b{}, c{}, d{};
-    for (int lane = 0; lane < kLanes; ++lane) {
+    F a{}, b{}, c{}, d{};
+    for (int lane = 0; lane < kLanesOf<F>; ++lane) {
         if (!wanted[lane]) continue;
         const std::array<float, 4>& at = corners.At(ix[lane], iy[lane]);
         a[lane] = at[0];
@@ -306,7 +332,7 @@ void PlanPixels(RenderPlan& plan) {
         plan.horizon.push_back(Horizon(x));
     }
     // Whole lanes: the last column again, worked on but never written.
-    while (plan.columnX.size() % kLanes != 0) {
+    while (plan.columnX.size() % kMostLanes != 0) {
         plan.columnX.push_back(plan.columnX.back());
         plan.columnX25.push_back(plan.columnX25.back());
         plan.horizon.push_back(plan.horizon.back());
@@ -388,32 +414,37 @@ void PlanRow(const RenderPlan& plan, int py, RowPlan& row) {
         if (plan.shapeRows[i].Contains(py)) row.shapes.push_back(i);
 }
 
-// Circle of confusion in pixels for subjects at `distanceM`, as BlurPx.
-F4 BlurPxLanes(const RenderPlan& plan, F4 distanceM) {
-    auto blur = [&plan](D2 d) {
-        d *= 1000.0;
-        D2 coc = plan.dBlurScale * Abs(d - plan.dFocusMm) / d;
-        return coc / kSensorWidthMm * double(plan.nWidth);
-    };
-    return ToFloat(blur(LowToDouble(distanceM)), blur(HighToDouble(distanceM)));
+// Circle of confusion in pixels for subjects at `distanceM`, as BlurPx: in
+// double lanes, half of the float lanes at a time.
+template <typename D>
+SIMCAM_LANES_INLINE D BlurPxDoubles(const RenderPlan& plan, D distanceM) {
+    D d = distanceM * 1000.0;
+    D coc = plan.dBlurScale * Abs(d - plan.dFocusMm) / d;
+    return coc / kSensorWidthMm * double(plan.nWidth);
+}
+template <typename F>
+SIMCAM_LANES_INLINE F BlurPxLanes(const RenderPlan& plan, F distanceM) {
+    return ToFloat(BlurPxDoubles(plan, LowToDouble(distanceM)),
+                   BlurPxDoubles(plan, HighToDouble(distanceM)));
 }
 
 // Grass whose texture shrinks with distance and fades where it would be
 // finer than a pixel or lies out of focus; its distance in `distance`.
-void Grass(const RenderPlan& plan, F4 below, int px, NoiseCorners& corners, F4 grass[3],
-           F4& distance) {
-    F4 depth = Max(below, Splat(0.004f));
+template <typename L, typename F = typename L::F>
+SIMCAM_LANES_INLINE void Grass(const RenderPlan& plan, F below, int px, NoiseCorners& corners,
+                               F grass[3], F& distance) {
+    F depth = Max(below, Splat<F>(0.004f));
     distance = GroundDistance(depth);
-    F4 cellsPerPx = 25.0f / (depth * depth) * plan.fPixel;
-    F4 fade = Clamp(1.0f - cellsPerPx * 2.0f, 0.0f, 1.0f);
-    F4 t = Splat(1.0f);
+    F cellsPerPx = 25.0f / (depth * depth) * plan.fPixel;
+    F fade = Clamp(1.0f - cellsPerPx * 2.0f, 0.0f, 1.0f);
+    F t = Splat<F>(1.0f);
     if (Any(fade > 0.0f)) {
         // Where the fade is 0 the amplitude is 0 and t stays 1.
-        F4 blur = BlurPxLanes(plan, distance);
-        F4 amplitude = fade / (1.0f + blur * cellsPerPx) * plan.fTexture;
-        I4 textured = amplitude > 0.0f;
-        F4 x = Load(&plan.columnX25[size_t(px)]) / depth;
-        F4 n = ValueNoise(x, 25.0f / depth, textured, corners) - 0.5f;
+        F blur = BlurPxLanes(plan, distance);
+        F amplitude = fade / (1.0f + blur * cellsPerPx) * plan.fTexture;
+        typename L::I textured = amplitude > 0.0f;
+        F x = Load<F>(&plan.columnX25[size_t(px)]) / depth;
+        F n = ValueNoise(x, 25.0f / depth, textured, corners) - 0.5f;
         t = Select(textured, 1.0f + 0.6f * n * amplitude, t);
     }
     grass[0] = 0.12f * t;
@@ -421,38 +452,42 @@ void Grass(const RenderPlan& plan, F4 below, int px, NoiseCorners& corners, F4 g
     grass[2] = 0.08f * t;
 }
 
-// Sky, clouds and ground for four pixels of a row from `px` on.
-void Background(const RenderPlan& plan, const RowPlan& row, int px, RowBuffers& out) {
-    F4 x = Load(&plan.columnX[size_t(px)]);
-    F4 horizon = Load(&plan.horizon[size_t(px)]);
-    F4 below = row.y - horizon;
+// Sky, clouds and ground for a group of pixels of a row from `px` on.
+template <typename L>
+SIMCAM_LANES_INLINE void Background(const RenderPlan& plan, const RowPlan& row, int px,
+                                    RowBuffers& out) {
+    using F = typename L::F;
+    using I = typename L::I;
+    F x = Load<F>(&plan.columnX[size_t(px)]);
+    F horizon = Load<F>(&plan.horizon[size_t(px)]);
+    F below = row.y - horizon;
     // Sky: deeper blue towards the top, a few soft clouds.
-    F4 up = Clamp((horizon - row.y) / 1.2f, 0.0f, 1.0f);
-    F4 sky[3] = {0.62f - 0.30f * up, 0.72f - 0.22f * up, Splat(0.88f)};
+    F up = Clamp((horizon - row.y) / 1.2f, 0.0f, 1.0f);
+    F sky[3] = {0.62f - 0.30f * up, 0.72f - 0.22f * up, Splat<F>(0.88f)};
     for (const Cloud* cloud : row.clouds) {
-        F4 cx = (x - cloud->cx) / cloud->rx;
+        F cx = (x - cloud->cx) / cloud->rx;
         float cy = (row.y - cloud->cy) / cloud->ry;
-        F4 r2 = cx * cx + cy * cy;
-        I4 inside = r2 < 1.0f;
+        F r2 = cx * cx + cy * cy;
+        I inside = r2 < 1.0f;
         if (!Any(inside)) continue;
-        F4 c = (1.0f - r2) * (1.0f - r2);
+        F c = (1.0f - r2) * (1.0f - r2);
         sky[0] = Select(inside, sky[0] + (0.86f - sky[0]) * c, sky[0]);
         sky[1] = Select(inside, sky[1] + (0.86f - sky[1]) * c, sky[1]);
         sky[2] = Select(inside, sky[2] + (0.90f - sky[2]) * c, sky[2]);
     }
-    F4 groundCover = Clamp(0.5f + below / (2 * plan.fSkySigma), 0.0f, 1.0f);
-    F4 colour[3] = {sky[0], sky[1], sky[2]};
-    F4 distance = Splat(0.0f);
-    I4 ground = groundCover > 0.0f;
+    F groundCover = Clamp(0.5f + below / (2 * plan.fSkySigma), 0.0f, 1.0f);
+    F colour[3] = {sky[0], sky[1], sky[2]};
+    F distance = Splat<F>(0.0f);
+    I ground = groundCover > 0.0f;
     if (Any(ground)) {
-        F4 grass[3], grassDistance;
-        Grass(plan, below, px, out.corners, grass, grassDistance);
-        I4 solid = groundCover >= 1.0f;
+        F grass[3], grassDistance;
+        Grass<L>(plan, below, px, out.corners, grass, grassDistance);
+        I solid = groundCover >= 1.0f;
         for (int c = 0; c < 3; ++c) {
-            F4 blend = sky[c] + (grass[c] - sky[c]) * groundCover;
+            F blend = sky[c] + (grass[c] - sky[c]) * groundCover;
             colour[c] = Select(ground, Select(solid, grass[c], blend), sky[c]);
         }
-        I4 far = ground & (solid | (groundCover > 0.5f));
+        I far = ground & (solid | (groundCover > 0.5f));
         distance = Select(far, grassDistance, distance);
     }
     Store(&out.r[size_t(px)], colour[0]);
@@ -461,23 +496,28 @@ void Background(const RenderPlan& plan, const RowPlan& row, int px, RowBuffers& 
     Store(&out.distance[size_t(px)], distance);
 }
 
-// Signed distance from the edge of a shape for four pixels at `x` (scene
-// units, negative inside).
-F4 EdgeDistance(const Shape& shape, F4 x, float y) {
-    F4 dx = Abs(x - shape.cx);
+// Signed distance from the edge of a shape for pixels at `x` (scene units,
+// negative inside).
+template <typename F>
+SIMCAM_LANES_INLINE F EdgeDistance(const Shape& shape, F x, float y) {
+    F dx = Abs(x - shape.cx);
     float dy = std::abs(y - shape.cy);
     if (shape.kind == ShapeKind::Circle) return Sqrt(dx * dx + dy * dy) - shape.hx;
-    F4 qx = dx - shape.hx;
+    F qx = dx - shape.hx;
     float qy = dy - shape.hy;
-    F4 outsideX = Max(qx, Splat(0.0f));
+    F outsideX = Max(qx, Splat<F>(0.0f));
     float outsideY = std::max(qy, 0.0f);
-    F4 outside = Sqrt(outsideX * outsideX + outsideY * outsideY);
-    return outside + Min(Max(qx, Splat(qy)), Splat(0.0f));
+    F outside = Sqrt(outsideX * outsideX + outsideY * outsideY);
+    return outside + Min(Max(qx, Splat<F>(qy)), Splat<F>(0.0f));
 }
 
 // Lays one shape over the row within the columns it reaches: 1 inside, 0
 // outside, a ramp two sigmas wide across the edge.
-void Cover(const RenderPlan& plan, size_t index, float y, RowBuffers& out) {
+template <typename L>
+SIMCAM_LANES_INLINE void Cover(const RenderPlan& plan, size_t index, float y, RowBuffers& out) {
+    using F = typename L::F;
+    using I = typename L::I;
+    constexpr int kCount = kLanesOf<F>;
     const Shape& shape = SceneShapes()[index];
     const PixelSpan span = plan.shapeColumns[index];
     Rgb c = shape.colour;
@@ -486,87 +526,106 @@ void Cover(const RenderPlan& plan, size_t index, float y, RowBuffers& out) {
         c = {c.r * light, c.g * light, c.b * light};
     }
     const float ramp = 2 * plan.shapeSigma[index];
-    for (int px = span.nFirst / kLanes * kLanes; px < span.nEnd; px += kLanes) {
-        I4 column = I4{px, px + 1, px + 2, px + 3};
-        I4 within = (column >= span.nFirst) & (column < span.nEnd);
-        F4 sd = EdgeDistance(shape, Load(&plan.columnX[size_t(px)]), y);
-        F4 cover = Clamp(0.5f - sd / ramp, 0.0f, 1.0f);
-        I4 covered = within & (cover > 0.0f);
+    for (int px = span.nFirst / kCount * kCount; px < span.nEnd; px += kCount) {
+        I column = Steps<I>() + px;
+        I within = (column >= span.nFirst) & (column < span.nEnd);
+        F sd = EdgeDistance(shape, Load<F>(&plan.columnX[size_t(px)]), y);
+        F cover = Clamp(0.5f - sd / ramp, 0.0f, 1.0f);
+        I covered = within & (cover > 0.0f);
         if (!Any(covered)) continue;
         size_t at = size_t(px);
-        F4 r = Load(&out.r[at]), g = Load(&out.g[at]), b = Load(&out.b[at]);
+        F r = Load<F>(&out.r[at]), g = Load<F>(&out.g[at]), b = Load<F>(&out.b[at]);
         Store(&out.r[at], Select(covered, r + (c.r - r) * cover, r));
         Store(&out.g[at], Select(covered, g + (c.g - g) * cover, g));
         Store(&out.b[at], Select(covered, b + (c.b - b) * cover, b));
-        F4 distance = Load(&out.distance[at]);
+        F distance = Load<F>(&out.distance[at]);
         Store(&out.distance[at],
-              Select(covered & (cover > 0.5f), Splat(shape.fDistanceM), distance));
+              Select(covered & (cover > 0.5f), Splat<F>(shape.fDistanceM), distance));
     }
 }
 
 // Index into the tone curve for linear values: by the square root, so
 // shadows get as many steps as highlights.
-I4 ToneIndex(F4 linear) {
-    I4 dark = linear <= 0.0f;
-    F4 root = Sqrt(Select(dark, Splat(0.0f), Min(linear, Splat(kToneMax))) / kToneMax);
-    return Select(dark, I4{}, ToInt(root * float(kToneSteps - 1)));  // 0 <= root <= 1
+template <typename F>
+SIMCAM_LANES_INLINE auto ToneIndex(F linear) {
+    auto dark = linear <= 0.0f;
+    F root = Sqrt(Select(dark, Splat<F>(0.0f), Min(linear, Splat<F>(kToneMax))) / kToneMax);
+    return Select(dark, decltype(dark){}, ToInt(root * float(kToneSteps - 1)));  // 0 <= root <= 1
 }
 
 // Exposure (with the flash's light on what it reaches) and white balance
-// for four pixels: their tone curve indices.
-void Expose(const RenderPlan& plan, int px, RowBuffers& buf) {
+// for a group of pixels: their tone curve indices.
+template <typename L>
+SIMCAM_LANES_INLINE void Expose(const RenderPlan& plan, int px, RowBuffers& buf) {
+    using F = typename L::F;
     size_t at = size_t(px);
-    F4 light = Splat(plan.fGain);
+    F light = Splat<F>(plan.fGain);
     if (plan.fFlashAt1m != 0) {
-        F4 d = Load(&buf.distance[at]);
-        F4 flash = Min(Splat(4.0f), plan.fFlashAt1m / (d * d));
+        F d = Load<F>(&buf.distance[at]);
+        F flash = Min(Splat<F>(4.0f), plan.fFlashAt1m / (d * d));
         light = Select(d > 0.0f, plan.fGain + flash, light);
     }
-    Store(&buf.toneR[at], ToneIndex(Load(&buf.r[at]) * plan.wb.r * light));
-    Store(&buf.toneG[at], ToneIndex(Load(&buf.g[at]) * plan.wb.g * light));
-    Store(&buf.toneB[at], ToneIndex(Load(&buf.b[at]) * plan.wb.b * light));
+    Store(&buf.toneR[at], ToneIndex(Load<F>(&buf.r[at]) * plan.wb.r * light));
+    Store(&buf.toneG[at], ToneIndex(Load<F>(&buf.g[at]) * plan.wb.g * light));
+    Store(&buf.toneB[at], ToneIndex(Load<F>(&buf.b[at]) * plan.wb.b * light));
 }
 
 // std::lround(v) clamped to 0..255, without the library call: inside the
 // range, v minus its integer part is exact, so halves round away from zero
 // exactly as lround does.
-I4 ToByte(F4 v) {
-    I4 positive = v > 0.0f, top = v >= 255.0f;
-    F4 inside = Select(positive & ~top, v, Splat(0.0f));
-    I4 whole = ToInt(inside);
-    I4 rounded = whole - ((inside - ToFloat(whole)) >= 0.5f);  // a true lane is -1
-    return Select(top, I4{255, 255, 255, 255}, rounded);
+template <typename F>
+SIMCAM_LANES_INLINE auto ToByte(F v) {
+    auto positive = v > 0.0f, top = v >= 255.0f;
+    F inside = Select(positive & ~top, v, Splat<F>(0.0f));
+    auto whole = ToInt(inside);
+    auto rounded = whole - ((inside - ToFloat(whole)) >= 0.5f);  // a true lane is -1
+    return Select(top, decltype(top){} + 255, rounded);
 }
 
-F4 Gather(const uint8_t* table, const int32_t* index) {
-    return ToFloat(I4{table[index[0]], table[index[1]], table[index[2]], table[index[3]]});
+// The table's entries at the lanes' indices, as one vector made at once
+// (filled lane by lane it would be stored and loaded again).
+template <typename I, size_t... kLane>
+SIMCAM_LANES_INLINE I Gather(const uint8_t* table, const int32_t* index,
+                             std::index_sequence<kLane...>) {
+    return I{table[index[kLane]]...};
+}
+template <typename L>
+SIMCAM_LANES_INLINE typename L::F Gather(const uint8_t* table, const int32_t* index) {
+    using I = typename L::I;
+    return ToFloat(Gather<I>(table, index, std::make_index_sequence<kLanesOf<I>>()));
 }
 
 // The noise for ten bits of a pixel's hash: uniform, fNoise either side of
 // 0, in 1024 steps (worked out in place: cheaper than looking it up).
-F4 Noise(const RenderPlan& plan, U4 bits) {
-    return (ToFloat(I4(bits)) / 1023.0f * 2.0f - 1.0f) * plan.fNoise;
+template <typename L>
+SIMCAM_LANES_INLINE typename L::F Noise(const RenderPlan& plan, typename L::U bits) {
+    return (ToFloat(typename L::I(bits)) / 1023.0f * 2.0f - 1.0f) * plan.fNoise;
 }
 
-// Tones, saturation and the sensor's noise for four pixels from `px` on;
-// `count` of them are written to the row.
-void Develop(const RenderPlan& plan, int py, int px, const RowBuffers& buf, int count,
-             uint8_t* row) {
+// Tones, saturation and the sensor's noise for a group of pixels from `px`
+// on; `count` of them are written to the row.
+template <typename L>
+SIMCAM_LANES_INLINE void Develop(const RenderPlan& plan, int py, int px, const RowBuffers& buf,
+                                 int count, uint8_t* row) {
+    using F = typename L::F;
+    using U = typename L::U;
     size_t at = size_t(px);
-    F4 r = Gather(plan.tone.data(), &buf.toneR[at]);
-    F4 g = Gather(plan.tone.data(), &buf.toneG[at]);
-    F4 b = Gather(plan.tone.data(), &buf.toneB[at]);
-    F4 luma = 0.299f * r + 0.587f * g + 0.114f * b;
+    F r = Gather<L>(plan.tone.data(), &buf.toneR[at]);
+    F g = Gather<L>(plan.tone.data(), &buf.toneG[at]);
+    F b = Gather<L>(plan.tone.data(), &buf.toneB[at]);
+    F luma = 0.299f * r + 0.587f * g + 0.114f * b;
     r = luma + (r - luma) * plan.fSaturation;
     g = luma + (g - luma) * plan.fSaturation;
     b = luma + (b - luma) * plan.fSaturation;
-    U4 column = U4{0, 1, 2, 3} + uint32_t(px);
-    U4 h = Hash(uint32_t(py) * 0x01000193u ^ column * 0x9E3779B1u);
-    I4 bytes[3] = {ToByte(r + Noise(plan, h & 0x3FFu)), ToByte(g + Noise(plan, (h >> 10) & 0x3FFu)),
-                   ToByte(b + Noise(plan, (h >> 20) & 0x3FFu))};
+    U column = Steps<U>() + uint32_t(px);
+    U h = Hash(uint32_t(py) * 0x01000193u ^ column * 0x9E3779B1u);
+    typename L::I bytes[3] = {ToByte(r + Noise<L>(plan, h & 0x3FFu)),
+                              ToByte(g + Noise<L>(plan, (h >> 10) & 0x3FFu)),
+                              ToByte(b + Noise<L>(plan, (h >> 20) & 0x3FFu))};
     uint8_t* out = row + at * 3;
-    if (count == kLanes) {
-        for (int i = 0; i < kLanes; ++i)
+    constexpr int kCount = kLanesOf<F>;
+    if (count == kCount) {
+        for (int i = 0; i < kCount; ++i)
             for (int c = 0; c < 3; ++c) out[i * 3 + c] = uint8_t(bytes[c][i]);
         return;
     }
@@ -574,47 +633,47 @@ void Develop(const RenderPlan& plan, int py, int px, const RowBuffers& buf, int 
         for (int c = 0; c < 3; ++c) out[i * 3 + c] = uint8_t(bytes[c][i]);
 }
 
-// Draws rows [firstRow, endRow) into the picture.
-[[gnu::always_inline]] inline void DrawRows(const RenderPlan& plan, int firstRow, int endRow,
-                                            RowBuffers& buf, uint8_t* out) {
+// Draws rows [firstRow, endRow) into the picture, a group of pixels of
+// `L`'s width at a time.
+template <typename L>
+SIMCAM_LANES_INLINE void DrawRows(const RenderPlan& plan, int firstRow, int endRow, RowBuffers& buf,
+                                  uint8_t* out) {
+    constexpr int kCount = kLanesOf<typename L::F>;
     RowPlan rowPlan;
     for (int py = firstRow; py < endRow; ++py) {
         PlanRow(plan, py, rowPlan);
-        for (int px = 0; px < plan.nWidth; px += kLanes) Background(plan, rowPlan, px, buf);
-        for (size_t i : rowPlan.shapes) Cover(plan, i, rowPlan.y, buf);
-        for (int px = 0; px < plan.nWidth; px += kLanes) Expose(plan, px, buf);
+        for (int px = 0; px < plan.nWidth; px += kCount) Background<L>(plan, rowPlan, px, buf);
+        for (size_t i : rowPlan.shapes) Cover<L>(plan, i, rowPlan.y, buf);
+        for (int px = 0; px < plan.nWidth; px += kCount) Expose<L>(plan, px, buf);
         uint8_t* row = out + size_t(py) * plan.nWidth * 3;
-        for (int px = 0; px < plan.nWidth; px += kLanes)
-            Develop(plan, py, px, buf, std::min(kLanes, plan.nWidth - px), row);
+        for (int px = 0; px < plan.nWidth; px += kCount)
+            Develop<L>(plan, py, px, buf, std::min(kCount, plan.nWidth - px), row);
     }
 }
 
-// The rows' drawing, everything it calls compiled into one function, once
-// for the instructions every processor of the build's architecture has and
-// (on x86-64) once for those of processors with AVX2. The second is the same
-// arithmetic on the same four lanes, in the same order and without fused
-// multiply-adds, so it draws the same bytes; it is faster for the blends,
-// the lane moves and the 32-bit multiplies that processors without SSE4.1
-// have to make from several instructions.
+// The rows' drawing, everything it calls compiled into one function: four
+// lanes with the instructions every processor of the build's architecture
+// has, and (built with GCC for x86-64) eight lanes for processors with AVX2.
+// Each pixel gets the same arithmetic in the same order in either, without
+// fused multiply-adds, so both draw the same bytes; eight lanes do twice the
+// work per instruction, and AVX2 has the blends, lane moves and 32-bit
+// multiplies that SSE2 makes from several instructions.
 [[gnu::flatten]] void DrawRowsBaseline(const RenderPlan& plan, int firstRow, int endRow,
                                        RowBuffers& buf, uint8_t* out) {
-    DrawRows(plan, firstRow, endRow, buf, out);
+    DrawRows<FourLanes>(plan, firstRow, endRow, buf, out);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SIMCAM_DRAWS_WITH_AVX2 1
+#if SIMCAM_EIGHT_LANES
 [[gnu::flatten, gnu::target("avx2")]] void DrawRowsAvx2(const RenderPlan& plan, int firstRow,
-                                                       int endRow, RowBuffers& buf, uint8_t* out) {
-    DrawRows(plan, firstRow, endRow, buf, out);
+                                                        int endRow, RowBuffers& buf, uint8_t* out) {
+    DrawRows<EightLanes>(plan, firstRow, endRow, buf, out);
 }
-#else
-#define SIMCAM_DRAWS_WITH_AVX2 0
 #endif
 
 using DrawRowsFunction = void (*)(const RenderPlan&, int, int, RowBuffers&, uint8_t*);
 
 DrawRowsFunction RowDrawing(SimDrawing drawing) {
-#if SIMCAM_DRAWS_WITH_AVX2
+#if SIMCAM_EIGHT_LANES
     static const bool bAvx2 = __builtin_cpu_supports("avx2");
     if (drawing == SimDrawing::kFastest && bAvx2) return DrawRowsAvx2;
 #endif
