@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,11 +55,14 @@ constexpr int kMostLanes = kLanes;
 template <typename V>
 constexpr int kLanesOf = int(sizeof(V) / sizeof(float));
 
+// `v` in every lane, written as one list so it becomes one broadcast.
+template <typename V, size_t... kLane>
+SIMCAM_LANES_INLINE V Splat(float v, std::index_sequence<kLane...>) {
+    return V{((void)kLane, v)...};
+}
 template <typename V = F4>
 SIMCAM_LANES_INLINE V Splat(float v) {
-    V lanes;
-    for (int i = 0; i < kLanesOf<V>; ++i) lanes[i] = v;
-    return lanes;
+    return Splat<V>(v, std::make_index_sequence<kLanesOf<V>>());
 }
 
 template <typename V = F4>
@@ -185,6 +189,28 @@ SIMCAM_LANES_INLINE D4 HighToDouble(F8 v) {
 }
 SIMCAM_LANES_INLINE F8 ToFloat(D4 low, D4 high) {
     return Join(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4));
+}
+#endif
+
+// The lanes' red, green and blue (each 0..255) stored as bytes, pixel after
+// pixel.
+SIMCAM_LANES_INLINE void StoreRgb(uint8_t* out, I4 r, I4 g, I4 b) {
+    for (int i = 0; i < kLanes; ++i) {
+        out[i * 3] = uint8_t(r[i]);
+        out[i * 3 + 1] = uint8_t(g[i]);
+        out[i * 3 + 2] = uint8_t(b[i]);
+    }
+}
+#if SIMCAM_EIGHT_LANES
+// With AVX2: each lane's three bytes in one word, the words' fourth bytes
+// left out by one shuffle.
+typedef uint8_t B32 __attribute__((vector_size(32)));
+SIMCAM_LANES_INLINE void StoreRgb(uint8_t* out, I8 r, I8 g, I8 b) {
+    B32 bytes = B32(r | (g << 8) | (b << 16));
+    B32 packed =
+        __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18,
+                                20, 21, 22, 24, 25, 26, 28, 29, 30, 0, 0, 0, 0, 0, 0, 0, 0);
+    std::memcpy(out, &packed, 24);
 }
 #endif
 

@@ -625,8 +625,7 @@ SIMCAM_LANES_INLINE void Develop(const RenderPlan& plan, int py, int px, const R
     uint8_t* out = row + at * 3;
     constexpr int kCount = kLanesOf<F>;
     if (count == kCount) {
-        for (int i = 0; i < kCount; ++i)
-            for (int c = 0; c < 3; ++c) out[i * 3 + c] = uint8_t(bytes[c][i]);
+        StoreRgb(out, bytes[0], bytes[1], bytes[2]);
         return;
     }
     for (int i = 0; i < count; ++i)

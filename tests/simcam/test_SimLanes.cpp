@@ -144,4 +144,56 @@ TEST(SimLanes, SelectAndAnyFollowTheMaskLaneByLane) {
     }
 }
 
+#if SIMCAM_EIGHT_LANES
+// Eight lanes give, lane by lane, what four give on each half (the
+// four-lane helpers are checked against the scalar ones above), and the
+// halves are kept apart and in order.
+TEST(SimLanes, EightLanesGiveWhatFourGiveOnEachHalf) {
+    const std::vector<float>& all = Values();
+    for (size_t first = 0; first < all.size(); ++first) {
+        F4 lowA, highA, lowB, highB;
+        for (int i = 0; i < kLanes; ++i) {
+            lowA[i] = all[(first + size_t(i)) % all.size()];
+            highA[i] = all[(first + size_t(i) + 7) % all.size()];
+            lowB[i] = all[(first + size_t(i) * 3 + 1) % all.size()];
+            highB[i] = all[(first + size_t(i) * 5 + 2) % all.size()];
+        }
+        const F8 a = Join(lowA, highA), b = Join(lowB, highB);
+        auto expectHalves = [&](const char* name, F8 got, F4 wantLow, F4 wantHigh) {
+            for (int i = 0; i < kLanes; ++i) {
+                EXPECT_TRUE(Bits(got[i]) == Bits(wantLow[i]) ||
+                            (std::isnan(got[i]) && std::isnan(wantLow[i])))
+                    << name << " lane " << i << " from " << first;
+                EXPECT_TRUE(Bits(got[i + kLanes]) == Bits(wantHigh[i]) ||
+                            (std::isnan(got[i + kLanes]) && std::isnan(wantHigh[i])))
+                    << name << " lane " << i + kLanes << " from " << first;
+            }
+        };
+        expectHalves("Min", Min(a, b), Min(lowA, lowB), Min(highA, highB));
+        expectHalves("Max", Max(a, b), Max(lowA, lowB), Max(highA, highB));
+        expectHalves("Clamp", Clamp(a, 0.004f, 1.0f), Clamp(lowA, 0.004f, 1.0f),
+                     Clamp(highA, 0.004f, 1.0f));
+        expectHalves("Abs", Abs(a), Abs(lowA), Abs(highA));
+        expectHalves("Sqrt", Sqrt(a), Sqrt(lowA), Sqrt(highA));
+        expectHalves("Select", Select(a < b, a, b), Select(lowA < lowB, lowA, lowB),
+                     Select(highA < highB, highA, highB));
+        expectHalves("to double and back", ToFloat(LowToDouble(a), HighToDouble(a)), lowA, highA);
+        const F8 small = Select(Abs(a) < 2147483648.0f, a, Splat<F8>(0.5f));
+        const F4 smallLow = LowHalf(small), smallHigh = HighHalf(small);
+        expectHalves("Floor", Floor(small), Floor(smallLow), Floor(smallHigh));
+        expectHalves("ToInt", ToFloat(ToInt(small)), ToFloat(ToInt(smallLow)),
+                     ToFloat(ToInt(smallHigh)));
+    }
+    for (int lane = 0; lane < kMostLanes; ++lane) {
+        I8 one{};
+        one[lane] = -1;
+        EXPECT_TRUE(Any(one)) << lane;
+    }
+    EXPECT_FALSE(Any(I8{}));
+    const U8 words = {0u, 1u, 16777217u, 0x80000081u, 0xFFFFFF7Fu, 0xFFFFFFFFu, 7u, 0x7FFFFFFFu};
+    for (int lane = 0; lane < kMostLanes; ++lane)
+        EXPECT_EQ(Bits(ToFloat(words)[lane]), Bits(float(words[lane]))) << lane;
+}
+#endif
+
 }  // namespace
