@@ -171,9 +171,18 @@ private:
     std::array<float, 4> m_corners{};
 };
 
+// NoiseCorners' random values for whole coordinates in the lanes, y
+// already hashed.
+template <typename U>
+SIMCAM_LANES_INLINE auto NoiseValues(U x, U hashedY) {
+    return ToFloat(Hash(x * 0x9E3779B1u ^ hashedY)) / 4294967296.0f;
+}
+
 // Smooth noise between random values at whole coordinates, in the lanes
-// that `wanted` marks (the others hold 0).
-template <typename F, typename I>
+// that `wanted` marks (the others hold anything). Four lanes take each
+// lane's corners from the cell last asked for; eight lanes (built with
+// AVX2, whose 32-bit multiplies are cheap) hash every lane's corners at once.
+template <typename L, typename F = typename L::F, typename I = typename L::I>
 SIMCAM_LANES_INLINE F ValueNoise(F x, F y, I wanted, NoiseCorners& corners) {
     F fx = Floor(x), fy = Floor(y);
     I ix = ToInt(fx), iy = ToInt(fy);
@@ -181,13 +190,22 @@ SIMCAM_LANES_INLINE F ValueNoise(F x, F y, I wanted, NoiseCorners& corners) {
     tx = tx * tx * (3.0f - 2.0f * tx);
     ty = ty * ty * (3.0f - 2.0f * ty);
     F a{}, b{}, c{}, d{};
-    for (int lane = 0; lane < kLanesOf<F>; ++lane) {
-        if (!wanted[lane]) continue;
-        const std::array<float, 4>& at = corners.At(ix[lane], iy[lane]);
-        a[lane] = at[0];
-        b[lane] = at[1];
-        c[lane] = at[2];
-        d[lane] = at[3];
+    if constexpr (kLanesOf<F> == kLanes) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (!wanted[lane]) continue;
+            const std::array<float, 4>& at = corners.At(ix[lane], iy[lane]);
+            a[lane] = at[0];
+            b[lane] = at[1];
+            c[lane] = at[2];
+            d[lane] = at[3];
+        }
+    } else {
+        using U = typename L::U;
+        U cellX = U(ix), row = Hash(U(iy)), nextRow = Hash(U(iy) + 1u);
+        a = NoiseValues(cellX, row);
+        b = NoiseValues(cellX + 1u, row);
+        c = NoiseValues(cellX, nextRow);
+        d = NoiseValues(cellX + 1u, nextRow);
     }
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
@@ -444,7 +462,7 @@ SIMCAM_LANES_INLINE void Grass(const RenderPlan& plan, F below, int px, NoiseCor
         F amplitude = fade / (1.0f + blur * cellsPerPx) * plan.fTexture;
         typename L::I textured = amplitude > 0.0f;
         F x = Load<F>(&plan.columnX25[size_t(px)]) / depth;
-        F n = ValueNoise(x, 25.0f / depth, textured, corners) - 0.5f;
+        F n = ValueNoise<L>(x, 25.0f / depth, textured, corners) - 0.5f;
         t = Select(textured, 1.0f + 0.6f * n * amplitude, t);
     }
     grass[0] = 0.12f * t;
