@@ -202,15 +202,22 @@ SIMCAM_LANES_INLINE void StoreRgb(uint8_t* out, I4 r, I4 g, I4 b) {
     }
 }
 #if SIMCAM_EIGHT_LANES
-// With AVX2: each lane's three bytes in one word, the words' fourth bytes
-// left out by one shuffle.
-typedef uint8_t B32 __attribute__((vector_size(32)));
+// With AVX2 (on x86-64, little-endian): each lane's three bytes in one word,
+// the words' fourth bytes left out by one shuffle, the 24 bytes stored as 16
+// and 8.
 SIMCAM_LANES_INLINE void StoreRgb(uint8_t* out, I8 r, I8 g, I8 b) {
+    typedef uint8_t B16 __attribute__((vector_size(16)));
+    typedef uint8_t B32 __attribute__((vector_size(32)));
+    typedef uint64_t Q4 __attribute__((vector_size(32)));
     B32 bytes = B32(r | (g << 8) | (b << 16));
     B32 packed =
         __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18,
                                 20, 21, 22, 24, 25, 26, 28, 29, 30, 0, 0, 0, 0, 0, 0, 0, 0);
-    std::memcpy(out, &packed, 24);
+    const B16 first = __builtin_shufflevector(packed, packed, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                              12, 13, 14, 15);
+    const uint64_t last = Q4(packed)[2];
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + sizeof first, &last, sizeof last);
 }
 #endif
 
