@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The picture commands of shotlinker-cli against their floors, whole
 # processes, measured alternately in the same run on a large fine JPEG shot
-# of the simulated G2 (2272 x 1704):
+# of the simulated G2 (2272 x 1704), and, for the histogram, on a large
+# superfine shot encoded again at quality 100 with the camera's 4:2:2
+# sampling: the simulated scene is smooth and its files small (about 170 and
+# 360 KB), a real G2's are about 1 MB, and the file's size is what a reader
+# that keeps it whole pays in memory:
 #
 #   histogram  `shotlinker-cli histogram FILE` against `djpeg -scale 1/2 FILE`
 #              (Debian's libjpeg-turbo-progs), the same decode with nothing
@@ -30,7 +34,12 @@ export HOME="$world" XDG_CONFIG_HOME="$world/.config" XDG_DATA_HOME="$world/.loc
 "$cli" capture --backend simulated --size-quality Large/Fine >/dev/null
 picture=$(find "$world" -name 'IMG_*.jpg' | head -1)
 [ -n "$picture" ] || { echo "the simulated camera saved no picture" >&2; exit 1; }
-cat "$picture" >/dev/null  # in the page cache for every run alike
+"$cli" capture --backend simulated --size-quality Large/SuperFine >/dev/null
+superfine=$(find "$world" -name 'IMG_*.jpg' ! -samefile "$picture" | head -1)
+[ -n "$superfine" ] || { echo "the simulated camera saved no second picture" >&2; exit 1; }
+large="$world/large.jpg"
+djpeg "$superfine" | cjpeg -quality 100 -sample 2x1 >"$large"
+cat "$picture" "$large" >/dev/null  # in the page cache for every run alike
 
 # "seconds peak_kb" of one run of "$@", output dropped.
 measure() {
@@ -46,10 +55,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 declare -A times memory
 for ((i = 0; i < runs; ++i)); do
-    for name in djpeg histogram exiv2 info; do
+    for name in djpeg histogram djpeg-large histogram-large exiv2 info; do
         case $name in
             djpeg) line=$(measure djpeg -scale 1/2 "$picture") ;;
             histogram) line=$(measure "$cli" histogram "$picture") ;;
+            djpeg-large) line=$(measure djpeg -scale 1/2 "$large") ;;
+            histogram-large) line=$(measure "$cli" histogram "$large") ;;
             exiv2) line=$(measure exiv2 "$picture") ;;
             info) line=$(measure "$cli" info "$picture") ;;
         esac
@@ -60,12 +71,17 @@ done
 med() { printf '%s' "${times[$1]}" | median; }
 mem() { printf '%s' "${memory[$1]}" | median; }
 ratio() { echo "scale=4; $1 / $2" | bc; }
-echo "picture: $(stat -c %s "$picture") bytes, ${runs} runs each, medians"
-printf 'histogram %7.1f ms %6d KB   djpeg -scale 1/2 %7.1f ms %6d KB   time %.2f  memory %.2f\n' \
-    "$(echo "$(med histogram) * 1000" | bc)" "$(mem histogram)" \
-    "$(echo "$(med djpeg) * 1000" | bc)" "$(mem djpeg)" \
-    "$(ratio "$(med histogram)" "$(med djpeg)")" "$(ratio "$(mem histogram)" "$(mem djpeg)")"
-printf 'info      %7.1f ms %6d KB   exiv2            %7.1f ms %6d KB   time %.2f\n' \
-    "$(echo "$(med info) * 1000" | bc)" "$(mem info)" \
+echo "pictures: $(stat -c %s "$picture") and $(stat -c %s "$large") bytes, ${runs} runs each, medians"
+# One histogram line: LABEL, then the names of the histogram's and djpeg's runs.
+histogram_line() {
+    printf '%-15s %7.1f ms %6d KB   djpeg -scale 1/2 %7.1f ms %6d KB   time %.2f  memory %.2f\n' \
+        "$1" "$(echo "$(med "$2") * 1000" | bc)" "$(mem "$2")" \
+        "$(echo "$(med "$3") * 1000" | bc)" "$(mem "$3")" \
+        "$(ratio "$(med "$2")" "$(med "$3")")" "$(ratio "$(mem "$2")" "$(mem "$3")")"
+}
+histogram_line histogram histogram djpeg
+histogram_line "histogram large" histogram-large djpeg-large
+printf '%-15s %7.1f ms %6d KB   exiv2            %7.1f ms %6d KB   time %.2f\n' \
+    info "$(echo "$(med info) * 1000" | bc)" "$(mem info)" \
     "$(echo "$(med exiv2) * 1000" | bc)" "$(mem exiv2)" \
     "$(ratio "$(med info)" "$(med exiv2)")"

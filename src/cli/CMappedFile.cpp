@@ -37,6 +37,17 @@ CMappedFile::~CMappedFile() {
     if (m_pData != nullptr) ::munmap(const_cast<uint8_t*>(m_pData), m_nSize);
 }
 
+void CMappedFile::Release(const uint8_t* begin, size_t count) const {
+    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) / page * page;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(begin) + count) / page * page;
+    if (m_pData == nullptr || begin < m_pData || begin + count > m_pData + m_nSize || to <= from)
+        return;
+    // The mapping is private and never written, so its pages are the file's:
+    // dropping them loses nothing.
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 bool CMappedFile::Open(const std::string& path, Access access, std::string& error) {
     // Non-blocking, so that a FIFO nobody writes to is refused, not waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

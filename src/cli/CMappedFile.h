@@ -22,6 +22,11 @@ public:
     // (4 GiB and more) are refused; an empty file maps to no bytes.
     bool Open(const std::string& path, Access access, std::string& error);
 
+    // Lets the pages wholly inside [begin, begin + count) go: they leave the
+    // program's memory, and would be read from the file again if touched.
+    // For bytes read front to back that will not be needed again.
+    void Release(const uint8_t* begin, size_t count) const;
+
     const uint8_t* Data() const { return m_pData; }
     uint32_t Size() const { return static_cast<uint32_t>(m_nSize); }
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kReadWindow = 128 * 1024;
+
 void PrintJson(const std::string& path, const CHistogram& histogram, std::ostream& out) {
     out << "{\"file\": " << JsonString(path) << ", \"max\": " << histogram.Max();
     const struct {
@@ -36,8 +38,15 @@ int RunHistogram(const std::string& path, bool json, CliStreams& streams) {
         streams.err << kCliProgram << ": " << path << ": " << error << "\n";
         return 1;
     }
+    // The picture is read once, front to back: the pages the decoder is done
+    // with leave memory as it goes, so a large picture costs a window of it,
+    // not the whole file.
+    JpegSourceWindows windows;
+    windows.window = kReadWindow;
+    windows.finished = [&file](const uint8_t* begin, size_t count) { file.Release(begin, count); };
     CHistogram histogram;
-    const JpegDecodeResult result = CountJpegHistogram(file.Data(), file.Size(), histogram);
+    const JpegDecodeResult result =
+        CountJpegHistogram(file.Data(), file.Size(), histogram, {}, &windows);
     if (!result.decoded) {
         streams.err << kCliProgram << ": " << path << ": could not decode: " << result.error
                     << "\n";

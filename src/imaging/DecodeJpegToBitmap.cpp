@@ -76,6 +76,7 @@ struct DecodeJob {
     uint32_t length;
     JpegDecodeLimits limits;
     bool countOnly;  // the histogram alone: no display image
+    const JpegSourceWindows* windows;
     std::unique_ptr<uint8_t[]> buffer;
     std::optional<CDisplayComposer> composer;
     uint32_t pictureWidth = 0;
@@ -143,7 +144,7 @@ bool RunLibjpeg(DecodeJob& job) {
 
     jpeg_create_decompress(&decoder);
     decoder.progress = &scans.pub;
-    SetMemorySource(&decoder, job.data, job.length);
+    SetMemorySource(&decoder, job.data, job.length, job.windows);
     jpeg_read_header(&decoder, TRUE);
     job.pictureWidth = decoder.image_width;
     job.pictureHeight = decoder.image_height;
@@ -195,14 +196,15 @@ bool RunLibjpeg(DecodeJob& job) {
 namespace {
 
 JpegDecodeResult Decode(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                        const JpegDecodeLimits& limits, bool countOnly) {
+                        const JpegDecodeLimits& limits, bool countOnly,
+                        const JpegSourceWindows* windows) {
     histogram.Reset();
     JpegDecodeResult result;
     if (data == nullptr || length == 0) {
         result.error = "No picture data";
         return result;
     }
-    DecodeJob job{data, length, limits, countOnly};
+    DecodeJob job{data, length, limits, countOnly, windows};
     const bool decoded = RunLibjpeg(job);
     result.pictureWidth = job.pictureWidth;
     result.pictureHeight = job.pictureHeight;
@@ -224,12 +226,13 @@ JpegDecodeResult Decode(const uint8_t* data, uint32_t length, CHistogram& histog
 
 JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
                             const JpegDecodeLimits& limits) {
-    return Decode(data, length, histogram, limits, false);
+    return Decode(data, length, histogram, limits, false, nullptr);
 }
 
 JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                                    const JpegDecodeLimits& limits) {
-    return Decode(data, length, histogram, limits, true);
+                                    const JpegDecodeLimits& limits,
+                                    const JpegSourceWindows* windows) {
+    return Decode(data, length, histogram, limits, true, windows);
 }
 
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,

@@ -8,6 +8,7 @@
 
 #include "imaging/CDisplayImage.h"
 #include "imaging/CHistogram.h"
+#include "imaging/JpegSourceWindows.h"
 
 // What a picture may claim before any memory is set aside for it.
 struct JpegDecodeLimits {
@@ -44,8 +45,11 @@ JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& hi
 // histogram command): the shown pixels are counted as they are decoded and
 // no display image is held, so the result's image stays null; `decoded`
 // says whether the picture decoded, and error and warning are as above.
+// With `windows`, the picture's bytes the decoder has finished with are
+// handed back as it goes.
 JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                                    const JpegDecodeLimits& limits = {});
+                                    const JpegDecodeLimits& limits = {},
+                                    const JpegSourceWindows* windows = nullptr);
 
 // The same, for callers that need only the picture: null on failure.
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,

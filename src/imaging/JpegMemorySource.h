@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "imaging/JpegSourceWindows.h"
 #include "imaging/Libjpeg.h"
 
 // Installs the source on `decoder`, reading (data, length); the bytes stay the
@@ -13,4 +14,7 @@
 // source hands out a fake end-of-image marker (and warns once per refill, as
 // libjpeg's own memory source does), so a truncated picture ends instead of
 // hanging, and skipping stops at the end.
-void SetMemorySource(j_decompress_ptr decoder, const uint8_t* data, size_t length);
+// With `windows`, the bytes are handed out a window at a time (see
+// JpegSourceWindows.h).
+void SetMemorySource(j_decompress_ptr decoder, const uint8_t* data, size_t length,
+                     const JpegSourceWindows* windows = nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "imaging/DecodeJpegToBitmap.h"
 #include "imaging/DisplaySampling.h"
@@ -319,6 +321,41 @@ TEST(DecodeJpeg, CountingAloneMatchesTheDisplayDecode) {
         EXPECT_EQ(counting.warning, display.warning);
         EXPECT_EQ(counting.decodedWidth, display.decodedWidth);
         EXPECT_EQ(counting.decodedHeight, display.decodedHeight);
+    }
+}
+
+// Read a window at a time, the count is the same, and the decoder never goes
+// back to bytes it handed back: they are overwritten as soon as they are.
+TEST(DecodeJpeg, CountingByWindowsNeverRereadsWhatItHandedBack) {
+    const Bytes good = fixtures::NoiseJpeg(1024, 768, 5);
+    const Bytes pictures[] = {
+        fixtures::NoiseJpeg(2272, 1704, 3), good, Truncated(good, good.size() / 2),
+        fixtures::EncodeJpeg(fixtures::NoisePixels(700, 300), 700, 300, {.progressive = true})};
+    for (const Bytes& picture : pictures) {
+        const auto length = static_cast<uint32_t>(picture.size());
+        CHistogram whole;
+        const JpegDecodeResult expected = CountJpegHistogram(picture.data(), length, whole);
+        for (const size_t window : {size_t{1}, size_t{777}, size_t{64 * 1024}}) {
+            SCOPED_TRACE(std::to_string(picture.size()) + " bytes, windows of " +
+                         std::to_string(window));
+            Bytes copy = picture;
+            size_t handedBack = 0;
+            JpegSourceWindows windows;
+            windows.window = window;
+            windows.finished = [&](const uint8_t* begin, size_t count) {
+                EXPECT_EQ(begin, copy.data() + handedBack);
+                handedBack += count;
+                std::fill(copy.data() + (begin - copy.data()), copy.data() + handedBack, 0x5A);
+            };
+            CHistogram counted;
+            const JpegDecodeResult result =
+                CountJpegHistogram(copy.data(), length, counted, {}, &windows);
+            EXPECT_EQ(result.decoded, expected.decoded);
+            EXPECT_TRUE(counted == whole);
+            EXPECT_EQ(result.warning, expected.warning);
+            EXPECT_LE(handedBack, picture.size());
+            if (window < picture.size() / 2) EXPECT_GT(handedBack, picture.size() / 4);
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "imaging/JpegMemorySource.h"
 
 namespace {
@@ -55,6 +58,36 @@ TEST_F(MemorySourceTest, RefillAfterTheEndGivesAFakeEndOfImageAndWarns) {
     EXPECT_EQ(m_decoder.src->next_input_byte[1], JPEG_EOI);
     EXPECT_EQ(m_errors.num_warnings, 1);
     EXPECT_EQ(m_errors.msg_code, JWRN_JPEG_EOF);
+}
+
+// Windows: the bytes come a window at a time, each window is handed back
+// once the decoder has moved past it, and a skip may cross windows.
+TEST_F(MemorySourceTest, WindowsComeInTurnAndAreHandedBackWhenPassed) {
+    const uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7};
+    std::vector<std::pair<size_t, size_t>> finished;  // offset, count
+    JpegSourceWindows windows;
+    windows.window = 2;
+    windows.finished = [&](const uint8_t* begin, size_t count) {
+        finished.emplace_back(size_t(begin - bytes), count);
+    };
+    SetMemorySource(&m_decoder, bytes, sizeof(bytes), &windows);
+    jpeg_source_mgr* source = m_decoder.src;
+    EXPECT_EQ(source->next_input_byte, bytes);
+    EXPECT_EQ(source->bytes_in_buffer, 2u);
+    source->skip_input_data(&m_decoder, 2);  // the whole first window
+    ASSERT_TRUE(source->fill_input_buffer(&m_decoder));
+    EXPECT_EQ(source->next_input_byte, bytes + 2);
+    EXPECT_EQ(source->bytes_in_buffer, 2u);
+    source->skip_input_data(&m_decoder, 3);  // past the second window, into the third
+    ASSERT_TRUE(source->fill_input_buffer(&m_decoder));
+    EXPECT_EQ(source->next_input_byte, bytes + 5);
+    EXPECT_EQ(source->bytes_in_buffer, 2u);
+    source->skip_input_data(&m_decoder, 100);  // past the end
+    ASSERT_TRUE(source->fill_input_buffer(&m_decoder));
+    EXPECT_EQ(source->next_input_byte[0], 0xFF);
+    EXPECT_EQ(source->next_input_byte[1], JPEG_EOI);
+    EXPECT_EQ(m_errors.num_warnings, 1);
+    EXPECT_EQ(finished, (std::vector<std::pair<size_t, size_t>>{{0, 2}, {2, 3}}));
 }
 
 }  // namespace
