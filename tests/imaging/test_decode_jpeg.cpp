@@ -354,7 +354,9 @@ TEST(DecodeJpeg, CountingByWindowsNeverRereadsWhatItHandedBack) {
             EXPECT_TRUE(counted == whole);
             EXPECT_EQ(result.warning, expected.warning);
             EXPECT_LE(handedBack, picture.size());
-            if (window < picture.size() / 2) EXPECT_GT(handedBack, picture.size() / 4);
+            if (window < picture.size() / 2) {
+                EXPECT_GT(handedBack, picture.size() / 4);
+            }
         }
     }
 }
