@@ -31,10 +31,6 @@ bool IsRealCameraSetup(const psSetupApi* setup) {
     return setup != nullptr && real != nullptr && setup == real->setupApi();
 }
 
-void KeepText(void* context, const char* model) {
-    *static_cast<std::string*>(context) = model;
-}
-
 }  // namespace
 
 const psSetupApi* ChooseCameraBackend(const std::string& setting, std::string* description) {
@@ -45,7 +41,7 @@ CCameraBackendChoice::CCameraBackendChoice(DetectFn detect) : m_detect(std::move
     if (!m_detect)
         m_detect = [](std::string* model) {
             const GpModuleApi* real = RealCameraModule();
-            return real != nullptr && real->isSupportedCameraAttached(KeepText, model) != 0;
+            return real != nullptr && real->isSupportedCameraAttached(KeepModuleText, model) != 0;
         };
 }
 
@@ -135,6 +131,6 @@ std::string CameraBackendFailureHint() {
         return "Real cameras cannot be used: " + RealCameraModuleError() +
                ". Reinstall ShotLinker, or choose the simulated camera.";
     std::string text;
-    if (IsRealCameraSetup(selected)) OpenRealCameraModule()->lastErrorText(KeepText, &text);
+    if (IsRealCameraSetup(selected)) OpenRealCameraModule()->lastErrorText(KeepModuleText, &text);
     return text;
 }

@@ -29,10 +29,6 @@ void ProgramDebugOutput(const char* text) {
 
 const GpModuleHost kHost = {ProgramDebugOutput};
 
-void KeepText(void* context, const char* text) {
-    *static_cast<std::string*>(context) = text;
-}
-
 void PassNotice(void*, const char* text) {
     std::function<void(const std::string&)> handler;
     {
@@ -101,6 +97,10 @@ const psSetupApi kUnavailableSetup = {
 
 }  // namespace
 
+void KeepModuleText(void* context, const char* text) {
+    *static_cast<std::string*>(context) = text;
+}
+
 const GpModuleApi* RealCameraModule(std::string* error) {
     return OpenAndInstall(error);
 }
@@ -158,7 +158,8 @@ bool StartRealCameraDebugLog(const std::string& path, std::string* error) {
         if (error != nullptr) *error = "cannot write the debug log " + path + ": " + why;
         return false;
     }
-    return api->startDebugLog(path.c_str(), error != nullptr ? KeepText : nullptr, error) != 0;
+    return api->startDebugLog(path.c_str(), error != nullptr ? KeepModuleText : nullptr, error) !=
+           0;
 }
 
 void StopRealCameraDebugLog() {

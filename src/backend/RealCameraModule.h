@@ -19,6 +19,8 @@ const GpModuleApi* RealCameraModule(std::string* error = nullptr);
 const GpModuleApi* OpenRealCameraModule();
 // Where the module is looked for.
 std::string RealCameraModulePath();
+// A GpTextSink that copies the text into the std::string `context` points to.
+void KeepModuleText(void* context, const char* text);
 
 // For a program that links the backend itself (its tests): this table is
 // used instead of opening the module.
