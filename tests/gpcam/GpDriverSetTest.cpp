@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ protected:
         setenv("CAMLIBS", drivers.Path().c_str(), 1);
     }
 
+    // A canon.so that is no library at all, as a damaged installation has.
+    void BreakCanonDriver() { std::ofstream(drivers / "canon.so") << "not a library\n"; }
+
     fs::path Log() const { return home / "drivers.log"; }
     bool OthersLoaded() const { return fs::exists(Log()); }
 
@@ -63,6 +67,7 @@ struct FindCase {
     const char* override;                // model named by the user, or ""
     const char* found;                   // model chosen, or "" for none
     bool othersLoaded;
+    bool brokenCanon = false;  // canon.so cannot be opened
 };
 
 class GpDriverSetFindTest : public GpDriverSetTest,
@@ -71,6 +76,7 @@ class GpDriverSetFindTest : public GpDriverSetTest,
 TEST_P(GpDriverSetFindTest, FindsTheCameraWithTheFewestDrivers) {
     const FindCase& c = GetParam();
     UseDrivers(c.installed, true);
+    if (c.brokenCanon) BreakCanonDriver();
     if (*c.override != '\0') {
         // The virtual camera's port, on which the named model is looked for.
         std::vector<gpcam::GpDetectedCamera> onBus = gpcam::DetectCameras();
@@ -104,6 +110,7 @@ const FindCase kFindCases[] = {
      "Canon Sentinel 1",
      true},
     {"FolderWithoutTheCanonDrivers", {}, "", "", true},
+    {"CanonDriverThatCannotBeOpened", {}, "", "", true, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, GpDriverSetFindTest, ::testing::ValuesIn(kFindCases),
                          [](const auto& param) { return std::string(param.param.name); });
