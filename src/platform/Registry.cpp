@@ -59,7 +59,11 @@ CRegHive* Hive(CRegistryState& state, int which, long* failure) {
                 ? CRegHive::Open(state.location.strMachineHive, state.location.bMachineWritable)
                 : CRegHive::Open(state.location.strUserHive, true, failure);
     }
-    return state.hives[which].get();
+    CRegHive* hive = state.hives[which].get();
+    // Not busy, and still no hive (SQLite cannot be loaded, or not even an
+    // empty hive in memory could be made): a failure all the same.
+    if (hive == nullptr && *failure == ERROR_SUCCESS) *failure = ERROR_WRITE_FAULT;
+    return hive;
 }
 
 // The hive and key of a handle, or an error for a handle that is null or

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CChildProcess.h"
 #include "CCliWorld.h"
 
 namespace {
@@ -112,6 +113,35 @@ TEST(CliSettings, BadNamesAndValuesChangeNothing) {
         EXPECT_NE(run.strErr.find(c.error), npos) << c.error << "\nin:\n" << run.strErr;
     }
     EXPECT_EQ(world.StoredSettings(), before);
+}
+
+// SQLite found but unusable (a library in its name without its functions):
+// nothing that needs the settings store crashes or claims to have stored
+// anything, and a shot is still taken with the values in force by default.
+TEST(CliSettings, WithoutAUsableSqliteNothingClaimsToBeStored) {
+    CCliWorld world;
+    std::vector<std::string> environment = world.Environment();
+    environment.push_back(std::string("LD_LIBRARY_PATH=") + SHOTLINKER_NOT_SQLITE_DIR);
+    const auto run = [&environment](const std::vector<std::string>& arguments) {
+        return CChildProcess(SHOTLINKER_CLI, arguments, environment).Wait();
+    };
+    const char* const kSaid = "cannot use libsqlite3.so.0";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"settings", "set", "ISO", "100"},
+          std::vector<std::string>{"camera", "set", "shutter-lag-ms", "0"}}) {
+        SCOPED_TRACE(arguments[0]);
+        const CChildResult set = run(arguments);
+        EXPECT_EQ(set.nExitCode, 1) << set.strOut << set.strErr;
+        EXPECT_NE(set.strErr.find(kSaid), npos) << set.strErr;
+        EXPECT_NE(set.strErr.find("could not be stored"), npos) << set.strErr;
+    }
+    const CChildResult show = run({"settings", "show"});
+    EXPECT_EQ(show.nExitCode, 0) << show.strErr;
+    EXPECT_NE(show.strOut.find("ISO                   50\n"), npos) << show.strOut;
+    EXPECT_NE(show.strErr.find(kSaid), npos) << show.strErr;
+    const CChildResult capture = run({"capture", "--backend", "simulated"});
+    EXPECT_EQ(capture.nExitCode, 0) << capture.strErr;
+    EXPECT_EQ(world.FilesInHome(), std::vector<std::string>{InToday("IMG_0001.jpg")});
 }
 
 TEST(CliSettings, VersionIsPrinted) {
