@@ -15,6 +15,15 @@ packages=(
   libglib2.0-bin
   appstream desktop-file-utils groff-base
   locales  # locale sources: the tests build a decimal-comma locale from them
+  sqlite3  # the settings tests hold the database from a second process
+  gphoto2  # an independent client of the virtual camera
+  libtomlplusplus-dev libnova-dev libsystemd-dev  # the station: its file, sun times, systemd
+  systemd  # systemd-analyze checks the station's units
+  libcpp-httplib-dev  # the station's web page and API
+  chromium chromium-driver python3-selenium  # the page's tests in a real browser
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev  # movies
+  ffmpeg  # ffprobe checks the movies; the encode benchmark's reference
+  bash-completion  # the completion's tests run the real one
 )
 
 as_root() {
