@@ -9,10 +9,19 @@ if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-done
+# One clang-format call for the whole tree; it names every file that differs
+# in its warnings ("FILE:LINE:COL: error: code should be clang-formatted").
+# A failure that names no file (clang-format missing or broken) fails too.
+set +e
+report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1)
+status=$?
+set -e
+mapfile -t bad < <(sed -nE 's/^(.*):[0-9]+:[0-9]+: (error|warning): code should be clang-formatted.*/\1/p' <<<"$report" | sort -u)
+if [ $status -ne 0 ] && [ ${#bad[@]} -eq 0 ]; then
+  echo "clang-format failed:" >&2
+  echo "$report" >&2
+  exit 1
+fi
 if [ ${#bad[@]} -ne 0 ]; then
   echo "not formatted with .clang-format (run scripts/check-format.sh --fix):" >&2
   printf '  %s\n' "${bad[@]}" >&2

@@ -16,9 +16,9 @@
 #
 # The decoder is fuzzed inside: libjpeg-turbo is built from Debian's source
 # package with the fuzzers' instrumentation. Its source is fetched once into
-# build/fuzz/ (a deb-src entry of its own under /etc/apt/sources.list.d when
-# none is configured, then apt-get source); when it cannot be fetched (no
-# network, not root) the run says so and uses Debian's library instead.
+# build/fuzz/ (apt-get source through a private list made from the machine's
+# own Debian sources, see scripts/deb-source.sh); when it cannot be fetched
+# (no network) the run says so and uses Debian's library instead.
 #
 # A failing input is kept in build/fuzz/artifacts/ and the run's log printed.
 set -euo pipefail
@@ -38,22 +38,16 @@ build=build/fuzz
 libjpeg_src="$build/libjpeg-turbo-src"
 
 # Debian's libjpeg-turbo source into $libjpeg_src; false when it cannot be had.
+# Fetched through a private deb-src list made from the machine's own sources
+# (scripts/deb-source.sh); failing that, through deb-src entries the machine
+# already has. The machine's package configuration is never changed.
 fetch_libjpeg_source() {
   [ -f "$libjpeg_src/jpeglib.h" ] && return 0
   command -v dpkg-source >/dev/null || return 1
-  local list=/etc/apt/sources.list.d/shotlinker-deb-src.sources
-  if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    [ "$(id -u)" = 0 ] || return 1
-    local codename
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$codename" >"$list"
-  fi
   local fetch
   fetch=$(mktemp -d "$build/fetch.XXXXXX")
-  if ! (cd "$fetch" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1) &&
-     ! { [ "$(id -u)" = 0 ] && apt-get update -qq >/dev/null 2>&1 &&
-         (cd "$fetch" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1); }; then
+  if ! bash scripts/deb-source.sh libjpeg-turbo "$fetch" >/dev/null 2>&1 &&
+     ! (cd "$fetch" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1); then
     rm -rf "$fetch"
     return 1
   fi

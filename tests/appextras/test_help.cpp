@@ -12,6 +12,7 @@
 #include "app/CHelpWindow.h"
 #include "support/CIsolatedEnvironment.h"
 #include "support/CRecordingMessageBox.h"
+#include "support/RunUnprivileged.h"
 #include "support/qt/CQtTestApplication.h"
 
 namespace {
@@ -85,12 +86,14 @@ TEST_F(Help, WithoutAProgramForItTheProgramsOwnWindowShowsIt) {
 TEST_F(Help, AFileThatCannotBeReadIsSaid) {
     Touch(Bin() / "ShotLinker.htm");
     std::filesystem::permissions(Bin() / "ShotLinker.htm", std::filesystem::perms::none);
-    if (std::ifstream(Bin() / "ShotLinker.htm")) GTEST_SKIP() << "root reads any file";
     opener.succeed = false;
-    help.ShowHelp();
-    ASSERT_EQ(box.boxes.size(), 1u);
-    EXPECT_EQ(box.boxes[0].strText,
-              "Unable to open HTML help file:\n" + (Bin() / "ShotLinker.htm").string());
+    // Root reads any file: the look-up runs as an ordinary user.
+    RunUnprivileged(home.Root(), [&] {
+        help.ShowHelp();
+        ASSERT_EQ(box.boxes.size(), 1u);
+        EXPECT_EQ(box.boxes[0].strText,
+                  "Unable to open HTML help file:\n" + (Bin() / "ShotLinker.htm").string());
+    });
 }
 
 TEST(HelpFile, IsBuiltBesideTheProgramsAndIsAUserGuide) {
