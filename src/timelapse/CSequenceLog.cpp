@@ -2,18 +2,100 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 std::string Reason(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
+}
+
+// The longest line a record holds: a shot's three file names with their
+// folders (each at most PATH_MAX) and its outcome text fit many times over.
+constexpr size_t kMaxRecordLine = 64 * 1024;
+// The largest record read back. A shot writes two lines of some 120 bytes,
+// so this holds a quarter of a million shots, weeks of the shortest interval.
+constexpr long long kMaxRecordBytes = 64LL * 1024 * 1024;
+
+// What a path that is no regular file is, for the message that refuses it.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string NoRecord(const std::string& path, const std::string& why) {
+    return path + ": " + why + "; it is no sequence record";
+}
+
+// Closes the descriptor on every way out.
+struct CReadDescriptor {
+    int fd;
+    ~CReadDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Reads a record's text within the bounds a record can have: only a regular
+// file (a FIFO is never waited on, a device never read), at most
+// kMaxRecordBytes in all, no line longer than kMaxRecordLine. /dev/zero or a
+// large file that is no record is refused after a few reads, not taken
+// into memory whole.
+bool ReadRecordText(const std::string& path, std::string* text, std::string* error) {
+    const CReadDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        *error = Reason(path, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *error = NoRecord(path, "it is " + KindOf(info.st_mode));
+        return false;
+    }
+    const std::string tooLarge = "it is larger than a sequence record can be (" +
+                                 std::to_string(kMaxRecordBytes / (1024 * 1024)) + " MB)";
+    if (info.st_size > kMaxRecordBytes) {
+        *error = NoRecord(path, tooLarge);
+        return false;
+    }
+    text->clear();
+    size_t lineStart = 0;
+    size_t lines = 1;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = Reason(path, errno);
+            return false;
+        }
+        if (n == 0) return true;
+        // The file may have grown since fstat.
+        if (static_cast<long long>(text->size()) + n > kMaxRecordBytes) {
+            *error = NoRecord(path, tooLarge);
+            return false;
+        }
+        const size_t from = text->size();
+        text->append(buffer, static_cast<size_t>(n));
+        for (size_t i = from; i < text->size(); ++i) {
+            if ((*text)[i] != '\n') continue;
+            lineStart = i + 1;
+            ++lines;
+        }
+        if (text->size() - lineStart > kMaxRecordLine) {
+            *error = NoRecord(path, "line " + std::to_string(lines) +
+                                        " is longer than any line of a sequence record (" +
+                                        std::to_string(kMaxRecordLine / 1024) + " KB)");
+            return false;
+        }
+    }
 }
 
 }  // namespace
@@ -80,14 +162,9 @@ bool CSequenceLog::Append(const std::string& path, std::string* error) {
 }
 
 bool CSequenceLog::Read(const std::string& path, CRecordedSequence* sequence, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = Reason(path, errno);
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!ParseSequenceRecord(text.str(), sequence, error)) {
+    std::string text;
+    if (!ReadRecordText(path, &text, error)) return false;
+    if (!ParseSequenceRecord(text, sequence, error)) {
         *error = path + ": " + *error;
         return false;
     }
