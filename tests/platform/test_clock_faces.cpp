@@ -77,20 +77,21 @@ TEST_P(WallClockWatch, ReportsAJumpOnceAndTimePassingNever) {
     EXPECT_EQ(watch.Look(), 0) << c.name << ": reported once";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Jumps, WallClockWatch,
-    ::testing::Values(JumpCase{"forward 30 days", 30LL * 86400 * 1000, 30LL * 86400 * 1000},
-                      JumpCase{"back 1 hour", -3600 * 1000, -3600 * 1000},
-                      JumpCase{"forward 1 hour", 3600 * 1000, 3600 * 1000},
-                      JumpCase{"a second of slew", 1000, 0},
-                      JumpCase{"two seconds: the tolerance", 2000, 0},
-                      JumpCase{"three seconds", 3000, 3000}),
-    [](const ::testing::TestParamInfo<JumpCase>& param) {
-        std::string name;
-        for (const char* p = param.param.name; *p && *p != ':' && *p != '('; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Jumps, WallClockWatch,
+                         ::testing::Values(JumpCase{"forward 30 days", 30LL * 86400 * 1000,
+                                                    30LL * 86400 * 1000},
+                                           JumpCase{"back 1 hour", -3600 * 1000, -3600 * 1000},
+                                           JumpCase{"forward 1 hour", 3600 * 1000, 3600 * 1000},
+                                           JumpCase{"a second of slew", 1000, 0},
+                                           JumpCase{"two seconds: the tolerance", 2000, 0},
+                                           JumpCase{"three seconds", 3000, 3000}),
+                         [](const ::testing::TestParamInfo<JumpCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p && *p != ':' && *p != '(';
+                                  ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 TEST(WallClockWatch, SlowSlewNeverAddsUpToAJump) {
     CManualClock clock(kJan2026);
