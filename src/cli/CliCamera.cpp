@@ -56,11 +56,13 @@ std::string ModelNames() {
 
 // One key of the configuration: how it reads, how it is set, and what it
 // accepts when the value does not parse.
+enum class ValueKind { kText, kFlag, kNumber };
 struct ConfigKey {
     const char* pszName;
     std::string (*get)(const SimConfig&);
     bool (*set)(SimConfig&, const std::string&);
     std::string (*accepted)();
+    ValueKind kind = ValueKind::kText;
 };
 
 std::string FlagText(bool value) {
@@ -77,7 +79,7 @@ template <uint32_t SimConfig::*Field>
 ConfigKey NumberKey(const char* name) {
     return {name, [](const SimConfig& c) { return std::to_string(c.*Field); },
             [](SimConfig& c, const std::string& v) { return ParseUnsigned(v, c.*Field); },
-            Milliseconds};
+            Milliseconds, ValueKind::kNumber};
 }
 
 const std::vector<ConfigKey>& Keys() {
@@ -100,7 +102,8 @@ const std::vector<ConfigKey>& Keys() {
          },
          [] { return std::string("usb, serial"); }},
         {"attached", [](const SimConfig& c) { return FlagText(c.bAttached); },
-         [](SimConfig& c, const std::string& v) { return ParseFlag(v, c.bAttached); }, Flags},
+         [](SimConfig& c, const std::string& v) { return ParseFlag(v, c.bAttached); }, Flags,
+         ValueKind::kFlag},
         {"remote-release",
          [](const SimConfig& c) {
              return FlagText((c.dwCapabilities & psCapability::kRemoteRelease) != 0);
@@ -112,7 +115,7 @@ const std::vector<ConfigKey>& Keys() {
                                    : c.dwCapabilities & ~psCapability::kRemoteRelease;
              return true;
          },
-         Flags},
+         Flags, ValueKind::kFlag},
         NumberKey<&SimConfig::nShutterLagMs>("shutter-lag-ms"),
         NumberKey<&SimConfig::nProcessingMs>("processing-ms"),
         NumberKey<&SimConfig::nTransferKBps>("transfer-kbps"),
@@ -149,6 +152,26 @@ std::string Line(const std::string& key, const std::string& value) {
     return value.empty() ? key + ":" : key + ": " + value;
 }
 
+// "shutter-lag-ms" as the JSON key "shutter_lag_ms".
+std::string JsonKeyOf(std::string name) {
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
+std::string JsonValueOf(const ConfigKey& key, const SimConfig& config) {
+    const std::string text = key.get(config);
+    switch (key.kind) {
+        case ValueKind::kFlag:
+            return JsonBool(text == "true");
+        case ValueKind::kNumber:
+            return text;  // the digits of an unsigned number
+        case ValueKind::kText:
+            break;
+    }
+    return JsonString(text);
+}
+
 int Show(bool json, CliStreams& streams) {
     const SimConfig config = simcam::LoadConfig();
     const std::string faults = DescribeCliSimFaults(LoadCliSimFaults());
@@ -158,10 +181,18 @@ int Show(bool json, CliStreams& streams) {
         streams.out << Line("faults", faults) << "\n";
         return cliExit::kSuccess;
     }
-    // Every value as the text that camera set takes.
+    // Keys in snake_case; flags and numbers as JSON's own.
     JsonMembers members;
-    for (const ConfigKey& key : Keys()) members.emplace_back(key.pszName, key.get(config));
-    members.emplace_back("faults", faults);
+    for (const ConfigKey& key : Keys())
+        members.emplace_back(JsonKeyOf(key.pszName), JsonValueOf(key, config));
+    std::vector<std::string> names;
+    for (size_t start = 0; faults != "none" && start < faults.size();) {
+        size_t end = faults.find(", ", start);
+        if (end == std::string::npos) end = faults.size();
+        names.push_back(faults.substr(start, end - start));
+        start = end + 2;
+    }
+    members.emplace_back("faults", JsonStrings(names));
     streams.out << JsonObject(members) << "\n";
     return cliExit::kSuccess;
 }

@@ -11,6 +11,7 @@
 #include "cli/CliShooting.h"
 #include "cli/CliShootingCommands.h"
 #include "cli/JsonText.h"
+#include "cli/PictureAttributes.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -22,7 +23,9 @@ struct CaptureArgs {
 };
 
 // The outcome of a shot that ended, as an exit code with its last lines.
-int FinishedShotResult(CCliShootingView& terminal, bool preview) {
+// The status line "Saved image ..." names the file; -q, which leaves the
+// status lines out, names it in a result line of its own.
+int FinishedShotResult(CCliShootingView& terminal, bool preview, bool quiet) {
     const CCliShotOutcome& shot = terminal.LastShot();
     if (!shot.strError.empty()) {
         terminal.PrintError(preview ? "the preview failed" : "the shot failed; nothing was saved");
@@ -40,7 +43,7 @@ int FinishedShotResult(CCliShootingView& terminal, bool preview) {
             terminal.PrintError("the camera sent no picture; nothing was saved");
             return cliExit::kShotFailed;
         }
-        terminal.PrintResult("Saved to " + HostPathOf(shot.strSavedFile));
+        if (quiet) terminal.PrintResult("Saved to " + HostPathOf(shot.strSavedFile));
     }
     if (!shot.strSummary.empty()) terminal.PrintResult("Summary: " + shot.strSummary);
     return cliExit::kSuccess;
@@ -60,10 +63,12 @@ void PrintShotJson(const CCliShotOutcome& shot, bool preview, CliStreams& stream
         if (platform::PathExists(thumbnail)) saved.push_back(thumbnail);
     }
     for (std::string& file : saved) file = platform::ToHostPath(file);
-    streams.out << "{\"preview\": " << (preview ? "true" : "false")
-                << ", \"files\": " << JsonStrings(saved)
-                << ", \"attributes\": " << JsonAttributes(shot.strAttributes)
-                << ", \"summary\": " << JsonString(shot.strSummary) << "}" << std::endl;
+    const std::vector<CPictureAttribute> attributes = PictureAttributes(shot.strAttributes);
+    const std::string summary = AttributeSummary(attributes);
+    streams.out << "{\"preview\": " << JsonBool(preview) << ", \"files\": " << JsonStrings(saved)
+                << ", " << AttributesJsonMembers(attributes)
+                << ", \"summary\": " << (summary.empty() ? kJsonNull : JsonString(summary)) << "}"
+                << std::endl;
 }
 
 int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStreams& streams) {
@@ -107,7 +112,8 @@ int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStre
             terminal.PrintError("the camera did not finish the shot; nothing was saved");
         return interrupted ? cliExit::kInterrupted : cliExit::kShotFailed;
     }
-    const int result = FinishedShotResult(terminal, args.bPreview);
+    const int result =
+        FinishedShotResult(terminal, args.bPreview, streams.verbosity == CliVerbosity::kQuiet);
     if (args.bJson && result == cliExit::kSuccess)
         PrintShotJson(terminal.LastShot(), args.bPreview, streams);
     return interrupted ? cliExit::kInterrupted : result;

@@ -1,10 +1,12 @@
 // shotlinker-cli extract FILE.crw OUT.jpg: writes the JPEG picture a CCD raw
 // file carries (the first heap entry tagged 0x2007), byte for byte.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/CliExitCodes.h"
 #include "cli/CliFiles.h"
 #include "imaging/RawHeap.h"
 
@@ -22,6 +24,20 @@ bool IsJpeg(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+// A CCD raw file: a CIFF heap, "II", its header length, then "HEAPCCDR".
+bool IsRawFile(const uint8_t* data, size_t size) {
+    return size >= 14 && data[0] == 'I' && data[1] == 'I' &&
+           std::memcmp(data + 6, "HEAPCCDR", 8) == 0;
+}
+
+// What a file that is no raw file is, for the user.
+std::string NotRawText(const uint8_t* data, size_t size) {
+    if (IsJpeg(data, size))
+        return "not a CCD raw file but a JPEG picture: it is the picture itself, nothing to "
+               "extract";
+    return "not a CCD raw file (.crw)";
+}
+
 int Fail(CliStreams& streams, const std::string& path, const std::string& error) {
     streams.err << kCliProgram << ": " << path << ": " << error << "\n";
     return 1;
@@ -33,6 +49,8 @@ int RunExtract(const ExtractArguments& arguments, CliStreams& streams) {
     if (!ReadWholeFile(arguments.input, bytes, error)) return Fail(streams, arguments.input, error);
     if (!CheckOutputFile(arguments.input, arguments.output, arguments.bForce, error))
         return Fail(streams, arguments.output, error);
+    if (!IsRawFile(bytes.data(), bytes.size()))
+        return Fail(streams, arguments.input, NotRawText(bytes.data(), bytes.size()));
     const std::vector<RawHeapEntry> jpegs = FindJpegEntries(bytes.data(), bytes.size());
     if (jpegs.empty())
         return Fail(streams, arguments.input,
@@ -55,5 +73,6 @@ CliRun DefineExtractCommand(CLI::App& command) {
     command.add_option("OUT", arguments->output, "JPEG file to write (not an existing one)")
         ->required();
     command.add_flag("--force", arguments->bForce, "Replace OUT if it is an existing regular file");
+    command.footer(cliExit::kFileHelpFooter);
     return [arguments](CliStreams& streams) { return RunExtract(*arguments, streams); };
 }

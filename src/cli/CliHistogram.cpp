@@ -7,6 +7,7 @@
 
 #include "cli/CMappedFile.h"
 #include "cli/CliCommands.h"
+#include "cli/CliExitCodes.h"
 #include "cli/JsonText.h"
 #include "imaging/DecodeJpegToBitmap.h"
 
@@ -76,5 +77,6 @@ CliRun DefineHistogramCommand(CLI::App& command) {
     command.add_flag(
         "--json", *json,
         "Print one JSON object: max and 256 counts each of red, green, blue, intensity");
+    command.footer(cliExit::kFileHelpFooter);
     return [file, json](CliStreams& streams) { return RunHistogram(*file, *json, streams); };
 }

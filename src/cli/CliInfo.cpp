@@ -1,5 +1,6 @@
-// shotlinker-cli info FILE...: the attribute text of each picture as the
-// Image Attributes dialog shows it, then its summary line.
+// shotlinker-cli info FILE...: the attributes of each picture as the Image
+// Attributes dialog shows them, without the values the picture does not
+// have, then its summary line.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -7,20 +8,12 @@
 
 #include "cli/CMappedFile.h"
 #include "cli/CliCommands.h"
+#include "cli/CliExitCodes.h"
 #include "cli/JsonText.h"
+#include "cli/PictureAttributes.h"
 #include "imaging/CExifAttributes.h"
 
 namespace {
-
-std::string WithNewlines(const std::string& text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        lines += text[i];
-    }
-    return lines;
-}
 
 // What a file without an Exif block is not.
 std::string NoExifText(const uint8_t* data, uint32_t size) {
@@ -43,11 +36,16 @@ bool DescribeFile(const std::string& path, bool json, std::string& block, std::s
             error = NoExifText(file.Data(), file.Size());
             return false;
         }
-        const std::string text = WithNewlines(attributes.GetAttributeText());
-        block = json ? "{\"file\": " + JsonString(path) +
-                           ", \"attributes\": " + JsonAttributes(text) +
-                           ", \"summary\": " + JsonString(attributes.GetSummaryText()) + "}"
-                     : text + "\nSummary: " + attributes.GetSummaryText() + "\n";
+        const std::vector<CPictureAttribute> present =
+            PictureAttributes(attributes.GetAttributeText());
+        const std::string summary = AttributeSummary(present);
+        if (json) {
+            block = "{\"file\": " + JsonString(path) + ", " + AttributesJsonMembers(present) +
+                    ", \"summary\": " + (summary.empty() ? kJsonNull : JsonString(summary)) + "}";
+        } else {
+            block = PresentAttributeLines(present) + "\n";
+            if (!summary.empty()) block += "Summary: " + summary + "\n";
+        }
         return true;
     } catch (const ExifException&) {
         error = "damaged Exif data: it runs past the end of the picture";
@@ -88,5 +86,6 @@ CliRun DefineInfoCommand(CLI::App& command) {
     command.add_option("FILE", *files, "JPEG or THM files")->required();
     command.add_flag("--json", *json,
                      "Print a JSON array: per file its name, attributes (name: value) and summary");
+    command.footer(cliExit::kFilesHelpFooter);
     return [files, json](CliStreams& streams) { return RunInfo(*files, *json, streams); };
 }

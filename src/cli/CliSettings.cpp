@@ -3,6 +3,7 @@
 // name, with the values in the forms the window shows.
 #include <strings.h>
 
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <span>
@@ -175,14 +176,42 @@ std::string Padded(const std::string& name) {
     return name + std::string(name.size() < 22 ? 22 - name.size() : 1, ' ');
 }
 
+// "ShutterSpeed" as the JSON key "shutter_speed", "ISO" as "iso".
+std::string SnakeCase(const std::string& name) {
+    std::string key;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool wordStarts =
+            i > 0 && std::isupper(c) &&
+            (std::islower(static_cast<unsigned char>(name[i - 1])) ||
+             (i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]))));
+        if (wordStarts) key += '_';
+        key += static_cast<char>(std::tolower(c));
+    }
+    return key;
+}
+
+// The value as JSON: a switch as a boolean, the zoom and an ISO speed as
+// numbers, anything else as the text the window shows.
+std::string JsonShown(const CStoredField& field, const S& settings) {
+    const std::string shown = Shown(field, settings);
+    const FieldForm& form = FormOf(field);
+    if (form.kind == Kind::kSwitch) return JsonBool(shown == "on");
+    const bool digits =
+        !shown.empty() && shown.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && (form.kind == Kind::kZoom || field.pNumber == &S::nIso))
+        return JsonNumber(std::stod(shown));
+    return JsonString(shown);
+}
+
 int Show(bool json, CliStreams& streams) {
     const S settings = ReadSettings();
     const std::string backend = ReadCameraBackendSetting();
     if (json) {
         JsonMembers members;
         for (const CStoredField& field : StoredFields())
-            members.emplace_back(field.pszName, Shown(field, settings));
-        members.emplace_back(kBackendName, backend);
+            members.emplace_back(SnakeCase(field.pszName), JsonShown(field, settings));
+        members.emplace_back(SnakeCase(kBackendName), JsonString(backend));
         streams.out << JsonObject(members) << "\n";
         return cliExit::kSuccess;
     }
@@ -265,7 +294,7 @@ CliRun DefineSettingsCommand(CLI::App& command) {
         "(letter case does not matter), or typed as\non the capture command line: "
         "ShutterSpeed 2.5, Aperture f/8, ExposureCompensation +0.3;\nswitches on or off; "
         "BaseDirectory a folder (/media/photos, ~/Pictures or C:\\V1Azudar).\n\n" +
-        std::string(cliExit::kHelpFooter));
+        std::string(cliExit::kSettingsHelpFooter));
     return [args, set](CliStreams& streams) {
         if (set->parsed()) return Set(args->pairs, streams);
         return Show(args->bJson, streams);

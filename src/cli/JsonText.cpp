@@ -1,10 +1,14 @@
 #include "cli/JsonText.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+
+#include "cli/Utf8Text.h"
 
 std::string JsonString(const std::string& text) {
     std::string quoted = "\"";
-    for (char c : text) {
+    for (char c : Utf8Text(text)) {
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += c;
@@ -26,25 +30,20 @@ std::string JsonStrings(const std::vector<std::string>& texts) {
     return "[" + elements + "]";
 }
 
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value)) return kJsonNull;
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, written.ptr);
+}
+
+std::string JsonBool(bool value) {
+    return value ? "true" : "false";
+}
+
 std::string JsonObject(const JsonMembers& members) {
     std::string text;
     for (const auto& [name, value] : members)
-        text += (text.empty() ? "" : ", ") + JsonString(name) + ": " + JsonString(value);
+        text += (text.empty() ? "" : ", ") + JsonString(name) + ": " + value;
     return "{" + text + "}";
-}
-
-std::string JsonAttributes(const std::string& text) {
-    JsonMembers members;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        start = end + 1;
-        const size_t colon = line.find(": ");
-        if (colon == std::string::npos) continue;
-        members.emplace_back(line.substr(0, colon), line.substr(colon + 2));
-    }
-    return JsonObject(members);
 }

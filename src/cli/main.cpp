@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/CliExitCodes.h"
 #include "cli/CliShootingCommands.h"
+#include "cli/CliUsageErrors.h"
 
 namespace {
 
@@ -22,9 +24,6 @@ const CliCommand kCommands[] = {
     {"settings", "Show or change the settings ShotLinker stores (the window's values, the backend)",
      DefineSettingsCommand},
 };
-
-// Usage errors exit with 2, as command-line tools customarily do.
-constexpr int kUsageError = 2;
 
 }  // namespace
 
@@ -52,8 +51,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? 0 : kUsageError;
+        return ReportUsageError(app, error, argc, argv, std::cout, std::cerr);
     }
     CliStreams streams{std::cout, std::cerr,
                        quiet     ? CliVerbosity::kQuiet
@@ -67,5 +65,5 @@ int main(int argc, char** argv) {
         std::cerr << kCliProgram << ": " << error.what() << "\n";
         return 1;
     }
-    return kUsageError;
+    return cliExit::kUsage;
 }

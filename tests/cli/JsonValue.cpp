@@ -80,7 +80,27 @@ private:
             ++m_at;
         if (m_at == digits) return Fail("expected a value");
         if (m_text[digits] == '0' && m_at - digits > 1) return Fail("leading zero");
+        // A fraction and an exponent, each with at least one digit.
+        if (m_at < m_text.size() && m_text[m_at] == '.' && !MoreDigits(1))
+            return Fail("a point without digits");
+        if (m_at < m_text.size() && (m_text[m_at] == 'e' || m_text[m_at] == 'E')) {
+            const size_t sign =
+                m_at + 1 < m_text.size() && (m_text[m_at + 1] == '+' || m_text[m_at + 1] == '-')
+                    ? 1
+                    : 0;
+            if (!MoreDigits(1 + sign)) return Fail("an exponent without digits");
+        }
         *out = std::strtod(m_text.substr(start, m_at - start).c_str(), nullptr);
+        return true;
+    }
+    // Skips `skip` characters and the digits after them; false when there
+    // are none.
+    bool MoreDigits(size_t skip) {
+        size_t at = m_at + skip;
+        const size_t first = at;
+        while (at < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[at]))) ++at;
+        if (at == first) return false;
+        m_at = at;
         return true;
     }
     bool Value(JsonValue* value) {
@@ -142,7 +162,40 @@ const JsonValue& JsonValue::operator[](const std::string& name) const {
     return kMissing;
 }
 
+namespace {
+
+// The offset of the first byte that does not belong to well-formed UTF-8
+// (RFC 3629: no overlong forms, surrogates or code points past U+10FFFF),
+// or npos.
+size_t FirstNonUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80   ? 1
+                              : lead < 0xC2 ? 0
+                              : lead < 0xE0 ? 2
+                              : lead < 0xF0 ? 3
+                              : lead < 0xF5 ? 4
+                                            : 0;
+        if (length == 0 || i + length > text.size()) return i;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return i;
+        const auto second = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return i;
+        i += length;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 std::optional<JsonValue> ParseJson(const std::string& text, std::string* error) {
+    // JSON text is UTF-8 (RFC 8259, section 8.1).
+    if (const size_t bad = FirstNonUtf8(text); bad != std::string::npos) {
+        *error = "not UTF-8 at byte " + std::to_string(bad);
+        return std::nullopt;
+    }
     CJsonReader reader(text);
     JsonValue value;
     if (!reader.Document(&value)) {

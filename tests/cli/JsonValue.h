@@ -1,5 +1,5 @@
 // A small strict JSON reader for checking what --json prints: the whole
-// text must be one value, or parsing fails.
+// text must be one value in valid UTF-8, or parsing fails.
 #pragma once
 
 #include <map>

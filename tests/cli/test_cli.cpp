@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ExifBuilder.h"
+#include "JsonValue.h"
 #include "support/CTempFolder.h"
 #include "support/CiffBuilder.h"
 #include "support/JpegFixtures.h"
@@ -70,13 +71,11 @@ Bytes G1Picture() {
     return fixtures::EncodeJpeg(fixtures::NoisePixels(32, 24), 32, 24, options);
 }
 
+// Only what the picture has: no empty texts, no aperture, size or focal
+// length of 0.
 const char* const kG1Block =
-    "Camera Model: Canon PowerShot G1\nFirmware: \nDate/Time: \nShutter speed: 1/60 sec\n"
-    "Aperture: 2.8\nExposure mode: \nExposure compensation: 0\nFlash: \n"
-    "Flash exposure compensation: 0\nMetering mode: \nShooting mode: \nISO: \n"
-    "Focal length: 0.0 mm\nSubject distance: 0 m\nMacro focus: Off\nAF mode: \n"
-    "Image size: 0 x 0\nImage quality: \nWhite balance: \nSaturation: \nSharpness: \n"
-    "Contrast: \nSummary: 1/60 sec, f/2.8\n";
+    "Camera Model: Canon PowerShot G1\nShutter speed: 1/60 sec\nAperture: 2.8\n"
+    "Exposure compensation: 0\nMacro focus: Off\nSummary: 1/60 sec, f/2.8\n";
 
 TEST_F(CliTest, HelpListsTheSubcommands) {
     const Outcome help = Run({"--help"});
@@ -90,6 +89,65 @@ TEST_F(CliTest, HelpListsTheSubcommands) {
     EXPECT_EQ(Run({}).exitCode, 2);
     EXPECT_EQ(Run({"bogus"}).exitCode, 2);
     EXPECT_EQ(Run({"extract", "only-one"}).exitCode, 2);
+}
+
+// Whatever the parser did not understand is named on one line of the
+// program's own form, with the command or option probably meant, and the
+// program exits with 2 without doing anything.
+TEST_F(CliTest, UsageErrorsNameWhatWasNotUnderstoodAndSuggestTheNearest) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'; commands: info, histogram, extract"},
+        {{"frob"}, "unknown command 'frob'; commands: info, histogram, extract"},
+        {{"-q", "captur"}, "unknown command 'captur'; did you mean 'capture'?"},
+        {{"histgram", "x.jpg"}, "unknown command 'histgram'; did you mean 'histogram'?"},
+        {{"--capture"}, "unknown option '--capture'; did you mean 'capture'?"},
+        {{"tiemlapse", "--shots", "3"}, "unknown command 'tiemlapse'; did you mean 'timelapse'?"},
+        {{"capture", "--bogus"}, "unknown option '--bogus' (see 'shotlinker-cli capture --help')"},
+        {{"capture", "--isoo", "100"}, "unknown option '--isoo'; did you mean '--iso'?"},
+        {{"timelapse", "--shot", "3"}, "unknown option '--shot'; did you mean '--shots'?"},
+        {{"camera", "sho"}, "unknown command 'sho'; did you mean 'show'?"},
+        {{"settings", "shwo"}, "unknown command 'shwo'; did you mean 'show'?"},
+        {{"info"}, "FILE is required (see 'shotlinker-cli info --help')"},
+        {{"extract", "a", "b", "c"}, "unexpected argument 'c'"},
+        {{"capture", "--iso"}, "--iso"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.said);
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("shotlinker-cli: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("subcommand is required"), std::string::npos) << outcome.err;
+    }
+}
+
+// Each command's help lists the exit codes of that command.
+TEST_F(CliTest, EachCommandsHelpListsItsOwnExitCodes) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string codes;
+    } cases[] = {
+        {{"info", "--help"}, "1 a file could not be read or described"},
+        {{"histogram", "--help"}, "1 the file could not be read, decoded or written"},
+        {{"extract", "--help"}, "1 the file could not be read, decoded or written"},
+        {{"settings", "--help"}, "1 the settings could not be stored in the user hive"},
+        {{"camera", "--help"}, "1 the configuration or the fault could not be stored"},
+        {{"capture", "--help"}, "1 the shot failed or nothing was saved"},
+        {{"timelapse", "--help"}, "1 the shot failed or nothing was saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_NE(outcome.out.find("Exit codes: 0 success"), std::string::npos) << outcome.out;
+        EXPECT_NE(outcome.out.find(c.codes), std::string::npos) << outcome.out;
+    }
+    EXPECT_EQ(Run({"settings", "--help"}).out.find("3 no camera"), std::string::npos);
 }
 
 TEST_F(CliTest, InfoPrintsTheAttributeTextAndSummary) {
@@ -126,21 +184,55 @@ TEST_F(CliTest, InfoAsJsonHoldsEveryFileThatCouldBeRead) {
     const std::string missing = PathOf("missing.jpg");
     const Outcome outcome = Run({"info", "--json", good, missing, odd});
     EXPECT_EQ(outcome.exitCode, 1);
-    const std::string object =
-        "\"attributes\": {\"Camera Model\": \"Canon PowerShot G1\", \"Firmware\": \"\", "
-        "\"Date/Time\": \"\", \"Shutter speed\": \"1/60 sec\", \"Aperture\": \"2.8\", ";
-    EXPECT_EQ(outcome.out.rfind("[{\"file\": \"" + good + "\", " + object, 0), 0u) << outcome.out;
-    EXPECT_NE(outcome.out.find("\"Contrast\": \"\"}, \"summary\": \"1/60 sec, f/2.8\"}, {"),
-              std::string::npos)
-        << outcome.out;
-    // The name's quotes are escaped; the file that failed is only on stderr.
-    EXPECT_NE(outcome.out.find("a \\\"quoted\\\" name.jpg"), std::string::npos) << outcome.out;
-    EXPECT_EQ(outcome.out.find("missing"), std::string::npos);
-    EXPECT_EQ(outcome.out.substr(outcome.out.size() - 3), "}]\n");
+    std::string error;
+    const std::optional<JsonValue> files = ParseJson(outcome.out, &error);
+    ASSERT_TRUE(files) << error << "\n" << outcome.out;
+    ASSERT_EQ(files->items.size(), 2u) << "the file that failed is only on stderr";
     EXPECT_NE(outcome.err.find(missing), std::string::npos);
+    EXPECT_EQ(files->items[1]["file"].text, odd);
+    const JsonValue& picture = files->items[0];
+    EXPECT_EQ(picture.names, (std::vector<std::string>{"file", "attributes", "labels", "summary"}));
+    EXPECT_EQ(picture["file"].text, good);
+    EXPECT_EQ(picture["summary"].text, "1/60 sec, f/2.8");
+    const JsonValue& attributes = picture["attributes"];
+    EXPECT_EQ(attributes["camera_model"].text, "Canon PowerShot G1");
+    EXPECT_DOUBLE_EQ(attributes["shutter_speed"].number, 1.0 / 60);
+    EXPECT_DOUBLE_EQ(attributes["aperture"].number, 2.8);
+    EXPECT_EQ(attributes["macro"].kind, JsonValue::Kind::kBool);
+    // What the picture does not have is null, never 0 or "".
+    for (const char* absent : {"firmware", "owner", "date_time", "image_width", "image_height",
+                               "focal_length", "subject_distance", "iso", "flash"})
+        EXPECT_EQ(attributes[absent].kind, JsonValue::Kind::kNull) << absent;
+    EXPECT_EQ(picture["labels"]["image_width"].text, "Image size");
+    EXPECT_EQ(picture["labels"]["date_time"].text, "Date/Time");
 
     const Outcome none = Run({"info", "--json", missing});
     EXPECT_EQ(none.out, "[]\n");
+}
+
+// A picture without an aperture or an exposure time says nothing of them,
+// not "Aperture: 0" or "f/0"; a camera's text that is not UTF-8 (the
+// cameras write Latin-1) is still valid JSON, read as Latin-1.
+TEST_F(CliTest, InfoLeavesOutWhatThePictureLacksAndPrintsOnlyUtf8) {
+    fixtures::ExifBuilder exif(false);
+    exif.Ascii(ExifIfd::kIfd0, 272, "Canon PowerShot G2 \xE9t\xE9");
+    fixtures::JpegOptions options;
+    options.app1.push_back(exif.App1Payload());
+    const std::string file =
+        Write("IMG_0009.jpg", fixtures::EncodeJpeg(fixtures::NoisePixels(32, 24), 32, 24, options));
+    const Outcome text = Run({"info", file});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    for (const char* absent : {"Aperture", "Image size", "f/", "Summary", "Shutter speed"})
+        EXPECT_EQ(text.out.find(absent), std::string::npos) << absent << "\n" << text.out;
+
+    const Outcome json = Run({"info", "--json", file});
+    std::string error;
+    const std::optional<JsonValue> files = ParseJson(json.out, &error);
+    ASSERT_TRUE(files) << error << "\n" << json.out;
+    const JsonValue& picture = files->items.at(0);
+    EXPECT_EQ(picture["attributes"]["camera_model"].text, "Canon PowerShot G2 \u00E9t\u00E9");
+    EXPECT_EQ(picture["attributes"]["aperture"].kind, JsonValue::Kind::kNull);
+    EXPECT_EQ(picture["summary"].kind, JsonValue::Kind::kNull);
 }
 
 TEST_F(CliTest, HistogramAsJsonHoldsTheSameCounts) {
@@ -322,10 +414,18 @@ TEST_F(CliTest, ExtractFailuresWriteNothing) {
         Write("IMG_0006.crw", fixtures::CiffBuilder()
                                   .Add(0x2007, {'C', 'a', 'n', 'o', 'n', ' ', 'n', 'o', 't', 'e'})
                                   .Build());
+    const std::string jpeg = Write("IMG_0008.jpg", fixtures::NoiseJpeg(8, 8));
+    const std::string text = Write("notes.txt", {'h', 'e', 'l', 'l', 'o'});
     const struct {
         const char* name;
         std::string input, output, error;
     } cases[] = {
+        {"a JPEG picture", jpeg, PathOf("e.jpg"),
+         "shotlinker-cli: " + jpeg +
+             ": not a CCD raw file but a JPEG picture: it is the picture itself, nothing to "
+             "extract\n"},
+        {"a text file", text, PathOf("f.jpg"),
+         "shotlinker-cli: " + text + ": not a CCD raw file (.crw)\n"},
         {"no JPEG entry", noJpeg, PathOf("a.jpg"),
          "shotlinker-cli: " + noJpeg + ": no JPEG picture (heap entry 0x2007) in this raw file\n"},
         {"text under the JPEG tag", textEntry, PathOf("d.jpg"),

@@ -426,7 +426,7 @@ TEST(CliUsage, BadValuesAreRefusedBeforeConnecting) {
         {{"timelapse", "--shots", "0", "--interval", "5"},
          "Error: you must specify at least 1 shot in the sequence"},
         {{"timelapse", "--shots", "2", "--interval", "-1"},
-         "--interval: Value -1 not in range 0 to 2147483647\n"},
+         "shotlinker-cli: --interval: Value -1 not in range 0 to 2147483647 (see "},
         {{"timelapse", "--shots", "2"}, "--interval is required"},
         {{"timelapse", "--shots", "2", "--interval", "1", "--iso", "800"},
          "unknown --iso value '800'; accepted: 50, 100, 200, 400"},
@@ -443,6 +443,7 @@ TEST(CliUsage, BadValuesAreRefusedBeforeConnecting) {
         const CChildResult run = world.Run(c.arguments);
         EXPECT_EQ(run.nExitCode, 2) << c.arguments[1] << " " << c.error;
         EXPECT_NE(run.strErr.find(c.error), npos) << c.error << "\nin:\n" << run.strErr;
+        EXPECT_EQ(run.strErr.rfind("shotlinker-cli: ", 0), 0u) << run.strErr;
         EXPECT_EQ(run.strOut.find("Connecting"), npos) << c.error;
     }
     EXPECT_TRUE(world.FilesInHome().empty());

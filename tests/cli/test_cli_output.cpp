@@ -3,6 +3,7 @@
 // camera in a private home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -76,12 +77,16 @@ TEST_F(OutputTest, QuietAndVerboseChangeOnlyWhatIsPrinted) {
         ++shot;
         char name[32];
         std::snprintf(name, sizeof name, "IMG_%04d.jpg", shot);
-        const std::string saved = "Saved to ~/" + InToday(name);
-        // Every mode names the file saved.
-        EXPECT_NE(run.strOut.find(saved + "\n"), npos) << label << "\n" << run.strOut;
+        // Every mode names the file saved, once.
+        const std::string saved =
+            (c.quiet ? "Saved to ~/" : "Saved image ~/") + InToday(name) + (c.quiet ? "\n" : ", ");
+        EXPECT_NE(run.strOut.find(saved), npos) << label << "\n" << run.strOut;
+        int savedLines = 0;
+        for (const std::string& line : Lines(run.strOut)) savedLines += StartsWith(line, "Saved");
+        EXPECT_EQ(savedLines, 1) << label << "\n" << run.strOut;
         if (c.quiet) {
             for (const std::string& line : Lines(run.strOut))
-                EXPECT_TRUE(line == saved || StartsWith(line, "Summary: "))
+                EXPECT_TRUE(line + "\n" == saved || StartsWith(line, "Summary: "))
                     << label << ": " << line;
         } else {
             EXPECT_NE(run.strOut.find("Connected to camera - "), npos) << label;
@@ -103,14 +108,31 @@ TEST_F(OutputTest, CaptureAsJsonNamesTheFileSavedWithItsAttributes) {
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     const JsonValue shot = ParsedOut(run);
     ASSERT_EQ(shot.kind, Kind::kObject) << run.strOut;
-    EXPECT_EQ(shot.names, (std::vector<std::string>{"preview", "files", "attributes", "summary"}));
+    EXPECT_EQ(shot.names,
+              (std::vector<std::string>{"preview", "files", "attributes", "labels", "summary"}));
+    EXPECT_EQ(shot["preview"].kind, Kind::kBool);
     EXPECT_FALSE(shot["preview"].boolean);
     const std::string file = InHome(InToday("IMG_0001.jpg"));
     EXPECT_EQ(Texts(shot["files"]), std::vector<std::string>{file});
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(shot["attributes"].kind, Kind::kObject);
-    EXPECT_EQ(shot["attributes"]["Shutter speed"].text, "1/250 sec") << run.strOut;
-    EXPECT_EQ(shot["attributes"]["Camera Model"].text.find('\r'), npos);
+    // Stable keys, typed values, the dialog's labels beside them.
+    const JsonValue& attributes = shot["attributes"];
+    EXPECT_EQ(attributes["shutter_speed"].kind, Kind::kNumber) << run.strOut;
+    EXPECT_DOUBLE_EQ(attributes["shutter_speed"].number, 1.0 / 250);
+    EXPECT_EQ(shot["labels"]["shutter_speed"].text, "Shutter speed");
+    EXPECT_EQ(attributes["camera_model"].text, "Canon PowerShot G2");
+    EXPECT_EQ(attributes["iso"].kind, Kind::kNumber);
+    EXPECT_EQ(attributes["macro"].kind, Kind::kBool);
+    EXPECT_EQ(attributes["image_width"].number, 2272) << run.strOut;
+    EXPECT_EQ(attributes["image_height"].number, 1704);
+    EXPECT_EQ(attributes["exposure_compensation"].number, 0);
+    // A G2 has no image stabilisation: the key is there, without a value.
+    EXPECT_EQ(attributes["image_stabilisation"].kind, Kind::kNull);
+    for (const std::string& key : attributes.names) {
+        EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), npos) << key;
+        EXPECT_EQ(shot["labels"][key].kind, Kind::kString) << key;
+    }
     EXPECT_NE(shot["summary"].text.find("1/250"), npos) << run.strOut;
 
     // A preview saves nothing, and says so.
@@ -158,19 +180,34 @@ TEST_F(OutputTest, CameraShowAsJsonHoldsTheSameKeysAndValues) {
     ASSERT_EQ(json.nExitCode, 0) << json.strErr;
     const JsonValue config = ParsedOut(json);
     ASSERT_EQ(config.kind, Kind::kObject);
-    // One member per line of the text, in its order, with the same value.
+    // One member per line of the text, in its order, its key in snake_case,
+    // with the same value: flags as booleans, numbers as numbers.
     std::vector<std::string> names;
     for (const std::string& line : Lines(text.strOut)) {
         const size_t colon = line.find(':');
         ASSERT_NE(colon, npos) << line;
-        const std::string name = line.substr(0, colon);
+        std::string name = line.substr(0, colon);
+        std::replace(name.begin(), name.end(), '-', '_');
         names.push_back(name);
         const std::string value = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
-        EXPECT_EQ(config[name].text, value) << name;
+        const JsonValue& member = config[name];
+        if (member.kind == Kind::kBool) {
+            EXPECT_EQ(member.boolean ? "true" : "false", value) << name;
+        } else if (member.kind == Kind::kNumber) {
+            EXPECT_EQ(std::to_string(static_cast<long long>(member.number)), value) << name;
+        } else if (member.kind == Kind::kString) {
+            EXPECT_EQ(member.text, value) << name;
+        }
     }
     EXPECT_EQ(config.names, names);
     EXPECT_EQ(config["model"].text, "PowerShot G1");
     EXPECT_EQ(config["owner"].text, "Jo \"J\" Doe");
+    EXPECT_EQ(config["attached"].kind, Kind::kBool);
+    EXPECT_TRUE(config["attached"].boolean);
+    EXPECT_EQ(config["shutter_lag_ms"].kind, Kind::kNumber);
+    EXPECT_EQ(config["shutter_lag_ms"].number, 0);
+    EXPECT_EQ(config["faults"].kind, Kind::kArray);
+    EXPECT_TRUE(config["faults"].items.empty());
 }
 
 TEST_F(OutputTest, TimeLapseAsJsonEndsWithItsSummaryAndFiles) {

@@ -31,8 +31,17 @@ TEST(CliSettings, ShowListsEveryStoredValueAndTheBackend) {
 
     const CChildResult json = world.Run({"settings", "show", "--json"});
     ASSERT_EQ(json.nExitCode, 0);
-    EXPECT_EQ(json.strOut.rfind("{\"ShutterSpeed\": \"1/125\", ", 0), 0u) << json.strOut;
-    EXPECT_NE(json.strOut.find("\"BaseDirectory\": \"~/V1Azudar\", \"Backend\": \"simulated\"}\n"),
+    // snake_case keys; the zoom and ISO speed are numbers, switches booleans.
+    EXPECT_EQ(
+        json.strOut.rfind("{\"shutter_speed\": \"1/125\", \"aperture\": \"2.8\", \"zoom\": 10, "
+                          "\"iso\": 50, ",
+                          0),
+        0u)
+        << json.strOut;
+    EXPECT_NE(json.strOut.find("\"flash\": false, "), npos) << json.strOut;
+    EXPECT_NE(json.strOut.find(
+                  "\"year_sub_dir\": true, \"month_sub_dir\": true, \"day_sub_dir\": "
+                  "false, \"base_directory\": \"~/V1Azudar\", \"backend\": \"simulated\"}\n"),
               npos)
         << json.strOut;
 }
