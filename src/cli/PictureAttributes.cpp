@@ -11,14 +11,14 @@ namespace {
 
 // How a value of the attribute text reads as a JSON value.
 enum class Kind {
-    kText,          // as it is
-    kSeconds,       // "1/125 sec", "2 sec"; 0 is no value
-    kMeasure,       // a number before its unit ("4.5", "7.0 mm")
-    kMeasureOrNone, // the same, 0 being no value
-    kSteps,         // a compensation in thirds: "+1 1/3", "-2/3", "0"
-    kIso,           // "100", or a word ("Auto")
-    kSwitch,        // "On" or "Off"
-    kSize,          // "2272 x 1704"; 0 x 0 is no value
+    kText,           // as it is
+    kSeconds,        // "1/125 sec", "2 sec"; 0 is no value
+    kMeasure,        // a number before its unit ("4.5", "7.0 mm")
+    kMeasureOrNone,  // the same, 0 being no value
+    kSteps,          // a compensation in thirds: "+1 1/3", "-2/3", "0"
+    kIso,            // "100", or a word ("Auto")
+    kSwitch,         // "On" or "Off"
+    kSize,           // "2272 x 1704"; 0 x 0 is no value
 };
 
 struct CAttributeForm {

@@ -59,8 +59,8 @@ TEST_F(CaptureTest, JpegWithOverridesIsSavedWithThoseSettings) {
     ExpectInOrder(run.strOut, {"Connecting to camera...\n", "Connected to camera - PowerShot G2\n",
                                "Settings: Manual mode, Tv 1/250, Av 5.6, ISO 200, Medium/Superfine",
                                "Releasing shutter...\n", "Transfering image ....\n",
-                               "Saved image ~/" + InToday("IMG_0001.jpg") + ", ",
-                               "Saved to ~/" + InToday("IMG_0001.jpg") + "\n"});
+                               "Saved image ~/" + InToday("IMG_0001.jpg") + ", "});
+    EXPECT_EQ(run.strOut.find("Saved to"), npos) << "one line names the file";
     // Not a terminal: no progress bar drawn between the lines.
     EXPECT_EQ(run.strOut.find('\r'), npos);
 
@@ -323,9 +323,9 @@ TEST_F(CaptureTest, ShootersIntoOneFolderNeverShareAName) {
     for (auto& child : children) {
         const CChildResult run = child->Wait();
         ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-        const size_t at = run.strOut.find("Saved to ");
+        const size_t at = run.strOut.find("Saved image ");
         ASSERT_NE(at, npos) << run.strOut;
-        const std::string shown = run.strOut.substr(at + 9, run.strOut.find('\n', at) - at - 9);
+        const std::string shown = run.strOut.substr(at + 12, run.strOut.find(", ", at) - at - 12);
         EXPECT_TRUE(saved.insert(shown).second) << shown << " reported twice";
         ASSERT_EQ(shown.rfind("~/", 0), 0u) << shown;
         const std::string path = m_world.Home() + shown.substr(1);
