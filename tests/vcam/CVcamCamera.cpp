@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "VcamExifThumbnail.h"
 #include "simcam/SimModels.h"
 #include "simcam/SimPictureSynth.h"
 #include "simcam/SimShot.h"
@@ -27,6 +28,11 @@ constexpr size_t kInterruptSize = 0x17;
 // Interrupt codes of a capture.
 constexpr uint8_t kCaptureStep = 0x0A;
 constexpr uint8_t kStepStarted = 0x1C, kStepStored = 0x1D, kStepFailed = 0x0A;
+constexpr uint8_t kThumbnailDescriptor = 0x08, kFullDescriptor = 0x0C;
+// Transfer mode bits.
+constexpr uint32_t kThumbToHost = 0x1, kFullToHost = 0x2, kThumbToCard = 0x4, kFullToCard = 0x8;
+// Picture numbers run from 0001 to 9999.
+constexpr int kHighestNumber = 9999;
 // The longest a real camera keeps an empty interrupt read waiting here.
 constexpr int kInterruptWaitMs = 50;
 
@@ -53,6 +59,15 @@ std::vector<std::string> Strings(const std::vector<uint8_t>& payload, size_t fro
     return strings;
 }
 
+// The shot's pictures as the camera writes them: a JPEG carries its
+// thumbnail in the Exif block; a raw shot's thumbnail is its THM file.
+simcam::SimPictures TakePictures(const simcam::SimShot& shot) {
+    simcam::SimPictures pictures = simcam::SynthesisePictures(shot);
+    if (!pictures.bRaw)
+        pictures.fullView = WithExifThumbnail(pictures.fullView, pictures.thumbnail);
+    return pictures;
+}
+
 std::string Hex(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%02x", value);
@@ -74,12 +89,60 @@ CVcamCamera::CVcamCamera(const std::string& folder)
     : m_control(folder),
       m_card(m_control.CardFolder()),
       m_pIds(&ModelIds(m_control.Get("model", "G2"))) {
-    m_card.Format();
     const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
     m_zoomMax = model != nullptr ? model->nZoomMax : 0;
-    m_block = simcam::InitialReleaseParams(model != nullptr ? *model : simcam::DefaultModel());
-    m_owner = m_control.Get("owner", "");
+    std::optional<CVcamMemory> memory = LoadMemory(MemoryPath());
+    if (memory) {
+        m_memory = *memory;
+    } else {
+        PowerOn();
+    }
     SaveBlock("block.bin");
+}
+
+// The file the camera's memory lives in: camera.conf "state", a name in the
+// camera's folder.
+std::string CVcamCamera::MemoryPath() const {
+    std::string name = m_control.Get("state", "camera.state");
+    if (name.empty() || name.find('/') != std::string::npos) name = "camera.state";
+    return m_control.Folder() + "/" + name;
+}
+
+void CVcamCamera::Remember() const {
+    SaveMemory(MemoryPath(), m_memory);
+}
+
+// The first time the camera is switched on: a formatted card, or one that
+// already holds pictures (camera.conf "card_pictures"), the block of a
+// camera just switched on, the owner and the file number it was sold with.
+void CVcamCamera::PowerOn() {
+    const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
+    m_memory = CVcamMemory{};
+    m_memory.m_block =
+        simcam::InitialReleaseParams(model != nullptr ? *model : simcam::DefaultModel());
+    m_memory.m_strOwner = m_control.Get("owner", "");
+    m_memory.m_nLastNumber =
+        int(std::clamp(m_control.GetNumber("first_file_number", 1), 1L, long(kHighestNumber))) - 1;
+    m_card.Format();
+    FillCard(int(std::clamp(m_control.GetNumber("card_pictures", 0), 0L, 200L)));
+    Remember();
+}
+
+// Pictures taken a day ago with the block of a camera just switched on
+// (Program, 1/250 s, f/4.0), small and normal so they are quick to make,
+// one a minute, numbered on from the camera's memory.
+void CVcamCamera::FillCard(int count) {
+    const simcam::SimModel* found = simcam::FindModel(m_pIds->pszSimName);
+    const simcam::SimModel& model = found != nullptr ? *found : simcam::DefaultModel();
+    psReleaseParams block = m_memory.m_block;
+    block.nImageSize = psImageSize::kSmall;
+    block.nJpegQuality = psQuality::kNormal;
+    const std::time_t start = std::time(nullptr) - 24 * 60 * 60;
+    for (int i = 0; i < count && NextNumber() <= kHighestNumber; ++i) {
+        std::time_t taken = start + 60 * i;
+        simcam::SimShot shot = simcam::PlanShot(model, block, 0, m_memory.m_strOwner, taken);
+        StoreOnCard(TakePictures(shot), taken);
+    }
 }
 
 bool CVcamCamera::IsUnplugged() const {
@@ -92,13 +155,39 @@ void CVcamCamera::Reset() {
     m_interrupts.clear();
 }
 
+void CVcamCamera::Connect() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bulkIn.clear();
+    m_interrupts.clear();
+    std::optional<CVcamMemory> memory = LoadMemory(MemoryPath());
+    if (memory) m_memory = *memory;
+    if (m_control.Get("power_cycle") == "1") {
+        // Switched off and on: the lens retracts to its widest, the next
+        // connection wakes the camera, remote capture has ended. The
+        // settings, the owner and the file number stay in the camera's
+        // memory, as they do on a PowerShot.
+        m_control.Set("power_cycle", "0");
+        m_control.Log("power cycle");
+        m_memory.m_bWoken = false;
+        m_memory.m_nZoom = 0;
+        m_memory.m_nTransferMode = 0;
+        const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
+        if (model != nullptr)
+            simcam::SetFocalLength(m_memory.m_block, simcam::FocalLengthAt(*model, 0));
+        Remember();
+    }
+    m_bRemote = false;
+    SaveBlock("block.bin");
+}
+
 void CVcamCamera::PullCable() {
     m_control.Set("unplugged", "1");
     m_control.Log("cable pulled");
 }
 
 void CVcamCamera::SaveBlock(const char* name) const {
-    m_control.WriteBytes(name, reinterpret_cast<const uint8_t*>(&m_block), sizeof m_block);
+    m_control.WriteBytes(name, reinterpret_cast<const uint8_t*>(&m_memory.m_block),
+                         sizeof m_memory.m_block);
 }
 
 // ---- the control pipe: handshake and commands ----------------------------
@@ -109,7 +198,7 @@ int CVcamCamera::MsgRead(int request, int value, uint8_t* bytes, int size) {
     std::memset(bytes, 0, size_t(size));
     if (request == 0x0C && value == 0x55 && size >= 1) {
         // 'C': woken up by this connection; 'A': it was awake already.
-        bytes[0] = m_bWoken ? 'A' : 'C';
+        bytes[0] = m_memory.m_bWoken ? 'A' : 'C';
         return 1;
     }
     if (request == 0x04 && value == 0x01 && size >= 0x58) {
@@ -130,7 +219,8 @@ int CVcamCamera::MsgWrite(int request, int value, const uint8_t* bytes, int size
         m_bulkIn.assign(0x44, 0);
         m_bulkIn[0x40] = 0x04;
         m_interrupts.push_back(Bytes(0x10, 0));
-        m_bWoken = true;
+        m_memory.m_bWoken = true;
+        Remember();
         return size;
     }
     if (value == 0x10 && size >= kPayloadAt) {
@@ -318,7 +408,7 @@ void CVcamCamera::CameraCommand(uint8_t code, const uint8_t* packet, const Bytes
             Bytes data(0x4C - 4, 0);
             PutLe32(data.data() + 4, m_pIds->nFirmware);
             PutText(data, 8, m_pIds->pszIdentity, 32);
-            PutText(data, 40, m_owner, 32);
+            PutText(data, 40, m_memory.m_strOwner, 32);
             Answer(packet, 0x9C, VcamStatus::kOk, data);
             return;
         }
@@ -330,8 +420,9 @@ void CVcamCamera::CameraCommand(uint8_t code, const uint8_t* packet, const Bytes
         }
         case 0x05: {  // owner name
             std::vector<std::string> strings = Strings(payload, 0);
-            m_owner = strings.empty() ? "" : strings[0].substr(0, 31);
-            m_control.Log("owner " + m_owner);
+            m_memory.m_strOwner = strings.empty() ? "" : strings[0].substr(0, 31);
+            m_control.Log("owner " + m_memory.m_strOwner);
+            Remember();
             Answer(packet, 0x54, VcamStatus::kOk, {});
             return;
         }
@@ -343,6 +434,9 @@ void CVcamCamera::CameraCommand(uint8_t code, const uint8_t* packet, const Bytes
         }
         case 0x13:
             RemoteControl(packet, payload);
+            return;
+        case 0x17:  // download the shot just sent to the host
+            RetrieveCapture(packet, payload);
             return;
         case 0x1F:  // picture abilities: the G2 sends 0x334 bytes
             Answer(packet, 0x384, VcamStatus::kOk, {});
@@ -378,32 +472,36 @@ void CVcamCamera::RemoteControl(const uint8_t* packet, const Bytes& payload) {
         case 0x07:  // settings block: 0x30, then the driver's 47 bytes
             if (payload.size() >= 8 + 0x2F) {
                 // Focal length (offsets 40 to 47) is the camera's to say.
-                std::memcpy(&m_block, payload.data() + 8, 40);
+                std::memcpy(&m_memory.m_block, payload.data() + 8, 40);
                 SaveBlock("block.bin");
+                Remember();
             } else {
                 status = VcamStatus::kBadParameters;
             }
             break;
         case 0x09:
-            m_transferMode = word1;
+            m_memory.m_nTransferMode = word1;
+            Remember();
             break;
         case 0x0A:
             total = 0x8C;
-            data.assign(8 + sizeof m_block, 0);
-            std::memcpy(data.data() + 8, &m_block, sizeof m_block);
+            data.assign(8 + sizeof m_memory.m_block, 0);
+            std::memcpy(data.data() + 8, &m_memory.m_block, sizeof m_memory.m_block);
             break;
         case 0x0B:
             total = 0x60;
             data.assign(12, 0);
-            data[8] = uint8_t(m_zoom);
+            data[8] = uint8_t(m_memory.m_nZoom);
             data[10] = uint8_t(m_zoomMax);
             break;
         case 0x0C: {
-            m_zoom = std::min(word1, m_zoomMax);
+            m_memory.m_nZoom = std::min(word1, m_zoomMax);
             const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
             if (model != nullptr)
-                simcam::SetFocalLength(m_block, simcam::FocalLengthAt(*model, m_zoom));
+                simcam::SetFocalLength(m_memory.m_block,
+                                       simcam::FocalLengthAt(*model, m_memory.m_nZoom));
             SaveBlock("block.bin");
+            Remember();
             break;
         }
         default:
@@ -412,8 +510,9 @@ void CVcamCamera::RemoteControl(const uint8_t* packet, const Bytes& payload) {
     Answer(packet, total, status, data);
 }
 
-// The shot as the block asks for it, onto the card; the interrupt pipe then
-// tells its steps. Refused shots and a full card leave the card as it was.
+// The shot as the block asks for it, onto the card when the transfer mode
+// says so, to the host when it asks for it; the interrupt pipe then tells
+// its steps. Refused shots and a full card leave the card as it was.
 uint32_t CVcamCamera::ReleaseShutter() {
     SaveBlock("release.bin");
     if (m_control.Get("refuse_capture") == "1") {
@@ -425,31 +524,98 @@ uint32_t CVcamCamera::ReleaseShutter() {
         return VcamStatus::kOk;
     }
     const simcam::SimModel* model = simcam::FindModel(m_pIds->pszSimName);
-    simcam::SimShot shot = simcam::PlanShot(model != nullptr ? *model : simcam::DefaultModel(),
-                                            m_block, m_zoom, m_owner, std::time(nullptr));
-    simcam::SimPictures pictures = simcam::SynthesisePictures(shot);
-    uint64_t needed = pictures.fullView.size() + (pictures.bRaw ? pictures.thumbnail.size() : 0);
-    uint64_t capacity = uint64_t(m_control.GetNumber("card_kb", 64 * 1024)) * 1024;
-    uint64_t used = m_card.UsedBytes();
-    if (used + needed > capacity) return VcamStatus::kCardFull;
+    const std::time_t taken = std::time(nullptr);
+    simcam::SimShot shot =
+        simcam::PlanShot(model != nullptr ? *model : simcam::DefaultModel(), m_memory.m_block,
+                         m_memory.m_nZoom, m_memory.m_strOwner, taken);
+    simcam::SimPictures pictures = TakePictures(shot);
 
-    char stem[16];
-    std::snprintf(stem, sizeof stem, "%s_%04d", pictures.bRaw ? "CRW" : "IMG", m_card.NextNumber());
-    std::string base = m_card.PictureFolder() + "\\" + stem;
-    if (pictures.bRaw) {
-        m_card.Write(base + ".CRW", pictures.fullView);
-        m_card.Write(base + ".THM", pictures.thumbnail);
+    // Mode 0 is the camera's own (nothing asked yet): to the card.
+    const uint32_t mode = m_memory.m_nTransferMode;
+    const bool toCard = mode == 0 || (mode & (kThumbToCard | kFullToCard)) != 0;
+    if (toCard) {
+        uint64_t needed =
+            pictures.fullView.size() + (pictures.bRaw ? pictures.thumbnail.size() : 0);
+        uint64_t capacity = uint64_t(m_control.GetNumber("card_kb", 64 * 1024)) * 1024;
+        if (m_card.UsedBytes() + needed > capacity) return VcamStatus::kCardFull;
+        if (NextNumber() > kHighestNumber) return VcamStatus::kCardFull;
+        StoreOnCard(pictures, taken);
     } else {
-        m_card.Write(base + ".JPG", pictures.fullView);
+        m_control.Log("shot to the host");
     }
+    QueueCaptureSteps(pictures);
+    return VcamStatus::kOk;
+}
+
+// Continuous numbering ("File No. Reset" off): one on from the camera's
+// memory, or from the highest number on the card when that is higher.
+int CVcamCamera::NextNumber() const {
+    return std::max(m_memory.m_nLastNumber, m_card.HighestNumber()) + 1;
+}
+
+void CVcamCamera::StoreOnCard(const simcam::SimPictures& pictures, std::time_t taken) {
+    const int number = NextNumber();
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "%s_%04d", pictures.bRaw ? "CRW" : "IMG", number);
+    const int folderFiles = int(std::clamp(m_control.GetNumber("folder_files", 100), 1L, 9999L));
+    std::string base = CVcamCard::PictureFolder(number, folderFiles) + "\\" + stem;
+    if (pictures.bRaw) {
+        m_card.Write(base + ".CRW", pictures.fullView, taken);
+        m_card.Write(base + ".THM", pictures.thumbnail, taken);
+    } else {
+        m_card.Write(base + ".JPG", pictures.fullView, taken);
+    }
+    m_memory.m_nLastNumber = number;
+    Remember();
     m_control.Log(std::string("shot ") + stem);
-    for (uint8_t step : {kStepStarted, kStepStored}) {
+}
+
+// 0x0A/0x1C as the shot starts; the thumbnail's and the full picture's
+// descriptors when the transfer mode sends them to the host (key at 0x0C,
+// size at 0x11, as a G2 sends them); 0x0A/0x1D once it is done.
+void CVcamCamera::QueueCaptureSteps(const simcam::SimPictures& pictures) {
+    const uint32_t mode = m_memory.m_nTransferMode;
+    auto step = [](uint8_t code) {
         Bytes packet(kInterruptSize, 0);
         packet[4] = kCaptureStep;
-        packet[12] = step;
-        m_interrupts.push_back(packet);
+        packet[12] = code;
+        return packet;
+    };
+    auto descriptor = [this](uint8_t code, size_t size) {
+        Bytes packet(kInterruptSize, 0);
+        packet[0] = 0x02;
+        packet[4] = code;
+        packet[8] = uint8_t(kInterruptSize);
+        PutLe32(packet.data() + 0x0C, m_nCaptureKey);
+        packet[0x10] = 0x01;
+        PutLe32(packet.data() + 0x11, uint32_t(size));
+        packet[0x16] = 0xB0;
+        return packet;
+    };
+    m_interrupts.push_back(step(kStepStarted));
+    if ((mode & (kThumbToHost | kFullToHost)) != 0) {
+        ++m_nCaptureKey;
+        m_capturedThumbnail = pictures.thumbnail;
+        m_capturedFull = pictures.fullView;
+        if (mode & kThumbToHost)
+            m_interrupts.push_back(descriptor(kThumbnailDescriptor, m_capturedThumbnail.size()));
+        if (mode & kFullToHost)
+            m_interrupts.push_back(descriptor(kFullDescriptor, m_capturedFull.size()));
     }
-    return VcamStatus::kOk;
+    m_interrupts.push_back(step(kStepStored));
+}
+
+// Payload: 0, the host's transfer length, what to send (1 the thumbnail, 2
+// the full picture), the key of the shot.
+void CVcamCamera::RetrieveCapture(const uint8_t* packet, const Bytes& payload) {
+    uint32_t what = payload.size() >= 12 ? Le32(payload.data() + 8) : 0;
+    uint32_t key = payload.size() >= 16 ? Le32(payload.data() + 12) : 0;
+    m_control.Log("retrieve " + Hex(what));
+    if (key != m_nCaptureKey || key == 0) {
+        LongAnswer(packet, {});
+        return;
+    }
+    LongAnswer(packet, what == 1 ? m_capturedThumbnail : what == 2 ? m_capturedFull : Bytes{});
 }
 
 }  // namespace vcam

@@ -16,7 +16,9 @@
 
 #include "VcamCard.h"
 #include "VcamControl.h"
+#include "VcamMemory.h"
 #include "psdkinc/psReleaseParams.h"
+#include "simcam/SimPictureSynth.h"
 
 namespace vcam {
 
@@ -45,9 +47,11 @@ public:
     int MsgWrite(int request, int value, const uint8_t* bytes, int size);
     int Read(uint8_t* bytes, int size);
     int CheckInterrupt(uint8_t* bytes, int size, int timeoutMs);
-    // The camera's end of a USB reset or a new connection: answers not yet
-    // read are gone.
+    // The camera's end of a USB reset: answers not yet read are gone.
     void Reset();
+    // A new connection: the camera as it was left (another process may have
+    // used it since), switched off and on first when camera.conf asks for it.
+    void Connect();
 
 private:
     using Bytes = std::vector<uint8_t>;
@@ -59,21 +63,29 @@ private:
     void CameraCommand(uint8_t code, const uint8_t* packet, const Bytes& payload);
     void RemoteControl(const uint8_t* packet, const Bytes& payload);
     uint32_t ReleaseShutter();
+    void StoreOnCard(const simcam::SimPictures& pictures, std::time_t taken);
+    void QueueCaptureSteps(const simcam::SimPictures& pictures);
+    void RetrieveCapture(const uint8_t* packet, const Bytes& payload);
     void GetFile(const uint8_t* packet, const Bytes& payload);
     void PullCable();
     void SaveBlock(const char* name) const;
+    std::string MemoryPath() const;
+    void Remember() const;
+    void PowerOn();
+    void FillCard(int count);
+    int NextNumber() const;
 
     mutable std::mutex m_mutex;
     CVcamControl m_control;
     CVcamCard m_card;
     const VcamModelIds* m_pIds;
-    bool m_bWoken = false;  // the handshake has run since power-on
-    bool m_bRemote = false;
-    uint32_t m_transferMode = 0;
-    uint32_t m_zoom = 0;
     uint32_t m_zoomMax = 0;
-    std::string m_owner;
-    psReleaseParams m_block{};
+    CVcamMemory m_memory;  // what the camera keeps while it stays on
+    bool m_bRemote = false;
+    // The last shot sent to the host (transfer mode "to PC"), by its key.
+    uint32_t m_nCaptureKey = 0;
+    Bytes m_capturedThumbnail;
+    Bytes m_capturedFull;
     std::deque<uint8_t> m_bulkIn;
     std::deque<Bytes> m_interrupts;
 };

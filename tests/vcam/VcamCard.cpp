@@ -1,9 +1,11 @@
 #include "VcamCard.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -30,6 +32,37 @@ uint32_t UnixTime(const fs::path& path) {
     if (stat(path.c_str(), &status) != 0) return 0;
     return uint32_t(status.st_mtime);
 }
+
+// The modification times of a file's folder and of that folder's parent,
+// put back as they were once the file is written or removed: a directory
+// entry on the card keeps the time the folder was made. The canon camera
+// library finds a new picture by comparing the card's listing before and
+// after a release, so a folder whose time moved would pass for the news.
+class CFolderTimesKept {
+public:
+    explicit CFolderTimesKept(const fs::path& file) {
+        for (fs::path folder = file.parent_path(); m_kept.size() < 2 && !folder.empty();
+             folder = folder.parent_path()) {
+            struct stat status {};
+            if (stat(folder.c_str(), &status) == 0) m_kept.push_back({folder, status.st_mtim});
+        }
+    }
+    ~CFolderTimesKept() {
+        for (const Kept& kept : m_kept) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, kept.time};
+            utimensat(AT_FDCWD, kept.folder.c_str(), times, 0);
+        }
+    }
+    CFolderTimesKept(const CFolderTimesKept&) = delete;
+    CFolderTimesKept& operator=(const CFolderTimesKept&) = delete;
+
+private:
+    struct Kept {
+        fs::path folder;
+        struct timespec time;
+    };
+    std::vector<Kept> m_kept;
+};
 
 std::vector<fs::directory_entry> SortedEntries(const std::string& folder) {
     std::vector<fs::directory_entry> entries;
@@ -107,7 +140,9 @@ std::optional<std::vector<uint8_t>> CVcamCard::Read(const std::string& canonPath
 bool CVcamCard::Delete(const std::string& canonFolder, const std::string& name) {
     std::string host = HostPath(canonFolder + "\\" + name);
     std::error_code error;
-    if (host.empty() || !fs::is_regular_file(host) || !fs::remove(host, error)) return false;
+    if (host.empty() || !fs::is_regular_file(host)) return false;
+    CFolderTimesKept times(host);
+    if (!fs::remove(host, error)) return false;
     m_attributes.erase(canonFolder + "\\" + name);
     return true;
 }
@@ -124,7 +159,7 @@ uint64_t CVcamCard::UsedBytes() const {
     return used;
 }
 
-int CVcamCard::NextNumber() const {
+int CVcamCard::HighestNumber() const {
     int highest = 0;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root, error)) {
@@ -134,15 +169,38 @@ int CVcamCard::NextNumber() const {
             continue;
         highest = std::max(highest, std::stoi(stem.substr(4)));
     }
-    return highest % 9999 + 1;
+    return highest;
 }
 
-bool CVcamCard::Write(const std::string& canonPath, const std::vector<uint8_t>& bytes) {
+std::string CVcamCard::PictureFolder(int number, int folderFiles) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s\\DCIM\\%03dCANON", kDriveName,
+                  100 + number / std::max(folderFiles, 1));
+    return name;
+}
+
+bool CVcamCard::Write(const std::string& canonPath, const std::vector<uint8_t>& bytes,
+                      int64_t time) {
     std::string host = HostPath(canonPath);
     if (host.empty()) return false;
-    std::ofstream out(host, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
+    fs::path folder = fs::path(host).parent_path();
+    std::error_code error;
+    if (!fs::is_directory(folder)) {
+        // A new folder's own time is now; its parent's stays.
+        CFolderTimesKept times(folder);
+        fs::create_directory(folder, error);
+    }
+    {
+        CFolderTimesKept times(host);
+        std::ofstream out(host, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) return false;
+    }
+    if (time != 0) {
+        const struct timespec times[2] = {{time, 0}, {time, 0}};
+        utimensat(AT_FDCWD, host.c_str(), times, 0);
+    }
+    return true;
 }
 
 std::vector<uint8_t> JpegHeaderPart(const std::vector<uint8_t>& jpeg) {

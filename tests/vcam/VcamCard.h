@@ -34,10 +34,15 @@ public:
     void SetAttributes(const std::string& canonPath, uint8_t attributes);
 
     uint64_t UsedBytes() const;
-    // The next free picture number (1..9999) and the folder new pictures go to.
-    int NextNumber() const;
-    std::string PictureFolder() const { return std::string(kDriveName) + "\\DCIM\\100CANON"; }
-    bool Write(const std::string& canonPath, const std::vector<uint8_t>& bytes);
+    // The highest picture number on the card (IMG_nnnn, CRW_nnnn), 0 for none.
+    int HighestNumber() const;
+    // The folder picture `number` goes to: 100CANON for 1 to folderFiles - 1,
+    // then one folder further for every folderFiles numbers.
+    static std::string PictureFolder(int number, int folderFiles);
+    // Writes a file, making its folder when it is new. As on the card's FAT
+    // file system, a folder's entry keeps the time it was made: writing or
+    // deleting a file does not change it. `time` is the file's own (0: now).
+    bool Write(const std::string& canonPath, const std::vector<uint8_t>& bytes, int64_t time = 0);
 
 private:
     std::string HostPath(const std::string& canonPath) const;

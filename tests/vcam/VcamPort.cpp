@@ -68,7 +68,7 @@ int Open(GPPort* port) {
                           "other program or kernel module is using the device.");
         return GP_ERROR_IO_USB_CLAIM;
     }
-    camera->Reset();
+    camera->Connect();
     port->pl->camera = camera;
     port->pl->lockFd = fd;
     return GP_OK;
