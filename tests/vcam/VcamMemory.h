@@ -19,8 +19,8 @@ struct CVcamMemory {
     uint32_t m_nZoom = 0;
     std::string m_strOwner;
     uint32_t m_nTransferMode = 0;
-    bool m_bWoken = false;    // the handshake has run since power-on
-    int m_nLastNumber = 0;    // the last picture number used, 0 for none yet
+    bool m_bWoken = false;  // the handshake has run since power-on
+    int m_nLastNumber = 0;  // the last picture number used, 0 for none yet
 };
 
 // The memory written at `path`, or nothing when there is none (a camera

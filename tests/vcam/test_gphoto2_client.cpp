@@ -63,8 +63,9 @@ protected:
 
     // gphoto2 run in the test's folder, with a home of its own.
     CChildResult Run(std::vector<std::string> arguments) const {
-        CChildProcess child(kGphoto2, arguments,
-                            {"HOME=" + m_work.Path(), "LANG=C", "LC_ALL=C", "PWD=" + m_work.Path()});
+        CChildProcess child(
+            kGphoto2, arguments,
+            {"HOME=" + m_work.Path(), "LANG=C", "LC_ALL=C", "PWD=" + m_work.Path()});
         return child.Wait();
     }
     // Saving into `folder` under the camera's names.
@@ -104,8 +105,8 @@ TEST_F(Gphoto2ClientTest, DetectsTheCameraAndSummarisesIt) {
 
     run = Run({"--summary"});
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-    for (const char* line : {"Model: Canon:PowerShot G2", "Owner: Grace Hopper", "Drive D:",
-                             "Power status: AC adapter"})
+    for (const char* line : {"Model: Canon:PowerShot G2", "Owner: Grace Hopper",
+                             "Drive D:", "Power status: AC adapter"})
         EXPECT_NE(run.strOut.find(line), npos) << line << "\n" << run.strOut;
 }
 
@@ -200,8 +201,8 @@ TEST_F(Gphoto2ClientTest, AFullFolderGivesWayToTheNext) {
     camera.Set("card_pictures", "2");
     camera.Set("first_file_number", "98");
     camera.Set("port", "usb:001,009");
-    CChildResult run = RunIn(m_work.Path(), {"--port", "usb:001,009",
-                                             "--capture-image-and-download", "--keep"});
+    CChildResult run =
+        RunIn(m_work.Path(), {"--port", "usb:001,009", "--capture-image-and-download", "--keep"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     EXPECT_EQ(camera.CardFiles(), (Files{"DCIM/100CANON/IMG_0098.JPG", "DCIM/100CANON/IMG_0099.JPG",
                                          "DCIM/101CANON/IMG_0100.JPG"}));
@@ -213,16 +214,15 @@ TEST_F(Gphoto2ClientTest, AFullFolderGivesWayToTheNext) {
 // and the next shot is taken with it.
 TEST_F(Gphoto2ClientTest, SettingsStayBetweenTwoProcesses) {
     CChildResult run = Run({"--set-config", "ownername=Ada Lovelace", "--set-config", "zoom=20",
-                            "--set-config", "shootingmode=M", "--set-config",
-                            "shutterspeed=1/60", "--set-config", "aperture=8", "--set-config",
-                            "iso=400"});
+                            "--set-config", "shootingmode=M", "--set-config", "shutterspeed=1/60",
+                            "--set-config", "aperture=8", "--set-config", "iso=400"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
 
-    run = Run({"--get-config", "ownername", "--get-config", "zoom", "--get-config",
-               "shutterspeed", "--get-config", "aperture", "--get-config", "iso"});
+    run = Run({"--get-config", "ownername", "--get-config", "zoom", "--get-config", "shutterspeed",
+               "--get-config", "aperture", "--get-config", "iso"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
-    for (const char* current : {"Current: Ada Lovelace", "Current: 20", "Current: 1/60",
-                                "Current: 8", "Current: 400"})
+    for (const char* current :
+         {"Current: Ada Lovelace", "Current: 20", "Current: 1/60", "Current: 8", "Current: 400"})
         EXPECT_NE(run.strOut.find(current), npos) << current << "\n" << run.strOut;
 
     run = RunIn(m_work.Path(), {"--capture-image-and-download"});
