@@ -1,8 +1,8 @@
 #include "cli/CCliShooter.h"
 
 #include "backend/CameraBackend.h"
-#include "cli/ApplyShootingOverrides.h"
 #include "cli/DescribeShootingControls.h"
+#include "controller/ApplyShootingOverrides.h"
 #include "controller/StoredSettingsMapping.h"
 
 CCliShooter::CCliShooter(CCliShootingView& terminal, const CStoredSettings& stored,

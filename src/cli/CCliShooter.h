@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/CCliShootingView.h"
-#include "cli/CShootingOverrides.h"
 #include "controller/CShootingController.h"
+#include "controller/CShootingOverrides.h"
 #include "settings/CStoredSettings.h"
 #include "timelapse/ITimeLapseHost.h"
 

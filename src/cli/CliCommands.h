@@ -7,3 +7,4 @@ CliRun DefineInfoCommand(CLI::App& command);
 CliRun DefineHistogramCommand(CLI::App& command);
 CliRun DefineExtractCommand(CLI::App& command);
 CliRun DefineSettingsCommand(CLI::App& command);
+CliRun DefineStationCommand(CLI::App& command);

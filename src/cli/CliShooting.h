@@ -5,11 +5,11 @@
 
 #include "cli/CCliShooter.h"
 #include "cli/CCliShootingView.h"
-#include "cli/CShootingOverrides.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliCommand.h"
 #include "cli/CliRealCamera.h"
 #include "cli/ShootingOptions.h"
+#include "controller/CShootingOverrides.h"
 #include "settings/CStoredSettings.h"
 
 // The options both commands have besides the shooting settings.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/CShootingOverrides.h"
+#include "controller/CShootingOverrides.h"
 
 // The option texts as given; the parser fills them.
 struct CShootingOptionTexts;

@@ -23,6 +23,8 @@ const CliCommand kCommands[] = {
     {"camera", "Show or set the simulated camera's configuration and faults", DefineCameraCommand},
     {"settings", "Show or change the settings ShotLinker stores (the window's values, the backend)",
      DefineSettingsCommand},
+    {"station", "Run a camera station unattended: check its file, run it, show its status",
+     DefineStationCommand},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "support/CSmallDisk.h"
 #include "support/CTempFolder.h"
+#include "support/CTimeZone.h"
 #include "timelapse/CSequenceLog.h"
 #include "timelapse/CsvLine.h"
 #include "timelapse/PlanResume.h"
@@ -23,27 +24,6 @@ namespace {
 
 // 2026-12-18 19:05:00 UTC.
 constexpr std::time_t kT0 = 1797620700;
-
-// A time zone for the test's life, so local times are known.
-class CTimeZone {
-public:
-    explicit CTimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) m_strOld = old, m_bHadOld = true;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~CTimeZone() {
-        if (m_bHadOld)
-            setenv("TZ", m_strOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_strOld;
-    bool m_bHadOld = false;
-};
 
 TEST(RecordTime, LocalTimeWithItsOffsetReadsBackToTheSameSecond) {
     struct Case {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CShootingOverrides.h"
+#include "controller/CShootingOverrides.h"
 #include "shooting/CSavedExposure.h"
 #include "shooting/CShootingControls.h"
 

@@ -1,4 +1,4 @@
-#include "cli/ApplyShootingOverrides.h"
+#include "controller/ApplyShootingOverrides.h"
 
 #include <algorithm>
 
