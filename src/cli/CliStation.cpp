@@ -1,12 +1,13 @@
 // shotlinker-cli station: a camera station that runs unattended. `check`
 // reads a station file and prints a day's plan, `run` runs the station until
 // it is stopped, `status` says what a running or stopped station is doing.
+#include "cli/CliStation.h"
+
 #include <memory>
 #include <string>
 
 #include "cli/CliCommands.h"
 #include "cli/CliExitCodes.h"
-#include "cli/CliStation.h"
 #include "platform/Clock.h"
 #include "station/ComputeSunTimes.h"
 #include "station/DayPlanText.h"
@@ -38,8 +39,7 @@ int RunCheck(const CheckArgs& args, CliStreams& streams) {
     if (args.bJson)
         streams.out << DayPlanJson(plan) << std::endl;
     else
-        streams.out << "Station file: " << file.strPath << "\nPictures: " << file.strFolder
-                    << "\n"
+        streams.out << "Station file: " << file.strPath << "\nPictures: " << file.strFolder << "\n"
                     << DayPlanText(plan) << std::flush;
     return cliExit::kSuccess;
 }

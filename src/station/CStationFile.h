@@ -21,7 +21,7 @@ struct CWindowBound {
 struct CStationWindow {
     CWindowBound from;
     CWindowBound to;
-    int nInterval = 60;  // seconds
+    int nInterval = 60;      // seconds
     std::string strProfile;  // "" shoots with the stored settings
     // On a day when a sun event this window names does not happen (polar
     // day or night): "sun" plans the event at the edge of the day the sun

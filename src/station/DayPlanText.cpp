@@ -54,8 +54,8 @@ std::string FormatDate(const platform::LocalDate& date) {
 bool ParseDate(const std::string& text, platform::LocalDate* date) {
     int year = 0, month = 0, day = 0, used = 0;
     if (text.size() != 10 ||
-        std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 ||
-        used != 10 || year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1)
+        std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 || used != 10 ||
+        year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1)
         return false;
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -87,8 +87,9 @@ std::string DayPlanText(const CDayPlan& plan) {
 std::string DayPlanJson(const CDayPlan& plan) {
     std::string json = "{\"date\": " + JsonQuoted(FormatDate(plan.date)) + ", \"sun\": ";
     if (plan.bHasSun)
-        json += "{\"dawn\": " + JsonTime(plan.sun.tDawn) + ", \"sunrise\": " +
-                JsonTime(plan.sun.tSunrise) + ", \"sunset\": " + JsonTime(plan.sun.tSunset) +
+        json += "{\"dawn\": " + JsonTime(plan.sun.tDawn) +
+                ", \"sunrise\": " + JsonTime(plan.sun.tSunrise) +
+                ", \"sunset\": " + JsonTime(plan.sun.tSunset) +
                 ", \"dusk\": " + JsonTime(plan.sun.tDusk) + "}";
     else
         json += "null";

@@ -21,8 +21,8 @@ std::time_t ClockTime(const platform::LocalDate& date, int minutes) {
     return std::mktime(&local);
 }
 
-CResolved SunEvent(std::time_t event, bool rising, bool upAtStart, bool upAtEnd,
-                   std::time_t start, std::time_t end) {
+CResolved SunEvent(std::time_t event, bool rising, bool upAtStart, bool upAtEnd, std::time_t start,
+                   std::time_t end) {
     if (event != 0) return {event, false};
     if (rising) return {upAtStart ? start : end, true};
     return {upAtEnd ? end : start, true};
@@ -31,9 +31,7 @@ CResolved SunEvent(std::time_t event, bool rising, bool upAtStart, bool upAtEnd,
 class CBoundResolver {
 public:
     CBoundResolver(const CStationFile& file, const platform::LocalDate& date)
-        : m_date(date),
-          m_tStart(LocalMidnight(date)),
-          m_tEnd(LocalMidnight(NextDate(date))) {
+        : m_date(date), m_tStart(LocalMidnight(date)), m_tEnd(LocalMidnight(NextDate(date))) {
         if (file.bHasLocation) m_sun = ComputeSunTimes(date, file.dLatitude, file.dLongitude);
     }
     const CSunTimes& Sun() const { return m_sun; }
@@ -57,8 +55,8 @@ public:
                               m_tEnd);
                 break;
             case Kind::kDusk:
-                at = SunEvent(m_sun.tDusk, false, m_sun.bCivilLightAtStart,
-                              m_sun.bCivilLightAtEnd, m_tStart, m_tEnd);
+                at = SunEvent(m_sun.tDusk, false, m_sun.bCivilLightAtStart, m_sun.bCivilLightAtEnd,
+                              m_tStart, m_tEnd);
                 break;
         }
         at.t += std::time_t(bound.nMinutes) * 60;
@@ -86,11 +84,12 @@ CDayPlan PlanDay(const CStationFile& file, const platform::LocalDate& date) {
         ++number;
         const CResolved from = today.Resolve(window.from);
         CResolved to = today.Resolve(window.to);
-        if (to.t <= from.t && !from.bWithoutSun && !to.bWithoutSun) to = tomorrow.Resolve(window.to);
+        if (to.t <= from.t && !from.bWithoutSun && !to.bWithoutSun)
+            to = tomorrow.Resolve(window.to);
         const bool withoutSun = from.bWithoutSun || to.bWithoutSun;
         if (to.t <= from.t || (withoutSun && window.bSkipWithoutSun)) continue;
-        plan.windows.push_back(CPlannedWindow{from.t, to.t, window.nInterval, window.strProfile,
-                                              number, withoutSun});
+        plan.windows.push_back(
+            CPlannedWindow{from.t, to.t, window.nInterval, window.strProfile, number, withoutSun});
     }
     return plan;
 }
@@ -99,8 +98,7 @@ const CPlannedWindow* WindowAt(const CDayPlan& yesterday, const CDayPlan& today,
     const CPlannedWindow* found = nullptr;
     for (const CDayPlan* plan : {&yesterday, &today})
         for (const CPlannedWindow& window : plan->windows)
-            if (window.Contains(t) && (!found || window.nWindow < found->nWindow))
-                found = &window;
+            if (window.Contains(t) && (!found || window.nWindow < found->nWindow)) found = &window;
     return found;
 }
 

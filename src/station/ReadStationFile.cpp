@@ -1,13 +1,13 @@
 #include "station/ReadStationFile.h"
 
 #include <sys/stat.h>
+#include <toml++/toml.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "controller/ShootingSettingTexts.h"
 #include "station/ParseByteSize.h"
@@ -68,7 +68,8 @@ public:
     // An argv: a list of texts, the program first.
     bool Argv(const toml::node& node, const std::string& key, std::vector<std::string>* argv) {
         const toml::array* array = node.as_array();
-        if (!array) return Fail(node, key, "must be a list of texts: the program, then its arguments");
+        if (!array)
+            return Fail(node, key, "must be a list of texts: the program, then its arguments");
         argv->clear();
         for (const toml::node& item : *array) {
             if (!item.is_string())
@@ -119,7 +120,8 @@ bool ReadBackend(CFileReader& r, const toml::node& node, const std::string& key)
     std::string value;
     if (!r.String(node, key, &value)) return false;
     if (value != "auto" && value != "simulated" && value != "gphoto2")
-        return r.Fail(node, key, "'" + value + "' is no backend; accepted: auto, simulated, gphoto2");
+        return r.Fail(node, key,
+                      "'" + value + "' is no backend; accepted: auto, simulated, gphoto2");
     r.File().strBackend = value;
     return true;
 }
@@ -130,8 +132,10 @@ bool ReadPort(CFileReader& r, const toml::node& node, const std::string& key) {
     unsigned bus = 0, device = 0;
     char end = 0;
     if (!value.empty() && std::sscanf(value.c_str(), "usb:%u,%u%c", &bus, &device, &end) != 2)
-        return r.Fail(node, key, "'" + value + "' is no port: write usb:BUS,DEVICE (usb:001,005), "
-                                 "or \"\" for the first supported camera found");
+        return r.Fail(node, key,
+                      "'" + value +
+                          "' is no port: write usb:BUS,DEVICE (usb:001,005), "
+                          "or \"\" for the first supported camera found");
     r.File().strPort = value;
     return true;
 }
@@ -206,7 +210,7 @@ bool ReadPolar(CFileReader& r, const toml::node& node, const std::string& key) {
 }
 
 const CKeyRow kWindowKeys[] = {
-    {"from", ReadFrom},       {"to", ReadTo},       {"interval", ReadInterval},
+    {"from", ReadFrom},           {"to", ReadTo},       {"interval", ReadInterval},
     {"profile", ReadProfileName}, {"polar", ReadPolar},
 };
 
@@ -280,9 +284,10 @@ bool ReadProfiles(CFileReader& r, const toml::node& node, const std::string& key
             ((profile.overrides.nTv.value_or(0) != 0 || profile.overrides.nAv.value_or(0) != 0) &&
              !note.empty()))
             return r.Fail(value, profileKey,
-                          error.empty() ? "tv or av needs the mode that uses it: add mode = \"Tv\", "
-                                          "\"Av\" or \"Manual\""
-                                        : error);
+                          error.empty()
+                              ? "tv or av needs the mode that uses it: add mode = \"Tv\", "
+                                "\"Av\" or \"Manual\""
+                              : error);
         r.File().profiles[std::string(name.str())] = std::move(profile);
     }
     return true;
@@ -387,15 +392,16 @@ bool ReadHooks(CFileReader& r, const toml::node& node, const std::string& key) {
 // A new table of the file is one row here and one function above.
 const CKeyRow kTopKeys[] = {
     {"folder", ReadFolder},     {"state_folder", ReadStateFolder}, {"camera", ReadCamera},
-    {"location", ReadLocation}, {"window", ReadWindows},          {"profile", ReadProfiles},
-    {"storage", ReadStorage},   {"publish", ReadPublish},         {"hooks", ReadHooks},
+    {"location", ReadLocation}, {"window", ReadWindows},           {"profile", ReadProfiles},
+    {"storage", ReadStorage},   {"publish", ReadPublish},          {"hooks", ReadHooks},
 };
 
 // What no single key shows: a folder, at least one window, profiles that
 // exist, a location for windows that follow the sun.
 bool CheckWhole(CFileReader& r, const toml::table& top) {
     CStationFile& file = r.File();
-    if (!top.contains("folder")) return r.FailAtLine(1, "folder", "is missing: where the pictures go");
+    if (!top.contains("folder"))
+        return r.FailAtLine(1, "folder", "is missing: where the pictures go");
     if (file.windows.empty())
         return r.FailAtLine(1, "window", "is missing: at least one [[window]] with from and to");
     int index = 0;

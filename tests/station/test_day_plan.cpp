@@ -86,9 +86,8 @@ TEST(DayPlan, SunTimesAgreeWithTheAlmanacs) {
 
 TEST(DayPlan, WindowsFollowTheSunWithTheirOffsets) {
     CTimeZone zone("Europe/Berlin");
-    const CStationFile file =
-        FileOf(Location(52.52, 13.405) + Window("sunrise-30min", "sunset+1h") +
-               Window("dawn", "dusk"));
+    const CStationFile file = FileOf(Location(52.52, 13.405) +
+                                     Window("sunrise-30min", "sunset+1h") + Window("dawn", "dusk"));
     const CDayPlan plan = PlanDay(file, {2027, 1, 4});
     ASSERT_EQ(plan.windows.size(), 2u);
     EXPECT_EQ(plan.windows[0].tFrom, plan.sun.tSunrise - 30 * 60);
@@ -127,8 +126,8 @@ TEST(DayPlan, AWindowWhoseEndComesFirstCrossesMidnight) {
 // the autumn day 25, and a window from 07:00 to 19:00 is 12 hours on both.
 TEST(DayPlan, DaylightSavingDaysArePlannedInLocalTime) {
     CTimeZone zone("Europe/Berlin");
-    const CStationFile file = FileOf(Window("07:00", "19:00") + Window("01:00", "04:00") +
-                                     Window("02:30", "03:15"));
+    const CStationFile file =
+        FileOf(Window("07:00", "19:00") + Window("01:00", "04:00") + Window("02:30", "03:15"));
     struct Case {
         platform::LocalDate date;
         std::time_t nightLength;  // 01:00 to 04:00
@@ -143,8 +142,7 @@ TEST(DayPlan, DaylightSavingDaysArePlannedInLocalTime) {
         ASSERT_GE(plan.windows.size(), 2u);
         EXPECT_EQ(LocalMinutes(plan.windows[0].tFrom), 7 * 60);
         EXPECT_EQ(plan.windows[0].tTo - plan.windows[0].tFrom, 12 * 3600);
-        EXPECT_EQ(plan.windows[1].tTo - plan.windows[1].tFrom, c.nightLength)
-            << FormatDate(c.date);
+        EXPECT_EQ(plan.windows[1].tTo - plan.windows[1].tFrom, c.nightLength) << FormatDate(c.date);
         EXPECT_EQ(LocalMidnight(NextDate(c.date)) - LocalMidnight(c.date), c.dayLength);
     }
     // 02:30 does not happen on the spring day: it is 03:30, after 03:15, so
@@ -160,10 +158,9 @@ TEST(DayPlan, DaylightSavingDaysArePlannedInLocalTime) {
 TEST(DayPlan, PolarDaysAndNightsFollowTheDocumentedDefault) {
     CTimeZone zone("Arctic/Longyearbyen");
     const std::string place = Location(78.22, 15.65);
-    const CStationFile file = FileOf(place + Window("sunrise", "sunset") +
-                                     Window("sunset", "sunrise") +
-                                     Window("sunrise", "sunset", "polar = \"skip\"\n") +
-                                     Window("dawn", "dusk"));
+    const CStationFile file =
+        FileOf(place + Window("sunrise", "sunset") + Window("sunset", "sunrise") +
+               Window("sunrise", "sunset", "polar = \"skip\"\n") + Window("dawn", "dusk"));
     const CDayPlan summer = PlanDay(file, {2027, 6, 21});
     EXPECT_EQ(summer.sun.tSunrise, 0);
     EXPECT_EQ(summer.sun.tSunset, 0);

@@ -33,8 +33,8 @@ av = "4.0"
 TEST(StationCheck, PrintsTheDaysPlan) {
     CTempFolder folder;
     const std::string path = folder.Write("station.toml", {kFile, kFile + strlen(kFile)});
-    const CChildResult text = RunCli({"station", "check", path, "--date", "2027-01-04"},
-                                     "Europe/Berlin");
+    const CChildResult text =
+        RunCli({"station", "check", path, "--date", "2027-01-04"}, "Europe/Berlin");
     EXPECT_EQ(text.nExitCode, 0) << text.strErr;
     EXPECT_NE(text.strOut.find("Date: 2027-01-04\nSun: dawn 07:"), std::string::npos)
         << text.strOut;
@@ -47,8 +47,8 @@ TEST(StationCheck, PrintsTheDaysPlan) {
     const CChildResult json =
         RunCli({"station", "check", path, "--date", "2027-07-01", "--json"}, "Europe/Berlin");
     EXPECT_EQ(json.nExitCode, 0) << json.strErr;
-    EXPECT_EQ(json.strOut.rfind("{\"date\": \"2027-07-01\", \"sun\": {\"dawn\": \"2027-07-01T03:", 0),
-              0u)
+    EXPECT_EQ(
+        json.strOut.rfind("{\"date\": \"2027-07-01\", \"sun\": {\"dawn\": \"2027-07-01T03:", 0), 0u)
         << json.strOut;
     EXPECT_NE(json.strOut.find("{\"from\": \"2027-07-01T22:00:00+02:00\", \"to\": "
                                "\"2027-07-02T02:00:00+02:00\", \"interval\": 600, \"profile\": "
@@ -63,8 +63,8 @@ TEST(StationCheck, BadFilesAndDatesExitWithTwo) {
     const std::string path = folder.Write("bad.toml", {bad.begin(), bad.end()});
     const CChildResult result = RunCli({"station", "check", path}, "UTC");
     EXPECT_EQ(result.nExitCode, 2);
-    EXPECT_EQ(result.strErr.rfind("shotlinker-cli: " + path + ":4: window[1].to: '9' is no time", 0),
-              0u)
+    EXPECT_EQ(
+        result.strErr.rfind("shotlinker-cli: " + path + ":4: window[1].to: '9' is no time", 0), 0u)
         << result.strErr;
     const std::string good = folder.Write("good.toml", {kFile, kFile + strlen(kFile)});
     const CChildResult date = RunCli({"station", "check", good, "--date", "2027-02-30"}, "UTC");

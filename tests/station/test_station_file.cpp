@@ -86,9 +86,10 @@ TEST(StationFile, ReadsEveryKeyOfTheContract) {
 TEST(StationFile, RelativeFoldersAreBesideTheFile) {
     CStationFile file;
     std::string error;
-    ASSERT_TRUE(ReadStationText("folder = \"pictures\"\n[[window]]\nfrom = \"08:00\"\nto = "
-                                "\"09:00\"\n",
-                                "/srv/cam/station.toml", &file, &error))
+    ASSERT_TRUE(
+        ReadStationText("folder = \"pictures\"\n[[window]]\nfrom = \"08:00\"\nto = "
+                        "\"09:00\"\n",
+                        "/srv/cam/station.toml", &file, &error))
         << error;
     EXPECT_EQ(file.strFolder, "/srv/cam/pictures");
     EXPECT_EQ(file.strLatest, "");
@@ -102,30 +103,49 @@ TEST(StationFile, BadFilesNameTheLineAndTheKey) {
         std::string text;
         std::string expected;
     } cases[] = {
-        {"folder = \"x\"\n" + window + "interval = 0\n", "t.toml:5: window[1].interval: must be a whole number of seconds, 1 to 86400"},
+        {"folder = \"x\"\n" + window + "interval = 0\n",
+         "t.toml:5: window[1].interval: must be a whole number of seconds, 1 to 86400"},
         {"folder = \"x\"\n" + window + "interval = \"60\"\n", "t.toml:5: window[1].interval:"},
-        {"folder = \"x\"\n[[window]]\nfrom = \"8:00\"\nto = \"09:00\"\n", "t.toml:3: window[1].from: '8:00' is no time"},
-        {"folder = \"x\"\n[[window]]\nfrom = \"sunrise-13h\"\nto = \"09:00\"\n", "t.toml:3: window[1].from: 'sunrise-13h' is no time"},
-        {"folder = \"x\"\n[[window]]\nfrom = \"noon\"\nto = \"09:00\"\n", "t.toml:3: window[1].from: 'noon' is no time"},
+        {"folder = \"x\"\n[[window]]\nfrom = \"8:00\"\nto = \"09:00\"\n",
+         "t.toml:3: window[1].from: '8:00' is no time"},
+        {"folder = \"x\"\n[[window]]\nfrom = \"sunrise-13h\"\nto = \"09:00\"\n",
+         "t.toml:3: window[1].from: 'sunrise-13h' is no time"},
+        {"folder = \"x\"\n[[window]]\nfrom = \"noon\"\nto = \"09:00\"\n",
+         "t.toml:3: window[1].from: 'noon' is no time"},
         {"folder = \"x\"\n[[window]]\nfrom = \"08:00\"\n", "t.toml:2: window[1]: has no 'to'"},
         {"folder = \"x\"\n", "t.toml:1: window: is missing"},
         {window, "t.toml:1: folder: is missing"},
         {"folder = \"x\"\nfolders = 1\n" + window, "t.toml:2: folders: unknown key"},
-        {"folder = \"x\"\n[camera]\nbackend = \"usb\"\n" + window, "t.toml:3: camera.backend: 'usb' is no backend; accepted: auto, simulated, gphoto2"},
-        {"folder = \"x\"\n[camera]\nport = \"001:005\"\n" + window, "t.toml:3: camera.port: '001:005' is no port"},
-        {"folder = \"x\"\n[location]\nlatitude = 91\nlongitude = 0\n" + window, "t.toml:3: location.latitude: must be a number from -90 to 90"},
-        {"folder = \"x\"\n[location]\nlatitude = 50\n" + window, "t.toml:2: location: has no 'longitude'"},
-        {"folder = \"x\"\n[[window]]\nfrom = \"sunrise\"\nto = \"sunset\"\n", "t.toml:2: window[1]: follows the sun, so the file needs [location]"},
-        {"folder = \"x\"\n" + window + "profile = \"day\"\n", "t.toml:2: window[1].profile: no [profile.day] in the file"},
-        {"folder = \"x\"\n" + window + "[profile.day]\nav = \"f/9\"\n", "t.toml:6: profile.day.av: unknown value 'f/9'"},
-        {"folder = \"x\"\n" + window + "[profile.day]\nshutter = \"1/125\"\n", "t.toml:6: profile.day.shutter: unknown setting; accepted: mode, tv, av"},
-        {"folder = \"x\"\n" + window + "[profile.day]\nmode = \"Av\"\ntv = \"1/125\"\n", "t.toml:5: profile.day: tv is not used in Av mode"},
-        {"folder = \"x\"\n" + window + "[profile.day]\ntv = \"1/125\"\n", "t.toml:5: profile.day: tv or av needs the mode that uses it"},
-        {"folder = \"x\"\n" + window + "[storage]\nkeep_free = \"2 TB\"\n", "t.toml:6: storage.keep_free: '2 TB' is no size"},
-        {"folder = \"x\"\n" + window + "[storage]\nremove_oldest = \"yes\"\n", "t.toml:6: storage.remove_oldest: must be true or false"},
-        {"folder = \"x\"\n" + window + "[hooks]\nsaved = \"/bin/upload $FILE\"\n", "t.toml:6: hooks.saved: must be a list of texts"},
-        {"folder = \"x\"\n" + window + "[hooks]\nsaved = [\"\"]\n", "t.toml:6: hooks.saved: the program's name is empty"},
-        {"folder = \"x\"\n" + window + "[hooks]\ntimeout = 0\n", "t.toml:6: hooks.timeout: must be a whole number of seconds, 1 to 3600"},
+        {"folder = \"x\"\n[camera]\nbackend = \"usb\"\n" + window,
+         "t.toml:3: camera.backend: 'usb' is no backend; accepted: auto, simulated, gphoto2"},
+        {"folder = \"x\"\n[camera]\nport = \"001:005\"\n" + window,
+         "t.toml:3: camera.port: '001:005' is no port"},
+        {"folder = \"x\"\n[location]\nlatitude = 91\nlongitude = 0\n" + window,
+         "t.toml:3: location.latitude: must be a number from -90 to 90"},
+        {"folder = \"x\"\n[location]\nlatitude = 50\n" + window,
+         "t.toml:2: location: has no 'longitude'"},
+        {"folder = \"x\"\n[[window]]\nfrom = \"sunrise\"\nto = \"sunset\"\n",
+         "t.toml:2: window[1]: follows the sun, so the file needs [location]"},
+        {"folder = \"x\"\n" + window + "profile = \"day\"\n",
+         "t.toml:2: window[1].profile: no [profile.day] in the file"},
+        {"folder = \"x\"\n" + window + "[profile.day]\nav = \"f/9\"\n",
+         "t.toml:6: profile.day.av: unknown value 'f/9'"},
+        {"folder = \"x\"\n" + window + "[profile.day]\nshutter = \"1/125\"\n",
+         "t.toml:6: profile.day.shutter: unknown setting; accepted: mode, tv, av"},
+        {"folder = \"x\"\n" + window + "[profile.day]\nmode = \"Av\"\ntv = \"1/125\"\n",
+         "t.toml:5: profile.day: tv is not used in Av mode"},
+        {"folder = \"x\"\n" + window + "[profile.day]\ntv = \"1/125\"\n",
+         "t.toml:5: profile.day: tv or av needs the mode that uses it"},
+        {"folder = \"x\"\n" + window + "[storage]\nkeep_free = \"2 TB\"\n",
+         "t.toml:6: storage.keep_free: '2 TB' is no size"},
+        {"folder = \"x\"\n" + window + "[storage]\nremove_oldest = \"yes\"\n",
+         "t.toml:6: storage.remove_oldest: must be true or false"},
+        {"folder = \"x\"\n" + window + "[hooks]\nsaved = \"/bin/upload $FILE\"\n",
+         "t.toml:6: hooks.saved: must be a list of texts"},
+        {"folder = \"x\"\n" + window + "[hooks]\nsaved = [\"\"]\n",
+         "t.toml:6: hooks.saved: the program's name is empty"},
+        {"folder = \"x\"\n" + window + "[hooks]\ntimeout = 0\n",
+         "t.toml:6: hooks.timeout: must be a whole number of seconds, 1 to 3600"},
         {"folder = \"x\"\nwindow = 3\n", "t.toml:2: window: must be tables written [[window]]"},
         {"folder = \"x\"\n[[window]\n", "t.toml:2: not a TOML file:"},
         {"folder = \"x\"\nfolder = \"y\"\n", "t.toml:2: not a TOML file:"},
@@ -182,8 +202,8 @@ TEST(StationFile, WindowBoundsAndSizes) {
     struct Size {
         const char* text;
         long long bytes;
-    } sizes[] = {{"2GB", 2147483648LL}, {"500 KB", 512000}, {"1.5MB", 1572864}, {"100", 100},
-                 {"0KB", 0}};
+    } sizes[] = {
+        {"2GB", 2147483648LL}, {"500 KB", 512000}, {"1.5MB", 1572864}, {"100", 100}, {"0KB", 0}};
     for (const Size& s : sizes) {
         long long bytes = -1;
         EXPECT_TRUE(ParseByteSize(s.text, &bytes)) << s.text;
