@@ -33,6 +33,9 @@ void CCliShootingView::OnShotFinished(const std::string& attributes, const std::
     m_shot.strSummary = summary;
     m_shot.strError = error;
     if (error.empty() && !m_shot.strSavedFile.empty()) ++m_nShotsSaved;
+    // A picture on the disk is the hook's, whatever failed after it.
+    if (m_pictureHook && !m_shot.strSavedFile.empty())
+        m_pictureHook(platform::ToHostPath(m_shot.strSavedFile));
     if (m_onEnded) m_onEnded(error);
 }
 

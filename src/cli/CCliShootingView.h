@@ -70,6 +70,12 @@ public:
     void SetShotHooks(std::function<void(const std::string& file)> saved,
                       std::function<void(const std::string& error)> ended);
 
+    // Hears of the picture of every shot that saved one (its host path),
+    // once the shot has ended: --hook.
+    void SetPictureHook(std::function<void(const std::string& file)> hook) {
+        m_pictureHook = std::move(hook);
+    }
+
     // The line redrawn in place on a terminal (not enabled otherwise).
     CCliLiveLine& LiveLine() { return m_line; }
 
@@ -97,6 +103,7 @@ private:
     std::function<void(const std::string&)> m_errorHandler;
     std::function<void(const std::string&)> m_onSaved;
     std::function<void(const std::string&)> m_onEnded;
+    std::function<void(const std::string&)> m_pictureHook;
     bool m_bBusy = false;
     bool m_bErrorReported = false;
     bool m_bQuiet = false;

@@ -48,8 +48,12 @@ std::string ChooseBackendForConnection(const CCliCameraBackend& backend) {
     return description;
 }
 
+bool SimulatedCameraSelected() {
+    return psSelectedSetupLibrary() == simcam::SetupApi();
+}
+
 void LoseUsbConnection() {
     // Only the simulated camera has a cable to pull.
-    if (psSelectedSetupLibrary() == simcam::SetupApi())
+    if (SimulatedCameraSelected())
         simcam::Faults().RaiseEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost);
 }

@@ -32,5 +32,8 @@ CCliCameraBackend StartCameraBackend(const std::string& setting, bool trace);
 // names it, e.g. "simulated camera (no camera on USB)".
 std::string ChooseBackendForConnection(const CCliCameraBackend& backend);
 
+// Whether the backend chosen for the last connection is the simulated camera.
+bool SimulatedCameraSelected();
+
 // Pulls the simulated camera's cable, as the "usb-lost" fault asks.
 void LoseUsbConnection();

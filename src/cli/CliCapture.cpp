@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CCliInterrupt.h"
+#include "cli/CCliShootingSession.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliShooting.h"
@@ -72,19 +73,14 @@ void PrintShotJson(const CCliShotOutcome& shot, bool preview, CliStreams& stream
 }
 
 int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStreams& streams) {
-    CStoredSettings stored;
-    CShootingOverrides overrides;
-    CCliRunOptions run = args.run;
-    if (!PrepareShooting(options, run, streams, stored, overrides)) return cliExit::kUsage;
-
-    CCliShootingSetup setup(run, streams, args.bJson);
-    if (!setup.realCamera.Ready()) return cliExit::kUsage;
-    const CCliCameraBackend& backend = setup.backend;
-    CCliShootingView& terminal = setup.terminal;
-    CCliInterrupt interrupt;
-    CCliShooter shooter(terminal, stored, overrides);
-    ChooseBackendBeforeConnecting(shooter, terminal, backend);
-    if (!ConnectForShooting(shooter, terminal)) return cliExit::kNoCamera;
+    int exitCode = cliExit::kSuccess;
+    const std::unique_ptr<CCliShootingSession> session =
+        CCliShootingSession::Start(options, args.run, streams, args.bJson, &exitCode);
+    if (!session) return exitCode;
+    const CCliCameraBackend& backend = session->Backend();
+    CCliShootingView& terminal = session->Terminal();
+    CCliShooter& shooter = session->Shooter();
+    if (!session->Connect()) return cliExit::kNoCamera;
     if (CCliInterrupt::Count() > 0) return cliExit::kInterrupted;
 
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);

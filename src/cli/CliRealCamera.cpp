@@ -43,7 +43,8 @@ CCliRealCamera::CCliRealCamera(const CCliRealCameraOptions& options, bool trace,
     // What the program's camera settings hold, unless the command line says
     // otherwise.
     const CCameraSettings stored = LoadCameraSettings();
-    SetRealCameraPort(options.strPort.empty() ? stored.strPort : options.strPort);
+    m_strPort = options.strPort.empty() ? stored.strPort : options.strPort;
+    SetRealCameraPort(m_strPort);
     SetRealCameraKeepOnCard(options.bKeep || stored.bKeepOnCard);
     SetRealCameraNoticeHandler(
         [&terminal](const std::string& text) { terminal.SetStatusText(text); });

@@ -37,7 +37,10 @@ public:
 
     // False when the debug log could not be opened (the error is printed).
     bool Ready() const { return m_bReady; }
+    // The real camera's port in force: the command line's, else the stored one.
+    const std::string& Port() const { return m_strPort; }
 
 private:
     bool m_bReady = true;
+    std::string m_strPort;
 };

@@ -2,18 +2,32 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "cli/TerminalLines.h"
 #include "platform/FileSystem.h"
+#include "platform/RunHook.h"
 #include "platform/UserPath.h"
-#include "psdk/psCException.h"
+#include "psdkinc/psErrorCodes.h"
 #include "settings/CSettingsStore.h"
+#include "storage/CheckImageFolder.h"
 
 void DeclareRunOptions(CLI::App& command, CCliRunOptions& options) {
     command.add_option("--backend", options.strBackend,
                        "Camera backend for this run: auto, simulated or gphoto2 (default: "
                        "ShotLinker's setting, auto when there is none)");
     command.add_flag("--trace", options.bTrace, "Show the camera SDK's trace lines on stderr");
+    command.add_option("--folder", options.strFolder,
+                       "Save the pictures under this base folder for this run (the year, month "
+                       "and day folders below it as stored); the stored folder is not changed");
+    command.add_option("--hook", options.strHook,
+                       "Run CMD after each saved picture, with the picture's path as its last "
+                       "argument (split into words without a shell; its output goes to stderr)");
+    command
+        .add_option("--hook-timeout", options.nHookSeconds,
+                    "Stop a --hook still running after this many seconds (default 60)")
+        ->check(CLI::Range(1, 86400));
     DeclareRealCameraOptions(command, options.realCamera);
 }
 
@@ -25,10 +39,27 @@ bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliSt
         return false;
     }
     if (!CheckRealCameraOptions(run.realCamera, run.strBackend, streams)) return false;
+    std::vector<std::string> hookWords;
+    std::string hookError;
+    if (!run.strHook.empty() && !platform::SplitHookCommand(run.strHook, &hookWords, &hookError)) {
+        streams.err << kCliProgram << ": --hook '" << run.strHook << "': " << hookError << "\n";
+        return false;
+    }
+    std::string folder;
+    if (!run.strFolder.empty()) {
+        folder = platform::FromUserPath(run.strFolder);
+        std::string problem = TerminalLines(CheckImageFolder(folder));
+        std::replace(problem.begin(), problem.end(), '\n', ' ');
+        if (!problem.empty()) {
+            streams.err << kCliProgram << ": --folder " << run.strFolder << ": " << problem << "\n";
+            return false;
+        }
+    }
     if (streams.verbosity == CliVerbosity::kVerbose) run.bTrace = true;
     CSettingsStore store;
     if (store.Open()) store.Read(stored);
     store.Close();
+    if (!folder.empty()) stored.strBaseDirectory = folder;
     std::string error;
     std::string note;
     if (!options.Resolve(stored.nExposureMode, overrides, error, note)) {
@@ -38,6 +69,22 @@ bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliSt
     if (!note.empty()) streams.err << kCliProgram << ": note: " << note << "\n";
     return true;
 }
+
+namespace {
+
+// Why there is no camera, in the user's words: the backend has said what it
+// found on the status line already.
+std::string NoCameraText(const std::string& port, psResult usbError) {
+    if (psErr::NumberOf(usbError) == psErr::NOT_SUPPORTED)
+        return "no camera: the camera on USB cannot release its shutter by remote control";
+    if (SimulatedCameraSelected())
+        return "no camera: the simulated camera answered neither on USB nor on the serial port "
+               "(shotlinker-cli camera show says how it is set up)";
+    if (!port.empty()) return "no camera: no camera answered on port " + port;
+    return "no camera: no supported camera answered on USB";
+}
+
+}  // namespace
 
 void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& terminal,
                                    const CCliCameraBackend& backend) {
@@ -50,12 +97,9 @@ void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& termi
     });
 }
 
-bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal) {
+bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal, const std::string& port) {
     if (!shooter.Connect()) {
-        terminal.PrintError(
-            "no camera: neither the USB nor the serial connection succeeded (USB: " +
-            psDescribeCode(shooter.UsbConnectError()) +
-            "; serial: " + psDescribeCode(shooter.LastConnectError()) + ")");
+        terminal.PrintError(NoCameraText(port, shooter.UsbConnectError()));
         return false;
     }
     for (const std::string& note : shooter.OverrideNotes()) terminal.PrintError("note: " + note);

@@ -17,13 +17,17 @@ struct CCliRunOptions {
     std::string strBackend;  // "" : the program's backend setting
     bool bTrace = false;
     CCliRealCameraOptions realCamera;
+    std::string strFolder;  // --folder: the base folder for this run ("": the stored one)
+    std::string strHook;    // --hook: run after each saved picture
+    int nHookSeconds = 60;  // --hook-timeout
 };
 void DeclareRunOptions(CLI::App& command, CCliRunOptions& options);
 
 // Reads the settings store of the user hive (it is never written here) and
 // resolves the command line's shooting options against it. False, with the
 // error on stderr, for an unknown value.
-// Also checks the real-camera options, which can fix the backend.
+// Also checks the real-camera options, which can fix the backend, and
+// --folder, which replaces the stored base folder for this run.
 bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliStreams& streams,
                      CStoredSettings& stored, CShootingOverrides& overrides);
 
@@ -35,7 +39,8 @@ void ChooseBackendBeforeConnecting(CCliShooter& shooter, CCliShootingView& termi
 // Connects as the window does at start; says on stderr why there is no
 // camera when both attempts fail. On success prints the notes about
 // changed values and the settings line.
-bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal);
+// `port` is the real camera's port this run names ("" for none).
+bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal, const std::string& port);
 
 // What a shooting command runs with, made in this order once its options
 // are prepared: the backend, the terminal (a live line only when stdout is

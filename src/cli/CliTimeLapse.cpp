@@ -1,8 +1,11 @@
 // shotlinker-cli timelapse: a sequence of shots at a fixed interval, on the
 // schedule of the Time Lapse dialog (the same sequencer), driven by a
 // one-second tick of the real clock.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "backend/CCameraSettings.h"
 #include "cli/CCliInterrupt.h"
+#include "cli/CCliShootingSession.h"
 #include "cli/CCliTimeLapseView.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliExitCodes.h"
@@ -55,6 +59,23 @@ struct CSequenceToRun {
     int nShotsToTake = 0;  // the pictures this run should save
 };
 
+// Why the record cannot be written to `path` ("" when it can, or when no
+// --log was given), known before anything connects: a record is a new file.
+std::string LogFileProblem(const std::string& path) {
+    if (path.empty()) return "";
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return "is a folder; name a file in it that does not exist yet (the record is "
+                   "written there)";
+        return "exists; a record is never written over (name a new file, or --resume it)";
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty() && stat(folder.c_str(), &status) != 0)
+        return "its folder " + folder + " does not exist";
+    return "";
+}
+
 // Checks the schedule options and reads the record to resume. False with
 // the exit code when there is nothing to run.
 bool ChooseSequence(const TimeLapseArgs& args, CliStreams& streams, CSequenceToRun* run,
@@ -69,6 +90,8 @@ bool ChooseSequence(const TimeLapseArgs& args, CliStreams& streams, CSequenceToR
         for (const CLI::Option* option : {args.pShots, args.pInterval})
             if (option->count() == 0)
                 return fail(option->get_name() + " is required (or --resume LOG)");
+        if (const std::string problem = LogFileProblem(args.strLog); !problem.empty())
+            return fail("--log " + args.strLog + ": " + problem);
         if (args.nShots <= 0) return fail(CTimeLapseSequencer::kNoShotsError);
         run->nShotsToTake = args.nShots;
         return true;
@@ -202,18 +225,12 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     CSequenceToRun run;
     int exitCode = cliExit::kSuccess;
     if (!ChooseSequence(args, streams, &run, &exitCode)) return exitCode;
-    CStoredSettings stored;
-    CShootingOverrides overrides;
-    CCliRunOptions runOptions = args.run;
-    if (!PrepareShooting(options, runOptions, streams, stored, overrides)) return cliExit::kUsage;
-
-    CCliShootingSetup setup(runOptions, streams, args.bJson);
-    if (!setup.realCamera.Ready()) return cliExit::kUsage;
-    const CCliCameraBackend& backend = setup.backend;
-    CCliShootingView& terminal = setup.terminal;
-    CCliInterrupt interrupt;
-    CCliShooter shooter(terminal, stored, overrides);
-    ChooseBackendBeforeConnecting(shooter, terminal, backend);
+    const std::unique_ptr<CCliShootingSession> session =
+        CCliShootingSession::Start(options, args.run, streams, args.bJson, &exitCode);
+    if (!session) return exitCode;
+    const CCliCameraBackend& backend = session->Backend();
+    CCliShootingView& terminal = session->Terminal();
+    CCliShooter& shooter = session->Shooter();
     CCliTimeLapseView view(terminal);
     // Before the sequencer, which writes the shot on its way when it goes.
     CSequenceLog log;
@@ -230,7 +247,7 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
             sequencer.ShotSaved(file);
         },
         [&sequencer](const std::string& error) { sequencer.ShotEnded(error); });
-    if (!ConnectForShooting(shooter, terminal)) return cliExit::kNoCamera;
+    if (!session->Connect()) return cliExit::kNoCamera;
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
     if (!OpenRecord(args, shooter, log, terminal)) return cliExit::kUsage;
     shooter.SetUnattended(true);

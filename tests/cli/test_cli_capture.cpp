@@ -2,6 +2,7 @@
 // simulated camera in a private home and config folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -222,10 +223,10 @@ TEST_F(CaptureTest, ConnectionFollowsTheCameraConfiguration) {
         // Only the second attempt, on the serial port, finds it.
         {"port", "serial", 0, "Connected to camera - PowerShot G2\n", ""},
         {"attached", "false", 3, "Error connecting to camera\n",
-         "(USB: llsdk generic: DEVICE_NOT_FOUND; serial: llsdk generic: DEVICE_NOT_FOUND)"},
+         "no camera: the simulated camera answered neither on USB nor on the serial port"},
         // A camera without remote release cannot be shot from here.
         {"remote-release", "false", 3, "Error connecting to camera\n",
-         "(USB: hlsdk generic: NOT_SUPPORTED; serial: llsdk generic: DEVICE_NOT_FOUND)"},
+         "no camera: the camera on USB cannot release its shutter by remote control"},
     };
     for (const Case& c : cases) {
         CCliWorld world;
@@ -235,11 +236,10 @@ TEST_F(CaptureTest, ConnectionFollowsTheCameraConfiguration) {
         EXPECT_EQ(run.nExitCode, c.exitCode) << c.key << "\n" << run.strErr;
         ExpectInOrder(run.strOut, {"Connecting to camera...\n", c.status});
         if (c.exitCode == 3) {
-            EXPECT_NE(run.strErr.find("no camera: neither the USB nor the serial connection "
-                                      "succeeded " +
-                                      std::string(c.reason)),
-                      npos)
-                << run.strErr;
+            EXPECT_NE(run.strErr.find(c.reason), npos) << run.strErr;
+            // Said in the user's words, not the camera layers' names.
+            for (const char* internal : {"llsdk", "hlsdk", "DEVICE_NOT_FOUND", "NOT_SUPPORTED"})
+                EXPECT_EQ(run.strErr.find(internal), npos) << run.strErr;
             EXPECT_TRUE(world.FilesInHome().empty()) << c.key;
             const CChildResult sequence =
                 world.Run({"timelapse", "--shots", "2", "--interval", "1"});
@@ -297,6 +297,63 @@ TEST(CaptureFaults, FaultsActOnLaterRunsAndOneShotFaultsOnlyOnce) {
         EXPECT_NE(world.Run({"camera", "show"}).strOut.find("faults: none"), npos);
         EXPECT_EQ(world.Run({"capture"}).nExitCode, 0) << c.fault;
     }
+}
+
+// --folder and --hook are for the run: the stored settings stay as they
+// were, and the hook hears of each picture by its path.
+TEST_F(CaptureTest, FolderAndHookActForThisRunOnly) {
+    const std::string folder = HomePath("tether");
+    const std::string seen = HomePath("seen.txt");
+    const std::string hook = "sh -c 'printf \"%s\\n\" \"$1\" >> " + seen + "' hook";
+    CChildResult run = Capture({"--folder", folder, "--hook", hook});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const std::string picture = "tether/" + InToday("IMG_0001.jpg").substr(9);  // past V1Azudar/
+    EXPECT_EQ(m_world.FilesInHome(), (Files{"seen.txt", picture}));
+    EXPECT_EQ(CTempFolder::ReadFile(seen), HomePath(picture) + "\n");
+    EXPECT_EQ(m_world.StoredSettings(), CStoredSettings{}) << "the folder is not stored";
+
+    // A time-lapse saves there too, its record beside the pictures.
+    run = m_world.Run(
+        {"timelapse", "--shots", "1", "--interval", "0", "--folder", folder, "--hook", hook});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const std::string second = HomePath("tether/" + InToday("IMG_0002.jpg").substr(9));
+    EXPECT_EQ(CTempFolder::ReadFile(seen), HomePath(picture) + "\n" + second + "\n");
+    EXPECT_NE(run.strOut.find("Record: " + HomePath("tether/")), npos) << run.strOut;
+
+    // A folder that cannot hold pictures is refused before connecting.
+    run = Capture({"--folder", "/proc/no-pictures"});
+    EXPECT_EQ(run.nExitCode, 2);
+    EXPECT_EQ(run.strOut.find("Connecting"), npos);
+    EXPECT_EQ(run.strErr.rfind("shotlinker-cli: --folder /proc/no-pictures: ", 0), 0u)
+        << run.strErr;
+    EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), 1) << run.strErr;
+}
+
+// A hook that fails or hangs is reported; the shot is a success all the same.
+TEST_F(CaptureTest, AHookThatFailsOrHangsNeverFailsTheShot) {
+    const struct {
+        std::vector<std::string> options;
+        std::string said;
+    } cases[] = {
+        {{"--hook", "sh -c 'exit 5'"}, "warning: the hook sh exited with 5 (for "},
+        {{"--hook", "sh -c 'sleep 60' hook", "--hook-timeout", "1"},
+         "warning: the hook sh was stopped after 1 sec, its time limit (for "},
+        {{"--hook", "/nonexistent/upload"},
+         "warning: the hook /nonexistent/upload could not be started: No such file"},
+    };
+    int shot = 0;
+    for (const auto& c : cases) {
+        const CChildResult run = Capture(c.options);
+        EXPECT_EQ(run.nExitCode, 0) << c.said << "\n" << run.strErr;
+        EXPECT_NE(run.strErr.find(c.said), npos) << run.strErr;
+        EXPECT_NE(run.strErr.find("the picture is saved"), npos) << run.strErr;
+        EXPECT_EQ(m_world.FilesInHome().size(), static_cast<size_t>(++shot));
+    }
+    const CChildResult unclosed = Capture({"--hook", "upload 'open"});
+    EXPECT_EQ(unclosed.nExitCode, 2);
+    EXPECT_NE(unclosed.strErr.find("--hook 'upload 'open': its quote ' is not closed"), npos)
+        << unclosed.strErr;
+    EXPECT_EQ(unclosed.strOut.find("Connecting"), npos);
 }
 
 TEST_F(CaptureTest, FolderThatCannotBeMadeFailsTheShotWithItsMessage) {

@@ -95,6 +95,11 @@ TEST_F(RealCameraCliTest, PortPicksOneOfTwoCameras) {
     run = Capture({"--port", "usb:002,001"});
     EXPECT_EQ(run.nExitCode, 3);
     EXPECT_NE(run.strErr.find("No camera found on port usb:002,001."), npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("no camera: no camera answered on port usb:002,001"), npos)
+        << run.strErr;
+    // A USB port names no serial connection, and no camera layer's names.
+    for (const char* wrong : {"serial", "llsdk", "DEVICE_NOT_FOUND"})
+        EXPECT_EQ(run.strErr.find(wrong), npos) << run.strErr;
 
     for (const char* wrong : {"001,006", "disk:/tmp"}) {
         run = Capture({"--port", wrong});

@@ -220,11 +220,23 @@ TEST(TimeLapse, ALogThatExistsIsNeverOverwritten) {
     ASSERT_TRUE(world.MakeCameraInstant());
     const std::string log = world.Home() + "/run.csv";
     { std::ofstream(log) << "precious\n"; }
-    const CChildResult run =
-        world.Run({"timelapse", "--shots", "2", "--interval", "1", "--log", log});
-    EXPECT_EQ(run.nExitCode, 2) << run.strOut << run.strErr;
-    EXPECT_NE(run.strErr.find("cannot write the record: " + log + ": File exists"), npos)
-        << run.strErr;
+    // Each is refused before anything connects.
+    const struct {
+        std::string log;
+        std::string said;
+    } cases[] = {
+        {log, "--log " + log + ": exists; a record is never written over"},
+        {world.Home(), "--log " + world.Home() + ": is a folder; name a file in it"},
+        {world.Home() + "/none/run.csv", "--log " + world.Home() + "/none/run.csv: its folder " +
+                                             world.Home() + "/none does not exist"},
+    };
+    for (const auto& c : cases) {
+        const CChildResult run =
+            world.Run({"timelapse", "--shots", "2", "--interval", "1", "--log", c.log});
+        EXPECT_EQ(run.nExitCode, 2) << run.strOut << run.strErr;
+        EXPECT_EQ(run.strErr.rfind("shotlinker-cli: " + c.said, 0), 0u) << run.strErr;
+        EXPECT_EQ(run.strOut.find("Connecting"), std::string::npos) << run.strOut;
+    }
     EXPECT_TRUE(Pictures(world).empty());
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
