@@ -15,15 +15,15 @@ void CCliPictureHook::Run(const std::string& hostPath) {
     std::shared_ptr<CReports> reports = m_reports;
     psCQueuedWindowHandle& window = m_terminal.Window();
     CCliShootingView& terminal = m_terminal;
-    m_threads.emplace_back([words = m_words, limit = m_limit, hostPath, reports, &window,
-                            &terminal] {
-        const platform::CHookResult result = platform::RunHook(words, {hostPath}, {}, limit);
-        const std::string failure = platform::DescribeHookResult(words.front(), result, limit);
-        if (failure.empty()) return;
-        reports->Add("warning: " + failure + " (for " + hostPath + "); the picture is saved");
-        // Said on the command's own thread, between its other lines.
-        window.Post([reports, &terminal] { reports->PrintOn(terminal); });
-    });
+    m_threads.emplace_back(
+        [words = m_words, limit = m_limit, hostPath, reports, &window, &terminal] {
+            const platform::CHookResult result = platform::RunHook(words, {hostPath}, {}, limit);
+            const std::string failure = platform::DescribeHookResult(words.front(), result, limit);
+            if (failure.empty()) return;
+            reports->Add("warning: " + failure + " (for " + hostPath + "); the picture is saved");
+            // Said on the command's own thread, between its other lines.
+            window.Post([reports, &terminal] { reports->PrintOn(terminal); });
+        });
 }
 
 void CCliPictureHook::CReports::Add(std::string text) {

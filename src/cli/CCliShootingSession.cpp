@@ -10,8 +10,7 @@ std::unique_ptr<CCliShootingSession> CCliShootingSession::Start(const CShootingO
     *exitCode = cliExit::kUsage;
     std::unique_ptr<CCliShootingSession> session(new CCliShootingSession());
     session->m_run = run;
-    if (!PrepareShooting(options, session->m_run, streams, session->m_stored,
-                         session->m_overrides))
+    if (!PrepareShooting(options, session->m_run, streams, session->m_stored, session->m_overrides))
         return nullptr;
     session->m_setup.emplace(session->m_run, streams, json);
     if (!session->m_setup->realCamera.Ready()) return nullptr;

@@ -40,8 +40,7 @@ bool WaitFor(pid_t pid, Milliseconds limit, int* status) {
             if (pidfd >= 0) close(pidfd);
             return true;
         }
-        const auto left =
-            std::chrono::duration_cast<Milliseconds>(deadline - SteadyClock::now());
+        const auto left = std::chrono::duration_cast<Milliseconds>(deadline - SteadyClock::now());
         if (left <= Milliseconds::zero()) break;
         if (pidfd >= 0) {
             pollfd ready{pidfd, POLLIN, 0};
@@ -109,7 +108,8 @@ bool SplitHookCommand(const std::string& line, std::vector<std::string>* words,
     return true;
 }
 
-CHookResult RunHook(const std::vector<std::string>& words, const std::vector<std::string>& arguments,
+CHookResult RunHook(const std::vector<std::string>& words,
+                    const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment, Milliseconds limit) {
     CHookResult result;
     if (words.empty()) {
@@ -128,8 +128,8 @@ CHookResult RunHook(const std::vector<std::string>& words, const std::vector<std
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t none;
     sigemptyset(&none);

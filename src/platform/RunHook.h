@@ -16,8 +16,7 @@ namespace platform {
 // backslash outside quotes keeps the next character. Nothing else is
 // special ($, *, ;, | and the like are plain characters). False, with
 // `error` set, for an unclosed quote or a line without a word.
-bool SplitHookCommand(const std::string& line, std::vector<std::string>* words,
-                      std::string* error);
+bool SplitHookCommand(const std::string& line, std::vector<std::string>* words, std::string* error);
 
 struct CHookResult {
     enum class Kind { kExited, kSignalled, kTimedOut, kNotStarted };
@@ -33,7 +32,8 @@ struct CHookResult {
 // group of its own; after `limit` the group gets SIGTERM, and SIGKILL a
 // second later. Returns how it ended; waits for it, so call it from a
 // thread that may wait.
-CHookResult RunHook(const std::vector<std::string>& words, const std::vector<std::string>& arguments,
+CHookResult RunHook(const std::vector<std::string>& words,
+                    const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment, std::chrono::milliseconds limit);
 
 // "" when the hook exited with 0; otherwise what went wrong, for the user:

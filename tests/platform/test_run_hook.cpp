@@ -48,9 +48,9 @@ TEST(RunHook, TheHookGetsItsArgumentsAndEnvironmentAndHowItEndedIsTold) {
     CTempFolder folder;
     const std::string out = folder / "seen.txt";
     const std::string script = "printf '%s|%s|%s' \"$1\" \"$2\" \"$SHOT_FACT\" > '" + out + "'";
-    const CHookResult ran = platform::RunHook({"sh", "-c", script, "hook"},
-                                              {"/pictures/IMG 0001.jpg", "$(reboot)"},
-                                              {"SHOT_FACT=saved"}, 10s);
+    const CHookResult ran =
+        platform::RunHook({"sh", "-c", script, "hook"}, {"/pictures/IMG 0001.jpg", "$(reboot)"},
+                          {"SHOT_FACT=saved"}, 10s);
     EXPECT_EQ(ran.kind, CHookResult::Kind::kExited);
     EXPECT_EQ(ran.nCode, 0);
     EXPECT_EQ(CTempFolder::ReadFile(out), "/pictures/IMG 0001.jpg|$(reboot)|saved");
@@ -64,8 +64,7 @@ TEST(RunHook, TheHookGetsItsArgumentsAndEnvironmentAndHowItEndedIsTold) {
     EXPECT_EQ(killed.kind, CHookResult::Kind::kSignalled);
     EXPECT_EQ(killed.nCode, SIGKILL);
 
-    const CHookResult missing =
-        platform::RunHook({"/nonexistent/upload.sh"}, {"x.jpg"}, {}, 10s);
+    const CHookResult missing = platform::RunHook({"/nonexistent/upload.sh"}, {"x.jpg"}, {}, 10s);
     EXPECT_EQ(missing.kind, CHookResult::Kind::kNotStarted);
     EXPECT_EQ(platform::DescribeHookResult("/nonexistent/upload.sh", missing, 10s),
               "the hook /nonexistent/upload.sh could not be started: No such file or directory");
