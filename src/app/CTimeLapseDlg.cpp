@@ -50,21 +50,20 @@ bool ParseInteger(const QString& text, int* value) {
     return first != last && error == std::errc() && end == last;
 }
 
-std::function<std::time_t()> OrPlatformClock(std::function<std::time_t()> clock) {
-    if (clock) return clock;
-    return [] { return platform::Clock().Now(); };
+const platform::IClock& OrPlatformClock(const platform::IClock* clock) {
+    return clock ? *clock : platform::Clock();
 }
 
 }  // namespace
 
 CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messageBox,
-                             QWidget* parent, std::function<std::time_t()> clock,
+                             QWidget* parent, const platform::IClock* clock,
                              CTimeLapseSupport support)
     : QDialog(parent),
       m_ownBox(this),
       m_messageBox(messageBox),
       m_support(std::move(support)),
-      m_clock(OrPlatformClock(std::move(clock))),
+      m_clock(OrPlatformClock(clock)),
       m_sequencer(host, *this, m_clock),
       m_timer(this) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -103,7 +102,7 @@ void CTimeLapseDlg::OpenRecord() {
     if (!m_support.recordFolder) return;
     const std::string folder = m_support.recordFolder();
     std::string error = "the folder for the pictures cannot be made";
-    if (!folder.empty() && m_log.CreateIn(folder, m_clock(), &error)) {
+    if (!folder.empty() && m_log.CreateIn(folder, m_clock.Now(), &error)) {
         m_sequencer.SetRecord(&m_log);
         return;
     }
@@ -144,11 +143,11 @@ void CTimeLapseDlg::OnResume() {
     m_nInterval = recorded.schedule.nInterval;
     Control<QLineEdit>(*this, kIdShots)->setText(QString::number(m_nShots));
     Control<QLineEdit>(*this, kIdInterval)->setText(QString::number(m_nInterval));
-    m_sequencer.Resume(PlanResume(recorded, m_clock()));
+    m_sequencer.Resume(PlanResume(recorded, m_clock.Now()));
 }
 
 CTimeLapseDlg::CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent, CTimeLapseSupport support)
-    : CTimeLapseDlg(host, m_ownBox, parent, {}, std::move(support)) {}
+    : CTimeLapseDlg(host, m_ownBox, parent, nullptr, std::move(support)) {}
 
 void CTimeLapseDlg::OnStart() {
     if (!m_sequencer.IsRunning()) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/CQtMessageBox.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "timelapse/CSequenceLog.h"
 #include "timelapse/CTimeLapseSequencer.h"
@@ -46,10 +47,10 @@ public:
     static constexpr int kIdResume = 1079;
     static constexpr int kIdCancel = 2;
 
-    // Message boxes go to `messageBox`; `clock` gives the wall time in
-    // seconds (the platform clock when empty).
+    // Message boxes go to `messageBox`; the sequence keeps time on `clock`
+    // (the platform clock when none), which must outlive the dialog.
     CTimeLapseDlg(ITimeLapseHost& host, platform::IMessageBox& messageBox, QWidget* parent,
-                  std::function<std::time_t()> clock = {}, CTimeLapseSupport support = {});
+                  const platform::IClock* clock = nullptr, CTimeLapseSupport support = {});
     // Message boxes are owned by this dialog, so they stand in front of it.
     CTimeLapseDlg(ITimeLapseHost& host, QWidget* parent, CTimeLapseSupport support = {});
 
@@ -94,7 +95,7 @@ private:
     CQtMessageBox m_ownBox;
     platform::IMessageBox& m_messageBox;
     CTimeLapseSupport m_support;
-    std::function<std::time_t()> m_clock;
+    const platform::IClock& m_clock;
     // Before the sequencer, which writes the shot on its way when it goes.
     CSequenceLog m_log;
     CTimeLapseSequencer m_sequencer;

@@ -234,7 +234,7 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     CCliTimeLapseView view(terminal);
     // Before the sequencer, which writes the shot on its way when it goes.
     CSequenceLog log;
-    CTimeLapseSequencer sequencer(shooter, view, [] { return platform::Clock().Now(); });
+    CTimeLapseSequencer sequencer(shooter, view, platform::Clock());
     // Camera errors abandon the sequence, as while the dialog is open.
     terminal.SetErrorHandler(
         [&sequencer](const std::string& text) { sequencer.AbandonOnError(text); });

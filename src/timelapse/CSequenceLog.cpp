@@ -226,6 +226,10 @@ void CSequenceLog::ShotEnded(const CRecordedShot& shot) {
     m_shots.push_back(std::move(written));
 }
 
+void CSequenceLog::WallClockJumped(std::time_t now, std::int64_t jumpSecs) {
+    WriteLine(FormatClockRow(now, jumpSecs));
+}
+
 void CSequenceLog::SequenceEnded(std::time_t now, const std::string& text) {
     WriteLine(FormatEndRow(now, text));
 }

@@ -43,6 +43,7 @@ public:
     void SequenceResumed(std::time_t now, int fromShot) override;
     void ShotReleased(const CRecordedShot& shot) override;
     void ShotEnded(const CRecordedShot& shot) override;
+    void WallClockJumped(std::time_t now, std::int64_t jumpSecs) override;
     void SequenceEnded(std::time_t now, const std::string& text) override;
 
 private:

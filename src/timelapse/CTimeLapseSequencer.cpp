@@ -11,21 +11,6 @@ std::string Format(const char* format, long long a) {
     return text;
 }
 
-// Stands in for a sequence without a record.
-class CNoRecord : public ITimeLapseRecord {
-public:
-    void SequenceStarted(const CSequenceSchedule&) override {}
-    void SequenceResumed(std::time_t, int) override {}
-    void ShotReleased(const CRecordedShot&) override {}
-    void ShotEnded(const CRecordedShot&) override {}
-    void SequenceEnded(std::time_t, const std::string&) override {}
-};
-
-ITimeLapseRecord& Or(ITimeLapseRecord* record) {
-    static CNoRecord none;
-    return record ? *record : none;
-}
-
 // Set for the life of a scope.
 class CFlag {
 public:
@@ -38,24 +23,21 @@ private:
 
 }  // namespace
 
-CTimeLapseSequencer::CTimeLapseSequencer(ITimeLapseHost& host, ITimeLapseView& view, ClockFn clock)
-    : m_host(host), m_view(view), m_clock(std::move(clock)) {}
+CTimeLapseSequencer::CTimeLapseSequencer(ITimeLapseHost& host, ITimeLapseView& view,
+                                         const platform::IClock& clock)
+    : m_host(host), m_view(view), m_clock(clock), m_recorder(clock) {}
 
 CTimeLapseSequencer::~CTimeLapseSequencer() {
-    if (m_bShotOpen) {
-        if (m_strShotError.empty()) m_strShotError = "the sequence ended before it finished";
+    if (m_shot.IsOpen()) {
+        m_shot.Failed("the sequence ended before it finished");
         CloseShot();
     }
-}
-
-CSequenceSchedule CTimeLapseSequencer::Schedule() const {
-    return CSequenceSchedule{m_tStart, m_nShots, m_nInterval};
 }
 
 void CTimeLapseSequencer::OnStart(int shots, int interval) {
     if (m_bRunning) {
         StopRunning();
-        EndSequence("stopped by the user after " + std::to_string(m_nShotsTaken) + " shots");
+        EndSequence(StoppedByUser());
         m_view.SetStatusText("Time-lapse sequence abandoned");
         m_host.ConnectIfNeeded();
         return;
@@ -69,74 +51,92 @@ void CTimeLapseSequencer::OnStart(int shots, int interval) {
     }
     m_nShotsTaken = 0;
     m_nNextShot = 0;
-    m_tStart = m_clock();
+    m_recorder.Begin();
     // Two or more shots begin at the first tick; a single shot waits one
     // interval, so the user has time to step away from the camera.
-    m_tNextShot = Schedule().DueTime(0);
-    Or(m_pRecord).SequenceStarted(Schedule());
-    Begin(m_tStart);
+    const std::time_t start = m_clock.Now();
+    m_fixed = CFixedShotSchedule(m_recorder.MonotonicOf(start), shots, interval);
+    m_recorder.Record().SequenceStarted(CSequenceSchedule{start, shots, interval});
+    Begin(m_fixed);
+    m_planWatch.Begin(m_nNextShot, m_nShots, m_nInterval);
 }
 
 void CTimeLapseSequencer::Resume(const CResumePlan& plan) {
     if (m_bRunning) return;
-    const std::time_t now = m_clock();
     m_bStoppedByError = false;
     m_nShots = plan.schedule.nShots;
     m_nInterval = plan.schedule.nInterval;
-    m_tStart = plan.schedule.tStart;
     m_nShotsTaken = plan.nShotsTaken;
     m_nNextShot = plan.nNextShot;
-    m_tNextShot = Schedule().DueTime(m_nNextShot);
-    Or(m_pRecord).SequenceResumed(now, m_nNextShot + 1);
-    for (const CRecordedShot& settled : plan.settled) Or(m_pRecord).ShotEnded(settled);
-    for (const CRecordedShot& missed : plan.missed) Or(m_pRecord).ShotEnded(missed);
-    Begin(now);
+    // The record's schedule is on the wall clock, the only one that outlives
+    // the program; from here on it runs on the monotonic one.
+    m_recorder.Begin();
+    m_fixed =
+        CFixedShotSchedule(m_recorder.MonotonicOf(plan.schedule.tStart), m_nShots, m_nInterval);
+    ITimeLapseRecord& record = m_recorder.Record();
+    record.SequenceResumed(m_clock.Now(), m_nNextShot + 1);
+    for (const CRecordedShot& settled : plan.settled) record.ShotEnded(settled);
+    for (const CRecordedShot& missed : plan.missed) record.ShotEnded(missed);
+    Begin(m_fixed);
+    m_planWatch.Begin(m_nNextShot, m_nShots, m_nInterval);
     // Nobody saw a check before this start: its warnings are said now.
-    if (m_bRecheckDue && !m_plan.warnings.empty())
-        SayPlanWarning(JoinPlanWarnings(m_plan.warnings));
+    const std::string warnings = m_planWatch.WarningsAtBegin();
+    if (!warnings.empty()) SayPlanWarning(warnings);
 }
 
-void CTimeLapseSequencer::Begin(std::time_t now) {
-    m_nFirstShotOfRun = m_nNextShot;
-    m_strHeldWarning.clear();
-    m_bRecheckDue = static_cast<bool>(m_planInput);
-    if (m_bRecheckDue) m_plan = CheckPlan();
+void CTimeLapseSequencer::Run(IShotSchedule& schedule, int firstShot) {
+    if (m_bRunning) return;
+    m_bStoppedByError = false;
+    m_nShotsTaken = 0;
+    m_nNextShot = firstShot;
+    m_recorder.Begin();
+    Begin(schedule);
+    m_planWatch.Off();
+}
+
+void CTimeLapseSequencer::Begin(IShotSchedule& schedule) {
+    m_pSchedule = &schedule;
+    PlanNextShot();
     m_bRunning = true;
-    m_tIdleSince = now;
-    m_tRecoverUntil = 0;
-    m_bDropLink = false;
-    m_strLastError.clear();
-    m_strPendingEnd.clear();
+    m_shot.IdleFrom(m_clock.MonotonicSecs());
+    m_recovery.Stop();
     m_view.SetRunning(true);
+}
+
+void CTimeLapseSequencer::Stop(const std::string& text) {
+    if (!m_bRunning) return;
+    StopRunning();
+    EndSequence(text.empty() ? StoppedByUser() : text);
 }
 
 void CTimeLapseSequencer::StopRunning() {
     m_bRunning = false;
-    m_tRecoverUntil = 0;
+    m_recovery.Stop();
     m_view.SetRunning(false);
+}
+
+std::string CTimeLapseSequencer::StoppedByUser() const {
+    return "stopped by the user after " + std::to_string(m_nShotsTaken) + " shots";
 }
 
 void CTimeLapseSequencer::EndSequence(const std::string& text) {
     // The end is the last line: a shot still on its way is written first.
-    if (m_bShotOpen) {
-        m_strPendingEnd = text;
-        return;
-    }
-    Or(m_pRecord).SequenceEnded(m_clock(), text);
+    m_recorder.End(text, m_shot.IsOpen());
 }
 
 void CTimeLapseSequencer::OnTimer(bool disconnectBetween) {
     if (!m_bRunning) {
         return;
     }
-    const std::time_t now = m_clock();
+    MeetClockJump();
+    const std::int64_t now = m_clock.MonotonicSecs();
     const bool busy = m_host.IsBusy();
-    TrackIdle(busy, now);
+    m_shot.TrackIdle(busy, now);
     // A shot that ended without a word (its link went away) is written down.
-    if (m_bShotOpen && !busy) CloseShot();
+    if (m_shot.IsOpen() && !busy) CloseShot();
 
     std::string status;
-    if (m_nNextShot >= m_nShots) {
+    if (!ShotsLeft()) {
         if (busy) {
             status = "Taking the last photo in the sequence...";
         } else {
@@ -150,7 +150,8 @@ void CTimeLapseSequencer::OnTimer(bool disconnectBetween) {
         TakeShot(now);
     } else {
         status = Countdown(now, disconnectBetween);
-        if (!m_strHeldWarning.empty() && now < m_tHoldUntil) status = m_strHeldWarning;
+        const std::string held = m_planWatch.Held(now);
+        if (!held.empty()) status = held;
     }
     // DoRelease may have reported an error that abandoned the sequence; its
     // message must stay on the status line.
@@ -159,33 +160,40 @@ void CTimeLapseSequencer::OnTimer(bool disconnectBetween) {
     }
 }
 
-void CTimeLapseSequencer::TrackIdle(bool busy, std::time_t now) {
-    if (busy) {
-        m_tIdleSince = 0;
-    } else if (m_tIdleSince == 0) {
-        m_tIdleSince = now + 1;
-    }
+// The schedule's due times are monotonic and stand; the jump is written
+// into the record once, and a schedule by the time of day plans again.
+void CTimeLapseSequencer::MeetClockJump() {
+    const std::int64_t jump = m_recorder.LookForJump();
+    if (jump == 0) return;
+    m_pSchedule->WallClockJumped(jump, m_clock);
+    PlanNextShot();
 }
 
-bool CTimeLapseSequencer::ShotIsDue(std::time_t now) const {
+bool CTimeLapseSequencer::ShotIsDue(std::int64_t now) const {
     // The camera must have been idle for a while (two ticks after the shot
     // was seen finished) so it has settled before the next release.
-    return m_tIdleSince > 0 && m_tIdleSince < now && now >= m_tNextShot;
+    return m_shot.Settled(now) && now >= m_tNextShot;
+}
+
+void CTimeLapseSequencer::PlanNextShot() {
+    const CDueShot next = m_pSchedule->Due(m_nNextShot, m_clock);
+    m_bNextDue = next.bDue;
+    m_tNextShot = next.tDue;
 }
 
 void CTimeLapseSequencer::AdvanceSchedule() {
     // The schedule is fixed at Start: a late shot does not move the later ones.
     ++m_nNextShot;
-    m_tNextShot = Schedule().DueTime(m_nNextShot);
+    PlanNextShot();
 }
 
-void CTimeLapseSequencer::TakeShot(std::time_t now) {
+void CTimeLapseSequencer::TakeShot(std::int64_t now) {
     if (!m_host.IsConnected()) {
-        if (m_keepGoing.bEnabled) {
+        if (m_recovery.Policy().bEnabled) {
             // The link did not come back in time: this shot is lost, the
             // sequence reconnects and goes on with the next one.
-            MissShot(m_strLastError.empty() ? kNotConnected : m_strLastError);
-            if (!IsRecovering()) m_tRecoverUntil = now + m_keepGoing.tRetryFor;
+            MissShot(m_recovery.LastErrorOr(kNotConnected));
+            m_recovery.Start(now);
             return;
         }
         // Counted and handed to the Release flow, which does nothing
@@ -195,111 +203,78 @@ void CTimeLapseSequencer::TakeShot(std::time_t now) {
         m_host.DoRelease();
         return;
     }
-    m_bShotOpen = true;
-    m_shot = CRecordedShot{};
-    m_shot.nShot = m_nNextShot + 1;
-    m_shot.tDue = m_tNextShot;
-    m_shot.tReleased = now;
-    m_strShotError.clear();
+    m_shot.Open(m_nNextShot + 1, m_recorder.WallOf(m_tNextShot), m_clock.Now());
     ++m_nShotsTaken;
     AdvanceSchedule();
     m_host.DoRelease();
     // Refused before the shutter opened, and already ended.
-    if (m_bShotOpen && !m_host.IsBusy()) {
+    if (m_shot.IsOpen() && !m_host.IsBusy()) {
         CloseShot();
-    } else if (m_bShotOpen) {
-        CRecordedShot onItsWay = m_shot;
-        onItsWay.strOutcome = CRecordedShot::kOnItsWay;
-        const std::string picture = m_host.PictureOnItsWay();
-        if (!picture.empty()) onItsWay.files = {picture};
-        Or(m_pRecord).ShotReleased(onItsWay);
+    } else if (m_shot.IsOpen()) {
+        m_recorder.Record().ShotReleased(m_shot.OnItsWay(m_host.PictureOnItsWay()));
     }
 }
 
 void CTimeLapseSequencer::MissShot(const std::string& reason) {
     CRecordedShot missed;
     missed.nShot = m_nNextShot + 1;
-    missed.tDue = m_tNextShot;
+    missed.tDue = m_recorder.WallOf(m_tNextShot);
     missed.strOutcome = "missed: " + reason;
     AdvanceSchedule();
-    Or(m_pRecord).ShotEnded(missed);
+    m_recorder.Record().ShotEnded(missed);
 }
 
 void CTimeLapseSequencer::ShotSaved(const std::string& file) {
-    if (!m_bShotOpen || file.empty()) return;
-    m_shot.files.push_back(file);
-    m_shot.tSaved = m_clock();
+    m_shot.Saved(file, m_clock.Now());
 }
 
 void CTimeLapseSequencer::ShotEnded(const std::string& error) {
-    if (!m_bShotOpen) return;
-    if (!error.empty() && m_strShotError.empty()) m_strShotError = error;
+    if (!m_shot.IsOpen()) return;
+    if (!error.empty()) m_shot.Failed(error);
     CloseShot();
 }
 
 void CTimeLapseSequencer::CloseShot() {
-    m_bShotOpen = false;
-    if (m_shot.files.empty()) {
-        m_shot.tSaved = 0;
-        m_shot.strOutcome =
-            "not saved: " + (m_strShotError.empty() ? "no picture arrived" : m_strShotError);
-    } else {
-        m_shot.strOutcome = m_strShotError.empty() ? "saved" : "saved, then: " + m_strShotError;
-    }
-    Or(m_pRecord).ShotEnded(m_shot);
-    if (!m_strPendingEnd.empty()) {
-        Or(m_pRecord).SequenceEnded(m_clock(), m_strPendingEnd);
-        m_strPendingEnd.clear();
-    }
-    if (m_bRecheckDue && !m_shot.files.empty()) RecheckPlan();
-}
-
-// This run's shots: the lateness adds up from its first shot (a resumed
-// sequence starts afresh), the space is for the shots still to come.
-CPlanCheck CTimeLapseSequencer::CheckPlan() const {
-    CPlanInput input = m_planInput(m_nShots - m_nFirstShotOfRun, m_nInterval);
-    input.nShotsDone = m_nNextShot - m_nFirstShotOfRun;
-    return CheckTimeLapsePlan(input);
-}
-
-void CTimeLapseSequencer::RecheckPlan() {
-    m_bRecheckDue = false;
-    if (!m_bRunning || m_nNextShot >= m_nShots) return;
-    const CPlanCheck now = CheckPlan();
-    const std::vector<std::string> added = NewPlanWarnings(m_plan, now);
-    m_plan = now;
-    if (added.empty()) return;
-    SayPlanWarning(JoinPlanWarnings(added));
+    m_recorder.Record().ShotEnded(m_shot.Close());
+    m_recorder.WriteHeldEnd();
+    if (!m_shot.LastSaved()) return;
+    // A stopped sequence, or one with no shot left, has nothing to warn about.
+    const std::string added =
+        m_planWatch.AfterShot(m_bRunning && ShotsLeft() ? m_nNextShot : m_nShots);
+    if (!added.empty()) SayPlanWarning(added);
 }
 
 void CTimeLapseSequencer::SayPlanWarning(const std::string& text) {
-    m_strHeldWarning = text;
-    m_tHoldUntil = m_clock() + kPlanWarningSecs;
+    m_planWatch.Hold(text, m_clock.MonotonicSecs() + kPlanWarningSecs);
     m_view.ShowPlanWarning(text);
 }
 
-bool CTimeLapseSequencer::Recover(std::time_t now, std::string* status) {
-    if (m_bDropLink) {
+bool CTimeLapseSequencer::Recover(std::int64_t now, std::string* status) {
+    if (m_recovery.TakeDropLink()) {
         // Not done where the error was reported: that may be the link's own
         // event handling, which must not destroy the link under itself.
-        m_bDropLink = false;
         m_host.DisconnectIfConnected();
-        if (m_bShotOpen && !m_host.IsBusy()) CloseShot();
+        if (m_shot.IsOpen() && !m_host.IsBusy()) CloseShot();
     }
-    m_host.ConnectIfNeeded();
-    if (!m_bRunning) return true;
+    if (m_recovery.TryDue(now)) {
+        m_host.ConnectIfNeeded();
+        if (!m_bRunning) return true;
+        if (!m_host.IsConnected()) m_recovery.TryFailed(now);
+    }
     if (m_host.IsConnected()) {
-        m_tRecoverUntil = 0;
-        m_strLastError.clear();
+        m_recovery.Stop();
         return false;
     }
-    while (m_nNextShot < m_nShots && now >= m_tNextShot) MissShot(m_strLastError);
-    if (now >= m_tRecoverUntil) {
-        Abandon(m_strLastError.empty() ? kNotConnected : m_strLastError);
+    while (ShotsLeft() && now >= m_tNextShot) MissShot(m_recovery.LastError());
+    if (m_recovery.OutOfTime(now)) {
+        Abandon(m_recovery.LastErrorOr(kNotConnected));
         return true;
     }
+    const std::string left = ShotsLeftText();
     *status =
-        Format("Reconnecting to camera, %lld secs left, ", m_tRecoverUntil - now) + ShotsLeft();
+        m_recovery.Policy().Forever()
+            ? "Reconnecting to camera" + (left.empty() ? "" : ", " + left)
+            : Format("Reconnecting to camera, %lld secs left, ", m_recovery.SecsLeft(now)) + left;
     return true;
 }
 
@@ -317,41 +292,40 @@ void CTimeLapseSequencer::Abandon(const std::string& text) {
     m_host.ConnectIfNeeded();
 }
 
-std::string CTimeLapseSequencer::ShotsLeft() const {
-    return Format("%lld shots remaining", m_nShots - m_nNextShot);
+std::string CTimeLapseSequencer::ShotsLeftText() const {
+    const int left = m_pSchedule->ShotsLeft(m_nNextShot);
+    return left == IShotSchedule::kOpenEnded ? "" : Format("%lld shots remaining", left);
 }
 
-std::string CTimeLapseSequencer::Countdown(std::time_t now, bool disconnectBetween) {
-    const std::time_t remaining = m_tNextShot - now;
+std::string CTimeLapseSequencer::Countdown(std::int64_t now, bool disconnectBetween) {
+    const std::int64_t remaining = m_tNextShot - now;
+    const std::string left = ShotsLeftText();
+    const std::string tail = left.empty() ? "" : ", " + left;
     if (remaining < 0) {
-        return Format("Running %lld secs late, ", -remaining) + ShotsLeft();
+        return Format("Running %lld secs late", -remaining) + tail;
     }
     if (m_host.IsConnected()) {
-        if (disconnectBetween && remaining >= kDisconnectAtLeast && m_tIdleSince > 0 &&
-            now > m_tIdleSince) {
+        if (disconnectBetween && remaining >= kDisconnectAtLeast && m_shot.Settled(now)) {
             m_host.DisconnectIfConnected();
         }
     } else if (remaining <= kReconnectWithin) {
         // Retried at every tick until the link is back.
         m_host.ConnectIfNeeded();
     }
-    return Format("%lld secs to next shot, ", remaining) + ShotsLeft();
+    return Format("%lld secs to next shot", remaining) + tail;
 }
 
 void CTimeLapseSequencer::OnCancel() {
-    if (m_bRunning) {
-        StopRunning();
-        EndSequence("stopped by the user after " + std::to_string(m_nShotsTaken) + " shots");
-    }
+    Stop();
     m_host.ConnectIfNeeded();
 }
 
 void CTimeLapseSequencer::AbandonOnError(const std::string& text) {
-    if (m_bShotOpen && m_strShotError.empty()) m_strShotError = text;
-    if (m_bRunning && m_keepGoing.bEnabled) {
-        m_strLastError = text;
-        if (!IsRecovering()) m_tRecoverUntil = m_clock() + m_keepGoing.tRetryFor;
-        m_bDropLink = true;
+    m_shot.Failed(text);
+    if (m_bRunning && m_recovery.Policy().bEnabled) {
+        m_recovery.SetLastError(text);
+        m_recovery.Start(m_clock.MonotonicSecs());
+        m_recovery.DropLinkFirst();
         m_view.SetStatusText("Camera error, reconnecting: " + text);
         return;
     }

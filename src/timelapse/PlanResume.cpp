@@ -7,6 +7,8 @@ const char* const kMissedWhileStopped = "missed: the sequence was not running";
 CResumePlan PlanResume(const CRecordedSequence& recorded, std::time_t now) {
     CResumePlan plan;
     plan.schedule = recorded.schedule;
+    // The shots ran on the monotonic clock through every jump of the wall clock.
+    plan.schedule.tStart += std::time_t(recorded.nClockJumpSecs);
     for (const CRecordedShot& shot : recorded.shots) {
         plan.nNextShot = std::max(plan.nNextShot, std::min(shot.nShot, plan.schedule.nShots));
         if (shot.Released()) ++plan.nShotsTaken;

@@ -11,6 +11,7 @@
 #include "timelapse/SequenceRecordText.h"
 
 struct CResumePlan {
+    // The record's schedule, its start moved by the wall clock's recorded jumps.
     CSequenceSchedule schedule;
     int nNextShot = 0;    // counting from 0; nShots when nothing is left
     int nShotsTaken = 0;  // released before the interruption

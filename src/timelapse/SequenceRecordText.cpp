@@ -90,6 +90,14 @@ std::string FormatShotRow(const CRecordedShot& shot) {
                         OneLine(shot.strOutcome)});
 }
 
+std::string FormatClockRow(std::time_t now, std::int64_t jumpSecs) {
+    const std::int64_t size = jumpSecs < 0 ? -jumpSecs : jumpSecs;
+    return JoinCsvLine(
+        {"clock", FormatRecordTime(now), FormatRecordTime(std::time_t(now - jumpSecs)), "", "",
+         std::string("the wall clock was set ") + (jumpSecs < 0 ? "back" : "forward") + " by " +
+             std::to_string(size) + " secs"});
+}
+
 std::string FormatEndRow(std::time_t now, const std::string& text) {
     return EventRow("end", now, text);
 }
@@ -116,6 +124,10 @@ bool ParseSequenceRecord(const std::string& text, CRecordedSequence* sequence, s
             sequence->strEnd = fields[5];
         } else if (fields[0] == "resumed") {
             sequence->bEnded = false;
+        } else if (fields[0] == "clock") {
+            std::time_t after = 0, before = 0;
+            if (ParseRecordTime(fields[1], &after) && ParseRecordTime(fields[2], &before))
+                sequence->nClockJumpSecs += std::int64_t(after) - std::int64_t(before);
         } else {
             CRecordedShot shot;
             if (!ParseShot(fields, &shot)) continue;

@@ -11,6 +11,7 @@
 
 #include "app/CDialogTemplate.h"
 #include "app/CTimeLapseDlg.h"
+#include "support/CFollowingClock.h"
 #include "support/CRecordingMessageBox.h"
 #include "support/qt/CQtTestApplication.h"
 
@@ -57,9 +58,10 @@ protected:
     }
 
     std::time_t now = 1'000'000;
+    CFollowingClock clock{now};
     FakeMainWindow host{now};
     CRecordingMessageBox box;
-    CTimeLapseDlg dlg{host, box, nullptr, [this] { return now; }};
+    CTimeLapseDlg dlg{host, box, nullptr, &clock};
 };
 
 TEST_F(TimeLapseDlg, OpensWithTheTemplateAndItsDefaults) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CFollowingClock.h"
 #include "timelapse/CTimeLapseSequencer.h"
 
 namespace sequencer_test {
@@ -54,6 +55,18 @@ struct FakeHost : ITimeLapseHost {
     std::vector<std::string> log;
 };
 
+// A host whose camera is lost and comes back only once the clock reaches
+// `backAt`.
+struct FlakyHost : FakeHost {
+    using FakeHost::FakeHost;
+    void ConnectIfNeeded() override {
+        log.push_back("connect");
+        connects.push_back(now - kT0);
+        if (now >= backAt) connected = true;
+    }
+    std::time_t backAt = 0;
+};
+
 struct FakeView : ITimeLapseView {
     void SetStatusText(const std::string& text) override {
         status = text;
@@ -94,6 +107,10 @@ struct FakeRecord : ITimeLapseRecord {
         lines.push_back(line + shot.strOutcome);
         shots.push_back(shot);
     }
+    void WallClockJumped(std::time_t now, std::int64_t jumpSecs) override {
+        lines.push_back("clock at " + std::to_string(now - kT0) + " set by " +
+                        std::to_string(jumpSecs));
+    }
     void SequenceEnded(std::time_t now, const std::string& text) override {
         lines.push_back("end at " + std::to_string(now - kT0) + " " + text);
     }
@@ -127,9 +144,10 @@ protected:
     std::time_t Elapsed() const { return now - kT0; }
 
     std::time_t now = kT0;
+    CFollowingClock clock{now};
     FakeHost host{now};
     FakeView view;
-    CTimeLapseSequencer seq{host, view, [this] { return now; }};
+    CTimeLapseSequencer seq{host, view, clock};
     bool reportShots = false;
     size_t reported = 0;
 };

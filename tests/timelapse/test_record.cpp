@@ -135,6 +135,46 @@ TEST(SequenceRecord, ALineCutShortByACrashIsLeftOutAndAResumptionReopens) {
     EXPECT_FALSE(back.bEnded);
 }
 
+// A jump of the wall clock is one line with the times before and after;
+// the shots after it are due later (or earlier) on the wall clock by the
+// jump, and a resume goes on from there, not from the start line's time.
+TEST(SequenceRecord, AJumpOfTheWallClockIsOneLineAndAResumeFollowsIt) {
+    CTimeZone zone("UTC0");
+    constexpr std::time_t kMonth = 30 * 86400;
+    const std::string text =
+        std::string(kSequenceRecordHeader) + "\n" + FormatStartRow({kT0, 10, 20}) + "\n" +
+        FormatShotRow(Shot(1, kT0, kT0 + 1, kT0 + 4, {"IMG_0001.jpg"}, "saved")) + "\n" +
+        FormatClockRow(kT0 + 10 + kMonth, kMonth) + "\n" +
+        FormatShotRow(Shot(2, kT0 + 20 + kMonth, kT0 + 20 + kMonth, kT0 + 24 + kMonth,
+                           {"IMG_0002.jpg"}, "saved")) +
+        "\n" + FormatClockRow(kT0 + 30 + kMonth - 3600, -3600) + "\n";
+    EXPECT_NE(text.find("clock,2027-01-17T19:05:10+00:00,2026-12-18T19:05:10+00:00,,,the wall "
+                        "clock was set forward by 2592000 secs\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("clock,2027-01-17T18:05:30+00:00,2027-01-17T19:05:30+00:00,,,the wall "
+                        "clock was set back by 3600 secs\n"),
+              std::string::npos)
+        << text;
+    CRecordedSequence back;
+    std::string error;
+    ASSERT_TRUE(ParseSequenceRecord(text, &back, &error)) << error;
+    EXPECT_EQ(back.shots.size(), 2u) << "a clock line is no shot";
+    EXPECT_EQ(back.nClockJumpSecs, kMonth - 3600);
+    EXPECT_EQ(back.schedule.tStart, kT0) << "the start line stays as written";
+
+    // Killed after shot 2; started again 100 s after the start by the
+    // monotonic clock. Shots 3 to 5 (due at 40, 60 and 80) passed; shot 6
+    // is next.
+    const std::time_t shifted = kT0 + kMonth - 3600;
+    const CResumePlan plan = PlanResume(back, shifted + 100);
+    EXPECT_EQ(plan.schedule.tStart, shifted);
+    EXPECT_EQ(plan.nNextShot, 5);
+    ASSERT_EQ(plan.missed.size(), 3u);
+    EXPECT_EQ(plan.missed[0].nShot, 3);
+    EXPECT_EQ(plan.missed[0].tDue, shifted + 40);
+}
+
 TEST(SequenceRecord, TextsThatAreNoRecordAreRefusedWithAReason) {
     struct Case {
         std::string text;

@@ -86,7 +86,7 @@ TEST_F(Sequencer, LongIntervalDisconnectsOnlyWhenTicked) {
         now = kT0;
         FakeHost h(now);
         FakeView v;
-        CTimeLapseSequencer s(h, v, [this] { return now; });
+        CTimeLapseSequencer s(h, v, clock);
         s.OnStart(3, 300);
         for (int i = 0; i < 1000 && s.IsRunning(); ++i) {
             ++now;
@@ -107,7 +107,7 @@ TEST_F(Sequencer, ReconnectIsRetriedUntilTheLinkIsBack) {
         void ConnectIfNeeded() override { connects.push_back(now - kT0); }
     } failing(now);
     failing.connected = false;
-    CTimeLapseSequencer s(failing, view, [this] { return now; });
+    CTimeLapseSequencer s(failing, view, clock);
     s.OnStart(2, 30);
     for (int i = 0; i < 40 && s.IsRunning(); ++i) {
         ++now;

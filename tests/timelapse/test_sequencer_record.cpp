@@ -83,7 +83,7 @@ TEST_F(SequencerRecord, StopAndErrorEndTheRecordAfterTheShotOnItsWay) {
         FakeHost h(now);
         FakeView v;
         FakeRecord r;
-        CTimeLapseSequencer s(h, v, [this] { return now; });
+        CTimeLapseSequencer s(h, v, clock);
         s.SetRecord(&r);
         s.OnStart(3, 10);
         for (int i = 0; i < 11; ++i) {  // the second shot is released at 10
@@ -111,7 +111,7 @@ TEST_F(SequencerRecord, AShotDueWithoutALinkIsCountedAndRecordedAsMissed) {
         using FakeHost::FakeHost;
         void ConnectIfNeeded() override { connects.push_back(now - kT0); }
     } failing(now);
-    CTimeLapseSequencer s(failing, view, [this] { return now; });
+    CTimeLapseSequencer s(failing, view, clock);
     s.SetRecord(&record);
     failing.connected = false;
     s.OnStart(2, 30);
@@ -129,18 +129,6 @@ TEST_F(SequencerRecord, AShotDueWithoutALinkIsCountedAndRecordedAsMissed) {
                             }));
 }
 
-// A host whose camera is lost and comes back only after `downFor` seconds
-// of trying.
-struct FlakyHost : FakeHost {
-    using FakeHost::FakeHost;
-    void ConnectIfNeeded() override {
-        log.push_back("connect");
-        connects.push_back(now - kT0);
-        if (now >= backAt) connected = true;
-    }
-    std::time_t backAt = 0;
-};
-
 class KeepGoing : public SequencerRecord {
 protected:
     KeepGoing() {
@@ -155,7 +143,7 @@ protected:
         }
     }
     FlakyHost flaky{now};
-    CTimeLapseSequencer s{flaky, view, [this] { return now; }};
+    CTimeLapseSequencer s{flaky, view, clock};
 };
 
 TEST_F(KeepGoing, ALostCameraIsReconnectedAtEveryTickAndTheSequenceGoesOn) {
@@ -268,7 +256,7 @@ TEST_F(Sequencer, ReportsFromTheReconnectionAnErrorMakesAreShownOnceAndDoNotReco
         }
         CTimeLapseSequencer* sequencer = nullptr;
     } held(now);
-    CTimeLapseSequencer s(held, view, [this] { return now; });
+    CTimeLapseSequencer s(held, view, clock);
     held.sequencer = &s;
     s.OnStart(3, 10);
     ++now;
