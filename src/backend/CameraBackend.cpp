@@ -93,20 +93,41 @@ void CCameraBackendChoice::Forget() {
     m_strRealModel.clear();
 }
 
-std::string ReadCameraBackendSetting() {
+namespace {
+
+// The setting as this process read it last; "" before the first good read.
+std::string& LastReadBackendSetting() {
+    static std::string setting;
+    return setting;
+}
+
+}  // namespace
+
+std::string ReadCameraBackendSetting(long* failure) {
     using namespace platform;
+    long ignored = ERROR_SUCCESS;
+    long& result = failure ? *failure : ignored;
     CRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, kCameraBackendKeyPath, KEY_QUERY_VALUE) != ERROR_SUCCESS)
-        return kAuto;
-    const std::optional<std::string> setting = key.ReadText(kCameraBackendValueName);
-    return setting && !setting->empty() ? *setting : kAuto;
+    result = key.Open(HKEY_CURRENT_USER, kCameraBackendKeyPath, KEY_QUERY_VALUE);
+    std::optional<std::string> setting;
+    if (result == ERROR_SUCCESS)
+        setting = key.ReadText(kCameraBackendValueName, CRegKey::kAnySize, &result);
+    // A hive another program holds says nothing about the setting: the one
+    // read before stays in force, never a switch to another camera.
+    if (CRegKey::CouldNotRead(result)) {
+        const std::string& last = LastReadBackendSetting();
+        return last.empty() ? kAuto : last;
+    }
+    result = ERROR_SUCCESS;
+    LastReadBackendSetting() = setting && !setting->empty() ? *setting : kAuto;
+    return LastReadBackendSetting();
 }
 
 bool WriteCameraBackendSetting(const std::string& setting) {
     using namespace platform;
     CRegKey key;
     return key.Create(HKEY_CURRENT_USER, kCameraBackendKeyPath, KEY_SET_VALUE) == ERROR_SUCCESS &&
-           key.WriteText(kCameraBackendValueName, setting);
+           key.WriteText(kCameraBackendValueName, setting) && key.Flush() == ERROR_SUCCESS;
 }
 
 CCameraBackendChoice& ProgramBackendChoice() {

@@ -47,9 +47,13 @@ private:
     std::string m_strRealModel;  // as detected when it was chosen
 };
 
-// The stored setting; "auto" when it is missing or not a text.
-std::string ReadCameraBackendSetting();
-// Stores the setting; false when the registry refuses.
+// The stored setting; "auto" when it is missing or not a text. When the
+// user hive cannot be read (another program holds it), the setting this
+// process read last, or "auto" before any, with `failure` (when given) set
+// to the reason; ERROR_SUCCESS otherwise.
+std::string ReadCameraBackendSetting(long* failure = nullptr);
+// Stores the setting; false when the registry refuses or keeps nothing
+// beyond this run.
 bool WriteCameraBackendSetting(const std::string& setting);
 
 // The program's one choice, shared by every connection of this run.

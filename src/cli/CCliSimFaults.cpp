@@ -72,14 +72,27 @@ const FaultEntry kFaults[] = {
 
 }  // namespace
 
-CCliSimFaults LoadCliSimFaults() {
+CCliSimFaults LoadCliSimFaults(long* failure) {
+    using platform::CRegKey;
+    long ignored = platform::ERROR_SUCCESS;
+    long& firstFailure = failure ? *failure : ignored;
+    firstFailure = platform::ERROR_SUCCESS;
     CCliSimFaults faults;
-    platform::CRegKey key;
-    if (key.Open(platform::HKEY_CURRENT_USER, KeyPath().c_str(), platform::KEY_READ) !=
-        platform::ERROR_SUCCESS)
+    CRegKey key;
+    const long opened =
+        key.Open(platform::HKEY_CURRENT_USER, KeyPath().c_str(), platform::KEY_READ);
+    if (opened != platform::ERROR_SUCCESS) {
+        if (CRegKey::CouldNotRead(opened)) firstFailure = opened;
         return faults;
+    }
     // A value that is missing or not a number counts as 0.
-    auto read = [&key](const char* name) { return key.ReadDword(name).value_or(0); };
+    auto read = [&key, &firstFailure](const char* name) {
+        long result = platform::ERROR_SUCCESS;
+        const uint32_t value = key.ReadDword(name, &result).value_or(0);
+        if (CRegKey::CouldNotRead(result) && firstFailure == platform::ERROR_SUCCESS)
+            firstFailure = result;
+        return value;
+    };
     faults.bCorruptJpeg = read("CorruptJpeg") != 0;
     faults.exifDamage = DamageOf(read("ExifDamage"));
     faults.bFailRelease = read("FailRelease") != 0;
@@ -94,13 +107,18 @@ bool SaveCliSimFaults(const CCliSimFaults& faults) {
         platform::ERROR_SUCCESS)
         return false;
     platform::CRegTransaction transaction(key.Get());
+    if (transaction.BeginResult() != platform::ERROR_SUCCESS) return false;
     const bool ok = key.WriteDword("CorruptJpeg", faults.bCorruptJpeg) &&
                     key.WriteDword("ExifDamage", ValueOf(faults.exifDamage)) &&
                     key.WriteDword("FailRelease", faults.bFailRelease) &&
                     key.WriteDword("CutNextTransfer", faults.bCutNextTransfer) &&
                     key.WriteDword("LoseUsbOnNextRelease", faults.bLoseUsbOnNextRelease);
-    if (!ok) return false;
-    return transaction.Commit() == platform::ERROR_SUCCESS;
+    if (!ok) {
+        transaction.Rollback();
+        return false;
+    }
+    return transaction.Commit() == platform::ERROR_SUCCESS &&
+           key.Flush() == platform::ERROR_SUCCESS;
 }
 
 void ApplyCliSimFaults(const CCliSimFaults& faults) {

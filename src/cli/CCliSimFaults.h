@@ -23,9 +23,12 @@ struct CCliSimFaults {
 };
 
 // Kept under the simulator's configuration key, in a key of their own.
-// Values that are missing or of the wrong type read as no fault.
-CCliSimFaults LoadCliSimFaults();
-// False when the user hive refuses.
+// Values that are missing or of the wrong type read as no fault. `failure`,
+// when given, receives ERROR_SUCCESS or why stored values could not be read
+// (ERROR_BUSY: another program held the user hive).
+CCliSimFaults LoadCliSimFaults(long* failure = nullptr);
+// False when the user hive refuses, is held by another program, or keeps
+// nothing beyond this run.
 bool SaveCliSimFaults(const CCliSimFaults& faults);
 
 // Puts the faults in force in this process (the release hook of

@@ -12,6 +12,7 @@
 #include "cli/CliExitCodes.h"
 #include "cli/CliShootingCommands.h"
 #include "cli/JsonText.h"
+#include "platform/Registry.h"
 #include "psdkinc/psRecords.h"
 #include "simcam/SimConfig.h"
 #include "simcam/SimModels.h"
@@ -173,8 +174,14 @@ std::string JsonValueOf(const ConfigKey& key, const SimConfig& config) {
 }
 
 int Show(bool json, CliStreams& streams) {
-    const SimConfig config = simcam::LoadConfig();
-    const std::string faults = DescribeCliSimFaults(LoadCliSimFaults());
+    long configFailure = platform::ERROR_SUCCESS;
+    long faultsFailure = platform::ERROR_SUCCESS;
+    const SimConfig config = simcam::LoadConfig(&configFailure);
+    const std::string faults = DescribeCliSimFaults(LoadCliSimFaults(&faultsFailure));
+    if (configFailure != platform::ERROR_SUCCESS || faultsFailure != platform::ERROR_SUCCESS) {
+        streams.err << kCliProgram << ": the stored configuration could not be read\n";
+        return cliExit::kShotFailed;
+    }
     if (!json) {
         for (const ConfigKey& key : Keys())
             streams.out << Line(key.pszName, key.get(config)) << "\n";
@@ -197,31 +204,77 @@ int Show(bool json, CliStreams& streams) {
     return cliExit::kSuccess;
 }
 
+// The user hive's write lock, taken before the stored values are read, so
+// that what is read and what is written back are one transaction: nothing
+// another program wrote in between is lost, and values that could not be
+// read are never written back as defaults. Empty with the reason said when
+// the hive could not be had.
+std::unique_ptr<platform::CRegTransaction> LockUserHive(const char* what, CliStreams& streams) {
+    auto transaction = std::make_unique<platform::CRegTransaction>(platform::HKEY_CURRENT_USER);
+    if (transaction->BeginResult() == platform::ERROR_SUCCESS) return transaction;
+    streams.err << kCliProgram << ": the " << what
+                << " could not be stored in the user hive; nothing was changed\n";
+    return nullptr;
+}
+
+// Commits what the transaction holds; false, with the reason said, when it is
+// not on disk.
+bool Kept(platform::CRegTransaction& transaction, const char* what, CliStreams& streams) {
+    if (transaction.Commit() == platform::ERROR_SUCCESS &&
+        platform::RegFlushKey(platform::HKEY_CURRENT_USER) == platform::ERROR_SUCCESS)
+        return true;
+    streams.err << kCliProgram << ": the " << what << " could not be stored in the user hive\n";
+    return false;
+}
+
+int Unread(platform::CRegTransaction& transaction, const char* what, CliStreams& streams) {
+    transaction.Rollback();
+    streams.err << kCliProgram << ": the stored " << what
+                << " could not be read; nothing was changed\n";
+    return cliExit::kShotFailed;
+}
+
+// Applies the pairs to `config`; false with the usage error said.
+bool ApplyPairs(const std::vector<std::string>& pairs, SimConfig& config, CliStreams& streams) {
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        const ConfigKey* key = FindKey(pairs[i]);
+        if (!key) {
+            streams.err << kCliProgram << ": unknown camera key '" << pairs[i]
+                        << "'; accepted: " << KeyNames() << "\n";
+            return false;
+        }
+        if (!key->set(config, pairs[i + 1])) {
+            streams.err << kCliProgram << ": unknown " << key->pszName << " value '" << pairs[i + 1]
+                        << "'; accepted: " << key->accepted() << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 int Set(const std::vector<std::string>& pairs, CliStreams& streams) {
     if (pairs.empty() || pairs.size() % 2 != 0) {
         streams.err << kCliProgram << ": camera set takes KEY VALUE pairs; keys: " << KeyNames()
                     << "\n";
         return cliExit::kUsage;
     }
-    SimConfig config = simcam::LoadConfig();
-    for (size_t i = 0; i < pairs.size(); i += 2) {
-        const ConfigKey* key = FindKey(pairs[i]);
-        if (!key) {
-            streams.err << kCliProgram << ": unknown camera key '" << pairs[i]
-                        << "'; accepted: " << KeyNames() << "\n";
-            return cliExit::kUsage;
-        }
-        if (!key->set(config, pairs[i + 1])) {
-            streams.err << kCliProgram << ": unknown " << key->pszName << " value '" << pairs[i + 1]
-                        << "'; accepted: " << key->accepted() << "\n";
-            return cliExit::kUsage;
-        }
-    }
+    // Checked before the hive is touched: a typing error never waits for it.
+    SimConfig scratch;
+    if (!ApplyPairs(pairs, scratch, streams)) return cliExit::kUsage;
+    constexpr const char* kWhat = "configuration";
+    const auto transaction = LockUserHive(kWhat, streams);
+    if (!transaction) return cliExit::kShotFailed;
+    long failure = platform::ERROR_SUCCESS;
+    SimConfig config = simcam::LoadConfig(&failure);
+    if (failure != platform::ERROR_SUCCESS) return Unread(*transaction, kWhat, streams);
+    ApplyPairs(pairs, config, streams);
     // All or nothing: one bad pair above leaves the stored configuration alone.
     if (!simcam::SaveConfig(config)) {
+        transaction->Rollback();
         streams.err << kCliProgram << ": the configuration could not be stored in the user hive\n";
         return cliExit::kShotFailed;
     }
+    if (!Kept(*transaction, kWhat, streams)) return cliExit::kShotFailed;
     for (size_t i = 0; i < pairs.size(); i += 2)
         streams.out << Line(pairs[i], FindKey(pairs[i])->get(config)) << "\n";
     return cliExit::kSuccess;
@@ -235,16 +288,25 @@ std::string FaultNames() {
 }
 
 int Fault(const std::string& name, CliStreams& streams) {
-    CCliSimFaults faults = LoadCliSimFaults();
-    if (!SetCliSimFault(name, faults)) {
+    CCliSimFaults scratch;
+    if (!SetCliSimFault(name, scratch)) {
         streams.err << kCliProgram << ": unknown fault '" << name << "'; accepted: " << FaultNames()
                     << "\n";
         return cliExit::kUsage;
     }
+    constexpr const char* kWhat = "faults";
+    const auto transaction = LockUserHive(kWhat, streams);
+    if (!transaction) return cliExit::kShotFailed;
+    long failure = platform::ERROR_SUCCESS;
+    CCliSimFaults faults = LoadCliSimFaults(&failure);
+    if (failure != platform::ERROR_SUCCESS) return Unread(*transaction, kWhat, streams);
+    SetCliSimFault(name, faults);
     if (!SaveCliSimFaults(faults)) {
+        transaction->Rollback();
         streams.err << kCliProgram << ": the fault could not be stored in the user hive\n";
         return cliExit::kShotFailed;
     }
+    if (!Kept(*transaction, kWhat, streams)) return cliExit::kShotFailed;
     streams.out << Line("faults", DescribeCliSimFaults(faults)) << "\n";
     return cliExit::kSuccess;
 }

@@ -4,7 +4,9 @@
 
 #include "backend/CameraBackend.h"
 #include "cli/CCliSimFaults.h"
+#include "cli/CCliUnreadableStore.h"
 #include "platform/DebugOutput.h"
+#include "platform/Registry.h"
 #include "psdk/psCCamera.h"
 #include "psdkinc/psEvents.h"
 #include "simcam/SimCamera.h"
@@ -26,9 +28,13 @@ CCliCameraBackend StartCameraBackend(const std::string& setting, bool trace) {
     if (!trace) platform::SetDebugSink([](const char*) {});
     // The simulated camera as it was configured last, whether or not it is
     // the camera in the end.
-    const simcam::SimConfig config = simcam::LoadConfig();
+    long failure = platform::ERROR_SUCCESS;
+    const simcam::SimConfig config = simcam::LoadConfig(&failure);
+    if (failure != platform::ERROR_SUCCESS)
+        throw CCliUnreadableStore("simulated camera's configuration");
     simcam::SetConfig(config);
-    const CCliSimFaults faults = LoadCliSimFaults();
+    const CCliSimFaults faults = LoadCliSimFaults(&failure);
+    if (failure != platform::ERROR_SUCCESS) throw CCliUnreadableStore("camera faults");
     ApplyCliSimFaults(faults);
 
     CCliCameraBackend backend;

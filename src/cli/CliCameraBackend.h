@@ -24,7 +24,8 @@ constexpr const char* kCameraBackendSettings = "auto, simulated, gphoto2";
 
 // `setting` "" uses the stored setting. With `trace`, the SDK's trace lines
 // go to stderr; otherwise they are dropped (a first connection attempt that
-// fails writes several).
+// fails writes several). Throws CCliUnreadableStore when the simulated
+// camera's stored configuration or faults could not be read.
 CCliCameraBackend StartCameraBackend(const std::string& setting, bool trace);
 
 // Chooses the backend again, as the program does before every connection

@@ -3,6 +3,7 @@
 // name, with the values in the forms the window shows.
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliExitCodes.h"
 #include "cli/JsonText.h"
+#include "platform/Registry.h"
 #include "platform/UserPath.h"
 #include "settings/CSettingsStore.h"
 #include "shooting/ShootingLists.h"
@@ -165,11 +167,14 @@ std::string Names() {
     return names + ", " + kBackendName;
 }
 
-S ReadSettings() {
-    S settings;
+// False when stored values could not be read (another program held the
+// user hive past the waits).
+bool ReadSettings(S& settings, std::string& backend) {
     CSettingsStore store;
     if (store.Open()) store.Read(settings);
-    return settings;
+    long failure = platform::ERROR_SUCCESS;
+    backend = ReadCameraBackendSetting(&failure);
+    return !store.CouldNotRead() && failure == platform::ERROR_SUCCESS;
 }
 
 std::string Padded(const std::string& name) {
@@ -205,8 +210,12 @@ std::string JsonShown(const CStoredField& field, const S& settings) {
 }
 
 int Show(bool json, CliStreams& streams) {
-    const S settings = ReadSettings();
-    const std::string backend = ReadCameraBackendSetting();
+    S settings;
+    std::string backend;
+    if (!ReadSettings(settings, backend)) {
+        streams.err << kCliProgram << ": the stored settings could not be read\n";
+        return cliExit::kShotFailed;
+    }
     if (json) {
         JsonMembers members;
         for (const CStoredField& field : StoredFields())
@@ -221,12 +230,22 @@ int Show(bool json, CliStreams& streams) {
     return cliExit::kSuccess;
 }
 
+int NotStored(CliStreams& streams) {
+    streams.err << kCliProgram
+                << ": the settings could not be stored in the user hive; nothing was changed\n";
+    return cliExit::kShotFailed;
+}
+
 int Set(const std::vector<std::string>& pairs, CliStreams& streams) {
     if (pairs.size() % 2 != 0) {
         streams.err << kCliProgram << ": settings set takes NAME VALUE pairs\n";
         return cliExit::kUsage;
     }
-    S settings = ReadSettings();
+    // Only the values named are taken, and only they are written: nothing
+    // is read first, so a store that could not be read is never written
+    // back with defaults.
+    S settings;
+    std::vector<const CStoredField*> named;
     std::optional<std::string> backend;
     for (size_t i = 0; i < pairs.size(); i += 2) {
         const std::string& name = pairs[i];
@@ -250,24 +269,26 @@ int Set(const std::vector<std::string>& pairs, CliStreams& streams) {
             streams.err << kCliProgram << ": " << *problem << "\n";
             return cliExit::kUsage;
         }
+        if (std::find(named.begin(), named.end(), field) == named.end()) named.push_back(field);
     }
-    // Nothing is written until every pair has been taken.
+    // Nothing is written until every pair has been taken, and then all of
+    // it in one transaction of the user hive, or nothing.
+    platform::CRegTransaction transaction(platform::HKEY_CURRENT_USER);
+    if (transaction.BeginResult() != platform::ERROR_SUCCESS) return NotStored(streams);
     CSettingsStore store;
-    if (!store.Open()) {
-        streams.err << kCliProgram << ": the settings could not be stored in the user hive\n";
-        return cliExit::kShotFailed;
+    const bool written = (named.empty() || (store.Open() && store.WriteFields(settings, named))) &&
+                         (!backend || WriteCameraBackendSetting(*backend));
+    if (!written) {
+        transaction.Rollback();
+        return NotStored(streams);
     }
-    store.Write(settings);
-    store.Close();
-    if (backend && !WriteCameraBackendSetting(*backend)) {
-        streams.err << kCliProgram << ": the backend could not be stored in the user hive\n";
-        return cliExit::kShotFailed;
-    }
-    const S stored = ReadSettings();
+    if (transaction.Commit() != platform::ERROR_SUCCESS ||
+        platform::RegFlushKey(platform::HKEY_CURRENT_USER) != platform::ERROR_SUCCESS)
+        return NotStored(streams);
     for (size_t i = 0; i < pairs.size(); i += 2) {
         const CStoredField* field = FindField(pairs[i]);
         streams.out << Padded(field ? field->pszName : kBackendName)
-                    << (field ? Shown(*field, stored) : ReadCameraBackendSetting()) << "\n";
+                    << (field ? Shown(*field, settings) : *backend) << "\n";
     }
     return cliExit::kSuccess;
 }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "backend/CameraBackend.h"
+#include "cli/CCliUnreadableStore.h"
 #include "cli/TerminalLines.h"
 #include "platform/FileSystem.h"
+#include "platform/Registry.h"
 #include "platform/RunHook.h"
 #include "platform/UserPath.h"
 #include "psdkinc/psErrorCodes.h"
@@ -58,7 +61,13 @@ bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliSt
     if (streams.verbosity == CliVerbosity::kVerbose) run.bTrace = true;
     CSettingsStore store;
     if (store.Open()) store.Read(stored);
+    if (store.CouldNotRead()) throw CCliUnreadableStore("settings");
     store.Close();
+    // Read once now, so that a later connection the hive is busy for keeps
+    // to this setting (ReadCameraBackendSetting).
+    long failure = platform::ERROR_SUCCESS;
+    if (run.strBackend.empty()) ReadCameraBackendSetting(&failure);
+    if (failure != platform::ERROR_SUCCESS) throw CCliUnreadableStore("camera backend setting");
     if (!folder.empty()) stored.strBaseDirectory = folder;
     std::string error;
     std::string note;

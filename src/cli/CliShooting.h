@@ -25,7 +25,8 @@ void DeclareRunOptions(CLI::App& command, CCliRunOptions& options);
 
 // Reads the settings store of the user hive (it is never written here) and
 // resolves the command line's shooting options against it. False, with the
-// error on stderr, for an unknown value.
+// error on stderr, for an unknown value. Throws CCliUnreadableStore when the
+// stored settings or backend setting could not be read.
 // Also checks the real-camera options, which can fix the backend, and
 // --folder, which replaces the stored base folder for this run.
 bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliStreams& streams,

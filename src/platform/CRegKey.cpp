@@ -49,8 +49,8 @@ std::optional<CRegValue> CRegKey::Read(const char* name, uint32_t maxBytes, long
     return value;
 }
 
-std::optional<uint32_t> CRegKey::ReadDword(const char* name) const {
-    const std::optional<CRegValue> value = Read(name, sizeof(uint32_t));
+std::optional<uint32_t> CRegKey::ReadDword(const char* name, long* result) const {
+    const std::optional<CRegValue> value = Read(name, sizeof(uint32_t), result);
     if (!value || value->nType != REG_DWORD || value->data.size() != sizeof(uint32_t))
         return std::nullopt;
     uint32_t number = 0;
@@ -58,8 +58,9 @@ std::optional<uint32_t> CRegKey::ReadDword(const char* name) const {
     return number;
 }
 
-std::optional<std::string> CRegKey::ReadText(const char* name, uint32_t maxBytes) const {
-    const std::optional<CRegValue> value = Read(name, maxBytes);
+std::optional<std::string> CRegKey::ReadText(const char* name, uint32_t maxBytes,
+                                             long* result) const {
+    const std::optional<CRegValue> value = Read(name, maxBytes, result);
     if (!value || value->nType != REG_SZ) return std::nullopt;
     return TextOf(value->data);
 }

@@ -46,15 +46,23 @@ public:
     // program holds locked.
     std::optional<CRegValue> Read(const char* name, uint32_t maxBytes = kAnySize,
                                   long* result = nullptr) const;
-    // A REG_DWORD of exactly four bytes.
-    std::optional<uint32_t> ReadDword(const char* name) const;
+    // A REG_DWORD of exactly four bytes. `result` as for Read.
+    std::optional<uint32_t> ReadDword(const char* name, long* result = nullptr) const;
     // A REG_SZ of at most `maxBytes` bytes, its terminating zero included;
-    // the text ends at its first zero byte.
-    std::optional<std::string> ReadText(const char* name, uint32_t maxBytes = kAnySize) const;
+    // the text ends at its first zero byte. `result` as for Read.
+    std::optional<std::string> ReadText(const char* name, uint32_t maxBytes = kAnySize,
+                                        long* result = nullptr) const;
+    // Whether a read's result says there is a stored value that could not
+    // be read: another program held the hive past the waits. (A hive that
+    // cannot be had at all, SQLite missing, holds nothing to read; a value
+    // missing or too large is no value.)
+    static bool CouldNotRead(long result) { return result == ERROR_BUSY; }
 
     bool WriteDword(const char* name, uint32_t value) const;
     // Stored with its terminating zero.
     bool WriteText(const char* name, const std::string& value) const;
+    // RegFlushKey: whether what was written is kept beyond this run.
+    long Flush() const { return RegFlushKey(m_hKey); }
 
     // Text data up to its first zero byte, or all of it when it has none.
     static std::string TextOf(const std::vector<uint8_t>& data);

@@ -211,10 +211,60 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+// What a settings path that is no regular file is ("" for a regular file or
+// none): SQLite would read a FIFO, a device or a folder as an empty database
+// and its writes would go nowhere.
+std::string NotAFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a pipe (FIFO)";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+    return "not a regular file";
+}
+
+// Whether the database holds a hive's tables and root key: SQLITE_OK, or
+// the code that says why not (SQLITE_ERROR for missing tables or root).
+int CheckHiveTables(sqlite3* db) {
+    CStatement root(db, "SELECT id, parent, name, lname FROM keys WHERE id = 1");
+    int rc = root.Step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    CStatement values(db, "SELECT id, key, name, lname, type, data FROM vals LIMIT 0");
+    rc = values.Step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// SQLite's quick check of the whole file: SQLITE_OK, SQLITE_CORRUPT for
+// damage, or the code that stopped it. Its statement is finished when this
+// returns: a read left open would hold the file's shared lock into the
+// writes that follow, and a lock upgraded that way fails at once as busy
+// instead of waiting while another program writes.
+int QuickCheck(sqlite3* db) {
+    CStatement check(db, "PRAGMA quick_check");
+    const int rc = check.Step();
+    if (rc != SQLITE_ROW) return rc;
+    return check.Text(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+// Makes the tables and the root key of a new hive. The write lock is taken
+// first (BEGIN IMMEDIATE, which waits for it): a deferred transaction that
+// read the schema and then wanted to write could only fail at once as busy
+// while another program made the same tables. All of the schema or none: a
+// database that cannot take it (another program's) is left as it was.
+int CreateHiveTables(sqlite3* db) {
+    const std::string schema = std::string("BEGIN IMMEDIATE;") + kSchema + "COMMIT;";
+    const int rc = Sqlite().exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !Sqlite().get_autocommit(db))
+        Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 // The settings every connection uses: a rollback journal and full syncs, so
 // a process killed in the middle of a commit leaves the old or the new data.
 // Returns SQLITE_OK, or the code that stopped it; SQLITE_CORRUPT stands for a
 // database whose check finds damage, SQLITE_ERROR for one that is no hive.
+// A hive that has its tables is only read here: several programs opening
+// it at once never contend for its write lock.
 int Configure(sqlite3* db, bool writable) {
     Sqlite().busy_timeout(db, kBusyTimeoutMs);
     int rc = SQLITE_OK;
@@ -223,26 +273,12 @@ int Configure(sqlite3* db, bool writable) {
                            nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
-    CStatement check(db, "PRAGMA quick_check");
-    rc = check.Step();
-    if (rc != SQLITE_ROW) return rc;
-    if (check.Text(0) != "ok") return SQLITE_CORRUPT;
-    if (writable) {
-        // All of the schema or none: a database that cannot take it (another
-        // program's) is left exactly as it was.
-        const std::string schema = std::string("BEGIN;") + kSchema + "COMMIT;";
-        rc = Sqlite().exec(db, schema.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return rc;
-        }
-    }
-    CStatement root(db, "SELECT id, parent, name, lname FROM keys WHERE id = 1");
-    rc = root.Step();
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-    CStatement values(db, "SELECT id, key, name, lname, type, data FROM vals LIMIT 0");
-    rc = values.Step();
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    rc = QuickCheck(db);
+    if (rc != SQLITE_OK) return rc;
+    rc = CheckHiveTables(db);
+    if (rc != SQLITE_ERROR || !writable) return rc;
+    rc = CreateHiveTables(db);
+    return rc == SQLITE_OK ? CheckHiveTables(db) : rc;
 }
 
 // One attempt; *rc receives SQLITE_OK or the code that stopped it.
@@ -310,6 +346,12 @@ std::unique_ptr<CRegHive> CRegHive::OpenMemory(bool writable) {
     return std::unique_ptr<CRegHive>(new CRegHive(db, writable));
 }
 
+std::unique_ptr<CRegHive> CRegHive::OpenStandIn(bool writable) {
+    std::unique_ptr<CRegHive> hive = OpenMemory(writable);
+    if (hive) hive->m_bStandIn = true;
+    return hive;
+}
+
 std::vector<std::string> TakeHiveNotices() {
     std::lock_guard<std::mutex> lock(NoticeMutex());
     std::vector<std::string> notices;
@@ -323,6 +365,17 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable,
     if (path.empty()) return OpenMemory(writable);
     const bool existed = FileExists(path);
     if (!existed && !writable) return OpenMemory(false);
+    const std::string notAFile = NotAFile(path);
+    if (!notAFile.empty()) {
+        if (writable)
+            Notify("the settings file " + path + " is " + notAFile +
+                   ", not a file; it is left as it is, and the settings of this run are not "
+                   "kept.");
+        else
+            std::fprintf(stderr, "ShotLinker: registry hive %s is %s; using an empty hive\n",
+                         path.c_str(), notAFile.c_str());
+        return OpenStandIn(writable);
+    }
     if (writable) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
@@ -342,7 +395,7 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable,
                      "ShotLinker: cannot create registry hive %s; using an empty hive "
                      "in memory\n",
                      path.c_str());
-        return OpenMemory(writable);
+        return OpenStandIn(writable);
     }
     // A hive the program may not write (the installed machine hive) is not
     // ours to move; it is read as empty instead.
@@ -354,13 +407,13 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable,
     if (!IsDamaged(rc)) {
         Notify("the settings file " + path + " cannot be used (" + Sqlite().errstr(rc) +
                "); it is left as it is, and the settings of this run are not kept.");
-        return OpenMemory(true);
+        return OpenStandIn(true);
     }
     if (MoveAside(path, rc)) {
         if (sqlite3* db = OpenConfigured(path, true, &rc))
             return std::unique_ptr<CRegHive>(new CRegHive(db, true, path));
     }
-    return OpenMemory(true);
+    return OpenStandIn(true);
 }
 
 CRegHive::CRegHive(sqlite3* db, bool writable, std::string path)
@@ -507,7 +560,9 @@ long CRegHive::ValueAt(int64_t key, uint32_t index, std::string* name, uint32_t*
     CStatement find(*m_pStatements,
                     "SELECT name, type, data FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
     find.Bind(1, key).Bind(2, int64_t{index});
-    if (find.Step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
+    const long result = Looked(find.Step());
+    if (result != ERROR_SUCCESS)
+        return result == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : result;
     *name = find.Text(0);
     *type = static_cast<uint32_t>(find.Int(1));
     *data = find.Blob(2);
@@ -518,7 +573,9 @@ long CRegHive::SubkeyAt(int64_t key, uint32_t index, std::string* name) {
     CStatement find(*m_pStatements,
                     "SELECT name FROM keys WHERE parent = ? ORDER BY id LIMIT 1 OFFSET ?");
     find.Bind(1, key).Bind(2, int64_t{index});
-    if (find.Step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
+    const long result = Looked(find.Step());
+    if (result != ERROR_SUCCESS)
+        return result == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : result;
     *name = find.Text(0);
     return ERROR_SUCCESS;
 }

@@ -23,8 +23,9 @@ public:
     // and `writable`. A file SQLite reports as damaged or as no database is
     // renamed aside to <path>.broken-<unix time>, with a notice that says
     // where it went, and an empty hive takes its place; one that cannot be
-    // used otherwise, or a missing one that may not be created, is left as
-    // it is and an empty hive in memory stands in. A hive another program
+    // used otherwise (a folder, a FIFO or a device included, which SQLite
+    // never opens), or a missing one that may not be created, is left as
+    // it is and an empty hive in memory stands in (IsStandIn). A hive another program
     // holds locked is tried a few times; then, when `busy` is given, Open
     // returns null with *busy = ERROR_BUSY and a notice, leaving the file
     // alone. "" is an in-memory hive.
@@ -35,6 +36,10 @@ public:
     CRegHive& operator=(const CRegHive&) = delete;
 
     bool IsWritable() const { return m_bWritable; }
+    // An empty hive in memory standing in for a file that could not be used
+    // (damaged and not movable, not a file, not creatable): what is written
+    // to it is gone at the end of the run.
+    bool IsStandIn() const { return m_bStandIn; }
 
     // Each returns a registry result code (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND ...).
     long FindSubkey(int64_t parent, const std::string& name, int64_t* key);
@@ -62,6 +67,7 @@ public:
 private:
     CRegHive(sqlite3* db, bool writable, std::string path = "");
     static std::unique_ptr<CRegHive> OpenMemory(bool writable);
+    static std::unique_ptr<CRegHive> OpenStandIn(bool writable);
     long Exec(const char* sql);
     long BeginImmediate();
     long Looked(int rc);
@@ -73,6 +79,7 @@ private:
     std::string m_strPath;
     int m_nWriteDepth = 0;
     bool m_bAborted = false;  // the database rolled the open transaction back itself
+    bool m_bStandIn = false;
 };
 
 // The notices for the user that opening or writing hives gave since the

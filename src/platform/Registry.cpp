@@ -286,6 +286,15 @@ long RegDeleteTree(HKEY parent, const char* subKey) {
     return hive->DeleteKey(key, elements.empty());
 }
 
+long RegFlushKey(HKEY key) {
+    CRegistryState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    CRegHive* hive = nullptr;
+    const long status = Resolve(state, key, &hive);
+    if (status != ERROR_SUCCESS) return status;
+    return hive->IsStandIn() ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
+}
+
 long RegEnumValue(HKEY key, uint32_t index, char* name, uint32_t* nameSize, uint32_t* type,
                   void* data, uint32_t* dataSize) {
     CRegistryState& state = State();

@@ -82,6 +82,13 @@ long RegDeleteValue(HKEY key, const char* name);
 // values and subkeys of `parent`, which itself stays.
 long RegDeleteTree(HKEY parent, const char* subKey);
 
+// Whether what was written to the key's hive is on disk: ERROR_SUCCESS for
+// a hive file (every change is committed and synced as it is made, or with
+// its CRegTransaction), ERROR_WRITE_FAULT for the empty hive in memory that
+// stands in for a settings file that could not be used (its changes end
+// with the run), or why the hive could not be had.
+long RegFlushKey(HKEY key);
+
 // Value `index` of the key in creation order. `nameSize` holds the name
 // buffer size in characters and receives the name length without the zero;
 // `dataSize` as for RegQueryValueEx. A name or data that does not fit gives
@@ -107,6 +114,11 @@ public:
     long Commit();
     // Undoes every change of the group instead.
     void Rollback();
+    // Whether the group could start: ERROR_BUSY when another program held
+    // the hive past the waits. Writes made after a failed start are each
+    // their own transaction, so a caller that needs all or nothing checks
+    // this first.
+    long BeginResult() const { return m_nBeginResult; }
 
 private:
     void* m_pHive;

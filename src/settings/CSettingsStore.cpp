@@ -32,13 +32,6 @@ constexpr CStoredField kFields[] = {
 };
 static_assert(std::size(kFields) == 21);
 
-// Whether a failed read says nothing about the stored value (the hive could
-// not be read) rather than that there is no usable one.
-bool IsReadFailure(long result) {
-    return result != platform::ERROR_SUCCESS && result != platform::ERROR_FILE_NOT_FOUND &&
-           result != platform::ERROR_MORE_DATA;
-}
-
 long ReadNumber(const platform::CRegKey& key, const char* name, int32_t* value) {
     // Data shorter than 4 bytes fills the low bytes of a zeroed number.
     long result = platform::ERROR_SUCCESS;
@@ -66,8 +59,8 @@ std::span<const CStoredField> StoredFields() {
 
 bool CSettingsStore::Open() {
     if (m_key.IsOpen()) return true;
-    return m_key.Create(platform::HKEY_CURRENT_USER, kKeyPath, platform::KEY_ALL_ACCESS) ==
-           platform::ERROR_SUCCESS;
+    m_nOpenResult = m_key.Create(platform::HKEY_CURRENT_USER, kKeyPath, platform::KEY_ALL_ACCESS);
+    return m_nOpenResult == platform::ERROR_SUCCESS;
 }
 
 bool CSettingsStore::Read(CStoredSettings& settings) const {
@@ -76,7 +69,7 @@ bool CSettingsStore::Read(CStoredSettings& settings) const {
         const long result = field.pNumber
                                 ? ReadNumber(m_key, field.pszName, &(settings.*field.pNumber))
                                 : ReadText(m_key, field.pszName, &(settings.*field.pText));
-        if (IsReadFailure(result)) {
+        if (platform::CRegKey::CouldNotRead(result)) {
             m_bReadFailed = true;  // each further value would only wait for the same lock
             break;
         }
@@ -84,15 +77,33 @@ bool CSettingsStore::Read(CStoredSettings& settings) const {
     return !m_bReadFailed;
 }
 
-void CSettingsStore::Write(const CStoredSettings& settings) const {
+bool CSettingsStore::Write(const CStoredSettings& settings) const {
+    std::vector<const CStoredField*> all;
+    for (const CStoredField& field : kFields) all.push_back(&field);
+    return WriteFields(settings, all);
+}
+
+bool CSettingsStore::WriteFields(const CStoredSettings& settings,
+                                 const std::vector<const CStoredField*>& fields) const {
     // Settings that could not be read are still stored: defaults written over
     // them would lose them.
-    if (!m_key.IsOpen() || m_bReadFailed) return;
+    if (!m_key.IsOpen() || m_bReadFailed) return false;
     platform::CRegTransaction transaction(m_key.Get());
-    for (const CStoredField& field : kFields) {
-        if (field.pNumber)
-            m_key.WriteDword(field.pszName, static_cast<uint32_t>(settings.*field.pNumber));
-        else
-            m_key.WriteText(field.pszName, settings.*field.pText);
+    // Without the hive's write lock each value would be a write of its own,
+    // some kept and some not.
+    if (transaction.BeginResult() != platform::ERROR_SUCCESS) return false;
+    bool written = true;
+    for (const CStoredField* field : fields) {
+        written =
+            written &&
+            (field->pNumber
+                 ? m_key.WriteDword(field->pszName, static_cast<uint32_t>(settings.*field->pNumber))
+                 : m_key.WriteText(field->pszName, settings.*field->pText));
     }
+    if (!written) {
+        transaction.Rollback();
+        return false;
+    }
+    return transaction.Commit() == platform::ERROR_SUCCESS &&
+           m_key.Flush() == platform::ERROR_SUCCESS;
 }

@@ -35,23 +35,42 @@ SimConfig DefaultConfigFor(const std::string& model) {
     return config;
 }
 
-SimConfig LoadConfig() {
+SimConfig LoadConfig(long* failure) {
     using namespace platform;
+    long ignored = ERROR_SUCCESS;
+    long& firstFailure = failure ? *failure : ignored;
+    firstFailure = ERROR_SUCCESS;
     SimConfig config = DefaultConfigFor(DefaultModel().strName);
     CRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, kConfigKeyPath, KEY_READ) != ERROR_SUCCESS) return config;
-    const std::optional<std::string> model = key.ReadText("Model", kMaxTextBytes);
+    const long opened = key.Open(HKEY_CURRENT_USER, kConfigKeyPath, KEY_READ);
+    if (opened != ERROR_SUCCESS) {
+        if (CRegKey::CouldNotRead(opened)) firstFailure = opened;
+        return config;
+    }
+    // Each read's result; the first that says the hive could not be read is kept.
+    long result = ERROR_SUCCESS;
+    auto noted = [&](auto value) {
+        if (CRegKey::CouldNotRead(result) && firstFailure == ERROR_SUCCESS) firstFailure = result;
+        return value;
+    };
+    const std::optional<std::string> model = noted(key.ReadText("Model", kMaxTextBytes, &result));
     if (model && FindModel(*model)) config = DefaultConfigFor(*model);
-    const std::optional<uint32_t> portKind = key.ReadDword("PortKind");
+    const std::optional<uint32_t> portKind = noted(key.ReadDword("PortKind", &result));
     if (portKind && (*portKind == 2 || *portKind == 3)) config.nPortKind = uint16_t(*portKind);
-    config.dwCapabilities = key.ReadDword("Capabilities").value_or(config.dwCapabilities);
-    if (const std::optional<uint32_t> attached = key.ReadDword("Attached"))
+    config.dwCapabilities =
+        noted(key.ReadDword("Capabilities", &result)).value_or(config.dwCapabilities);
+    if (const std::optional<uint32_t> attached = noted(key.ReadDword("Attached", &result)))
         config.bAttached = *attached != 0;
-    config.nShutterLagMs = key.ReadDword("ShutterLagMs").value_or(config.nShutterLagMs);
-    config.nProcessingMs = key.ReadDword("ProcessingMs").value_or(config.nProcessingMs);
-    config.nTransferKBps = key.ReadDword("TransferKBps").value_or(config.nTransferKBps);
-    config.nAutoPowerOffMs = key.ReadDword("AutoPowerOffMs").value_or(config.nAutoPowerOffMs);
-    config.strOwner = key.ReadText("Owner", kMaxTextBytes).value_or(config.strOwner);
+    config.nShutterLagMs =
+        noted(key.ReadDword("ShutterLagMs", &result)).value_or(config.nShutterLagMs);
+    config.nProcessingMs =
+        noted(key.ReadDword("ProcessingMs", &result)).value_or(config.nProcessingMs);
+    config.nTransferKBps =
+        noted(key.ReadDword("TransferKBps", &result)).value_or(config.nTransferKBps);
+    config.nAutoPowerOffMs =
+        noted(key.ReadDword("AutoPowerOffMs", &result)).value_or(config.nAutoPowerOffMs);
+    config.strOwner =
+        noted(key.ReadText("Owner", kMaxTextBytes, &result)).value_or(config.strOwner);
     return config;
 }
 
@@ -61,15 +80,21 @@ bool SaveConfig(const SimConfig& config) {
     if (key.Create(HKEY_CURRENT_USER, kConfigKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
         return false;
     CRegTransaction transaction(key.Get());
-    return key.WriteText("Model", config.strModel) &&
-           key.WriteDword("PortKind", config.nPortKind) &&
-           key.WriteDword("Capabilities", config.dwCapabilities) &&
-           key.WriteDword("Attached", config.bAttached ? 1 : 0) &&
-           key.WriteDword("ShutterLagMs", config.nShutterLagMs) &&
-           key.WriteDword("ProcessingMs", config.nProcessingMs) &&
-           key.WriteDword("TransferKBps", config.nTransferKBps) &&
-           key.WriteDword("AutoPowerOffMs", config.nAutoPowerOffMs) &&
-           key.WriteText("Owner", config.strOwner);
+    if (transaction.BeginResult() != ERROR_SUCCESS) return false;
+    const bool written = key.WriteText("Model", config.strModel) &&
+                         key.WriteDword("PortKind", config.nPortKind) &&
+                         key.WriteDword("Capabilities", config.dwCapabilities) &&
+                         key.WriteDword("Attached", config.bAttached ? 1 : 0) &&
+                         key.WriteDword("ShutterLagMs", config.nShutterLagMs) &&
+                         key.WriteDword("ProcessingMs", config.nProcessingMs) &&
+                         key.WriteDword("TransferKBps", config.nTransferKBps) &&
+                         key.WriteDword("AutoPowerOffMs", config.nAutoPowerOffMs) &&
+                         key.WriteText("Owner", config.strOwner);
+    if (!written) {
+        transaction.Rollback();
+        return false;
+    }
+    return transaction.Commit() == ERROR_SUCCESS && key.Flush() == ERROR_SUCCESS;
 }
 
 SimConfig GetConfig() {

@@ -31,8 +31,12 @@ extern const char* const kConfigKeyPath;
 
 // Reads the stored configuration; values that are missing or of the wrong
 // type keep their defaults, an unknown model falls back to the default one.
-SimConfig LoadConfig();
-// Writes every value; false when the registry refuses.
+// `failure`, when given, receives ERROR_SUCCESS, or why stored values could
+// not be read (ERROR_BUSY: another program held the user hive); the values
+// read so far are returned then, the rest at their defaults.
+SimConfig LoadConfig(long* failure = nullptr);
+// Writes every value in one transaction; false when the registry refuses,
+// the hive was held by another program, or it keeps nothing beyond this run.
 bool SaveConfig(const SimConfig& config);
 
 // The live configuration. The model, port kind, capabilities and attached

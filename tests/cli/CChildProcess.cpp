@@ -84,8 +84,18 @@ bool CChildProcess::ReadSome(std::chrono::milliseconds timeout) {
 }
 
 bool CChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+    return WaitFor(m_result.strOut, text, timeout);
+}
+
+bool CChildProcess::WaitForError(const std::string& text, std::chrono::milliseconds timeout) {
+    return WaitFor(m_result.strErr, text, timeout);
+}
+
+// `in` is one of the texts ReadSome appends to.
+bool CChildProcess::WaitFor(const std::string& in, const std::string& text,
+                            std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (m_result.strOut.find(text) == std::string::npos) {
+    while (in.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !ReadSome(left)) return false;

@@ -29,6 +29,8 @@ public:
     bool Started() const { return m_pid > 0; }
     // Reads output until stdout holds `text` (true) or `timeout` passes.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+    // The same for stderr.
+    bool WaitForError(const std::string& text, std::chrono::milliseconds timeout);
     void Signal(int signal);
     // Closes the reading end of the child's stdout, as `| head` does once
     // it has its lines: the child's writes fail from then on.
@@ -37,6 +39,7 @@ public:
     CChildResult Wait(std::chrono::milliseconds timeout = std::chrono::minutes(2));
 
 private:
+    bool WaitFor(const std::string& in, const std::string& text, std::chrono::milliseconds timeout);
     // Reads what is there within `timeout`; false once both pipes are closed.
     bool ReadSome(std::chrono::milliseconds timeout);
 

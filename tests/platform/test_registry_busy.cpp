@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,15 @@ bool HasBrokenCopy(const std::string& hive) {
     return false;
 }
 
+// Key "Busy" with the number "Kept" = 7 in the user hive.
+void StoreKept() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Busy", KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const uint32_t seven = 7;
+    ASSERT_EQ(RegSetValueEx(key, "Kept", REG_DWORD, &seven, 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
 uint32_t ReadKept(HKEY key) {
     uint32_t value = 0;
     uint32_t size = sizeof value;
@@ -85,13 +95,7 @@ uint32_t ReadKept(HKEY key) {
 TEST(RegistryBusy, AHiveHeldByAnotherProcessIsNeverTakenForABrokenOne) {
     CIsolatedEnvironment env;
     const RegistryLocation location = env.Location();
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Busy", KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        const uint32_t seven = 7;
-        ASSERT_EQ(RegSetValueEx(key, "Kept", REG_DWORD, &seven, 4), ERROR_SUCCESS);
-        RegCloseKey(key);
-    }
+    StoreKept();
     SetRegistryLocation(RegistryLocation{});  // no connection is held across fork
     TakeRegistryNotices();
 
@@ -204,3 +208,51 @@ TEST(RegistryBusy, ASoundDatabaseThatIsNoHiveIsLeftAsItIs) {
 }
 
 }  // namespace
+
+// Listing values while another process holds the hive says it is busy,
+// never that the key has no (more) values.
+TEST(RegistryBusy, ListingAHeldHiveIsBusyNotEmpty) {
+    CIsolatedEnvironment env;
+    const RegistryLocation location = env.Location();
+    StoreKept();
+    SetRegistryLocation(RegistryLocation{});
+    CLockHolder holder(location.strUserHive);
+    SetRegistryLocation(location);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Busy", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_TRUE(holder.Lock());
+    char name[32];
+    uint32_t nameSize = sizeof name;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, nullptr), ERROR_BUSY);
+    ::testing::internal::GetCapturedStderr();
+    holder.Release();
+    nameSize = sizeof name;
+    EXPECT_EQ(RegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Kept");
+    RegCloseKey(key);
+    TakeRegistryNotices();
+}
+
+// A settings path that is a folder, a FIFO or a device is never opened by
+// SQLite: an empty hive in memory stands in, and RegFlushKey says that what
+// is written to it is not kept. A hive file keeps what is written.
+TEST(RegistryBusy, ASettingsPathThatIsNoFileKeepsNothingAndSaysSo) {
+    CIsolatedEnvironment env;
+    RegistryLocation location = env.Location();
+    EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+    const std::string fifo = std::filesystem::path(location.strUserHive).parent_path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    location.strUserHive = fifo;
+    SetRegistryLocation(location);
+    ::testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Busy", KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const uint32_t seven = 7;
+    EXPECT_EQ(RegSetValueEx(key, "Kept", REG_DWORD, &seven, 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegFlushKey(key), ERROR_WRITE_FAULT);
+    RegCloseKey(key);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("is a pipe (FIFO), not a file"),
+              std::string::npos);
+    TakeRegistryNotices();
+}
