@@ -72,7 +72,7 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
 
     CreateControls();
     ConnectHandlers();
-    m_pShotInput = new CShotInputFilter(*this, m_pConnect);
+    m_pShotInput = new CShotInputFilter(*this, ShotTriggers(), m_pConnect);
     m_pSystemMenu = &InstallSystemMenu(*this);
     m_pExtras = new CMainWindowExtras(*this);
     // The program's icon is the application's; drawn again only for a
@@ -87,6 +87,18 @@ CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicke
     InstallConnectHooks(std::move(hooks));
     OnConnect();
     UpdateDiskSpace();
+}
+
+// What a shot in progress drops: what would start another (Release, Preview,
+// their keys, Time Lapse...) and Delete, which acts on the last picture the
+// shot is about to replace. Everything else keeps working.
+CShotTriggers CMainDlg::ShotTriggers() const {
+    CShotTriggers triggers;
+    for (int id : {kIdRelease, kIdPreview, kIdTimeLapse, kIdDelete})
+        triggers.widgets.push_back(Control<QWidget>(*this, id));
+    for (const char* keys : {CMainWindowExtras::kReleaseKey, CMainWindowExtras::kPreviewKey})
+        triggers.keys.emplace_back(QString::fromLatin1(keys));
+    return triggers;
 }
 
 void CMainDlg::InstallConnectHooks(CConnectHooks hooks) {
@@ -279,6 +291,7 @@ void CMainDlg::OnShotFinished(const std::string&, const std::string& summary,
     UpdateControlStates();
     m_pRelease->setFocus();
     UpdateDiskSpace();
+    SendZoomAfterShot();
     CloseIfWaiting();
 }
 
@@ -427,6 +440,8 @@ void CMainDlg::OnShotStarted() {
 
 void CMainDlg::OnShotAbandoned() {
     m_pShotInput->OnShotEnded();
+    // The link is gone; the next one is sent the slider's zoom as it connects.
+    m_bZoomAfterShot = false;
     m_pProgress->setValue(0);
     CloseIfWaiting();
 }
@@ -498,7 +513,19 @@ void CMainDlg::OnFlash() {
 }
 
 void CMainDlg::UpdateZoom() {
+    // The camera takes no zoom while a shot runs; the slider moved all the
+    // same, so its zoom follows once the shot is over.
+    if (IsBusy()) m_bZoomAfterShot = true;
     Bound().UpdateZoom();
+}
+
+// Not from inside the shot's end, which runs in the camera link's event
+// handling: the camera is told once that has returned.
+void CMainDlg::SendZoomAfterShot() {
+    if (!m_bZoomAfterShot) return;
+    m_bZoomAfterShot = false;
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateZoom(); }, Qt::QueuedConnection);
 }
 
 // ---- other windows ----------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/CQtWindowHandle.h"
+#include "app/CShotInputFilter.h"
 #include "backend/CCameraSettings.h"
 #include "controller/CShootingController.h"
 #include "controller/IShootingView.h"
@@ -25,7 +26,6 @@ class CHistogramDlg;
 class CMainWindowExtras;
 class CMoreSettingsDlg;
 class CShootingControlsView;
-class CShotInputFilter;
 class CSystemMenu;
 class CTimeLapseDlg;
 class IFolderPicker;
@@ -159,6 +159,7 @@ protected:
 private:
     void CreateControls();
     void InstallConnectHooks(CConnectHooks hooks);
+    CShotTriggers ShotTriggers() const;
     void ConnectHandlers();
     void SetDefaults();
     void ReadSettingsStore();
@@ -193,6 +194,7 @@ private:
     // reads them.
     void ConfirmTypedFields();
     void CloseIfWaiting();
+    void SendZoomAfterShot();
     void ShowBlankPicture();
     void ClearPicture();
 
@@ -203,6 +205,7 @@ private:
 
     CTimeLapseDlg* m_pTimeLapseDlg = nullptr;
     bool m_bCloseWhenSaved = false;  // closing waits for the shot in progress
+    bool m_bZoomAfterShot = false;   // the slider moved while a shot ran
     CSettingsStore m_settingsStore;  // m_hSettingsKey
     std::unique_ptr<CHistogramDlg> m_pHistogramDlg;
     CHistogram m_lastHistogram;  // what the histogram window shows once made

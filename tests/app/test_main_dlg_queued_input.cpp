@@ -1,13 +1,17 @@
 // Input made while a shot's pictures are on their way: the transfer keeps the
 // window's thread busy, so clicks and keys wait in the queue until it is
-// over. None of them may act then (a second picture, a preview, a
-// disconnection, the Time Lapse dialog); input made after the shot acts.
+// over. The shot triggers among them may not act then (a second picture, a
+// preview, a disconnection, the Time Lapse dialog, a deletion); input made
+// after the shot acts. The other controls act on what was queued for them.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -16,7 +20,10 @@
 #include "AppFixture.h"
 #include "PostedInput.h"
 #include "app/CDialogTemplate.h"
+#include "app/CHistogramDlg.h"
+#include "app/CMoreSettingsDlg.h"
 #include "app/MainDlgIds.h"
+#include "psdk/psCCamera.h"
 
 namespace {
 
@@ -108,6 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         QueuedInputCase{"PreviewClick", [](QWidget& w) { PostClick(Button(w, kIdPreview)); }},
         QueuedInputCase{"DisconnectClick", [](QWidget& w) { PostClick(Button(w, kIdConnect)); }},
+        // The last picture is about to change: Delete would remove the new one.
+        QueuedInputCase{"DeleteClick", [](QWidget& w) { PostClick(Button(w, kIdDelete)); }},
+        QueuedInputCase{
+            "MiddleButtonOnThePicture",
+            [](QWidget& w) {
+                static_cast<CMainDlg&>(w).MoreSettings().m_strMiddleButtonAction = "Release";
+                QWidget* picture = Control<QWidget>(w, kIdPicture);
+                const QPointF middle(picture->width() / 2.0, picture->height() / 2.0);
+                QCoreApplication::postEvent(
+                    picture,
+                    new QMouseEvent(QEvent::MouseButtonPress, middle, picture->mapToGlobal(middle),
+                                    Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier));
+            }},
         QueuedInputCase{"TimeLapseClick", [](QWidget& w) { PostClick(Button(w, kIdTimeLapse)); }},
         QueuedInputCase{"CtrlR", [](QWidget&) { PostKey(Qt::Key_R, Qt::ControlModifier); }},
         QueuedInputCase{"CtrlP", [](QWidget&) { PostKey(Qt::Key_P, Qt::ControlModifier); }},
@@ -115,6 +135,105 @@ INSTANTIATE_TEST_SUITE_P(
         QueuedInputCase{"Enter", [](QWidget&) { PostKey(Qt::Key_Return); }},
         QueuedInputCase{"Space", [](QWidget&) { PostKey(Qt::Key_Space); }}),
     [](const ::testing::TestParamInfo<QueuedInputCase>& param) { return param.param.pszName; });
+
+// Input on controls that start no shot, made during the transfer: each acts
+// once the window's thread is free, and the shot is not disturbed.
+struct ActingInputCase {
+    const char* pszName;
+    std::function<void(CMainDlg& window)> post;
+    // True once the input has acted (`dialogs`: the dialogs opened so far).
+    std::function<bool(CMainDlg& window, int dialogs)> acted;
+};
+
+void PrintTo(const ActingInputCase& c, std::ostream* out) {
+    *out << c.pszName;
+}
+
+class MainDlgActingDuringShotTest : public AppFixture,
+                                    public ::testing::WithParamInterface<ActingInputCase> {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        StartMainDlg();
+        ASSERT_TRUE(m_pMainDlg->IsConnected());
+        // A first picture, so Attributes has something to show.
+        QTest::mouseClick(Control<QPushButton>(*m_pMainDlg, kIdRelease), Qt::LeftButton);
+        WaitUntilIdle();
+        QObject::connect(&m_modalWatch, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++m_nDialogs;
+                modal->close();
+            }
+        });
+        m_modalWatch.start(5);
+    }
+
+    int m_nDialogs = 0;
+    QTimer m_modalWatch;
+};
+
+TEST_P(MainDlgActingDuringShotTest, InputOnOtherControlsActsAfterTheTransfer) {
+    bool posted = false;
+    PostDuringTransfer(Control<QProgressBar>(*m_pMainDlg, kIdProgress), [this, &posted] {
+        ASSERT_TRUE(m_pMainDlg->IsBusy());
+        GetParam().post(*m_pMainDlg);
+        posted = true;
+    });
+    QTest::mouseClick(Control<QPushButton>(*m_pMainDlg, kIdRelease), Qt::LeftButton);
+    WaitUntilIdle();
+    ASSERT_TRUE(posted) << "no progress during the transfer";
+    EXPECT_TRUE(PumpUntil([this] { return GetParam().acted(*m_pMainDlg, m_nDialogs); }))
+        << "the input was dropped";
+    EXPECT_FALSE(m_pMainDlg->IsBusy());
+    EXPECT_EQ(ShotFiles(), (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg"}));
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+}
+
+// The low half of the camera's zoom word: 4 per step from the wide end on a G2.
+int CameraZoomSteps(CMainDlg& window) {
+    return window.Camera() ? int(window.Camera()->GetZoomPosition() & 0xFFFF) / 4 : -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MainDlgActingDuringShotTest,
+    ::testing::Values(
+        ActingInputCase{"HistogramClick",
+                        [](CMainDlg& w) { PostClick(Control<QCheckBox>(w, kIdHistogram)); },
+                        [](CMainDlg& w, int) {
+                            return Control<QCheckBox>(w, kIdHistogram)->isChecked() &&
+                                   w.HistogramDlg().isVisible();
+                        }},
+        ActingInputCase{"SizeQualityKey",
+                        [](CMainDlg& w) {
+                            QWidget* list = Control<QComboBox>(w, kIdSizeQuality);
+                            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                                QCoreApplication::postEvent(
+                                    list, new QKeyEvent(type, Qt::Key_Down, Qt::NoModifier));
+                        },
+                        [](CMainDlg& w, int) {
+                            // Large/Fine, the default, then Large/Normal.
+                            return Control<QComboBox>(w, kIdSizeQuality)->currentIndex() == 3;
+                        }},
+        ActingInputCase{"MoreSettingsClick",
+                        [](CMainDlg& w) { PostClick(Control<QPushButton>(w, kIdMoreSettings)); },
+                        [](CMainDlg&, int dialogs) { return dialogs == 1; }},
+        ActingInputCase{"AttributesClick",
+                        [](CMainDlg& w) { PostClick(Control<QPushButton>(w, kIdAttributes)); },
+                        [](CMainDlg&, int dialogs) { return dialogs == 1; }},
+        ActingInputCase{"ZoomKey",
+                        [](CMainDlg& w) {
+                            // Up, toward Tele: from position 10 (wide) to 9.
+                            QWidget* slider = Control<QSlider>(w, kIdZoom);
+                            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                                QCoreApplication::postEvent(
+                                    slider, new QKeyEvent(type, Qt::Key_Up, Qt::NoModifier));
+                        },
+                        [](CMainDlg& w, int) {
+                            // The camera follows the slider once the shot is over.
+                            return Control<QSlider>(w, kIdZoom)->value() == 9 &&
+                                   CameraZoomSteps(w) == 1;
+                        }}),
+    [](const ::testing::TestParamInfo<ActingInputCase>& param) { return param.param.pszName; });
 
 class MainDlgInputDuringShotTest : public AppFixture {
 protected:
