@@ -104,7 +104,8 @@ CShotTriggers CMainDlg::ShotTriggers() const {
 void CMainDlg::InstallConnectHooks(CConnectHooks hooks) {
     if (hooks.chooseBackend)
         SetBeforeConnect([this, choose = std::move(hooks.chooseBackend)] {
-            m_pStatus->setToolTip(QString::fromStdString("Camera: " + choose()));
+            m_strCameraTip = QString::fromStdString("Camera: " + choose());
+            ShowStatusTip();
         });
     if (hooks.failureHint) SetConnectFailureHint(std::move(hooks.failureHint));
     if (hooks.onConnected)
@@ -262,8 +263,21 @@ void CMainDlg::WriteSettingsStore() {
 void CMainDlg::SetStatusText(const std::string& text) {
     m_pStatus->setText(TextFromBytes(text));
     m_pStatus->setCursorPosition(0);
+    ShowStatusTip();
     // Shown at once: connecting and transfers keep the event loop busy.
     m_pStatus->repaint();
+}
+
+// The camera the window connects through, and a status too long for its
+// field (a failed connection's hint) in full.
+void CMainDlg::ShowStatusTip() {
+    QString tip = m_strCameraTip;
+    const QString status = m_pStatus->text();
+    const int room =
+        m_pStatus->contentsRect().width() - 2 * m_pStatus->fontMetrics().averageCharWidth();
+    if (m_pStatus->fontMetrics().horizontalAdvance(status) > room)
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + status;
+    m_pStatus->setToolTip(tip);
 }
 
 std::string CMainDlg::StatusText() const {

@@ -90,9 +90,12 @@ public:
         m_controller.SetBeforeConnect(std::move(hook));
     }
     // Asked after both connection attempts failed: a text that tells the user
-    // how to get the camera back (another program holding it), or "".
+    // how to get the camera back (another program holding it, no camera on
+    // USB), or "". It follows the status on the status line: a failed
+    // connection shows no box.
     void SetConnectFailureHint(std::function<std::string()> hint) {
-        m_controller.SetConnectFailureHint(std::move(hint));
+        m_controller.SetConnectFailureHint(std::move(hint),
+                                           CShootingController::HintPlace::kStatusLine);
     }
 
     // The camera settings window stored new settings: a new backend is
@@ -195,6 +198,7 @@ private:
     void ConfirmTypedFields();
     void CloseIfWaiting();
     void SendZoomAfterShot();
+    void ShowStatusTip();
     void ShowBlankPicture();
     void ClearPicture();
 
@@ -212,6 +216,7 @@ private:
     std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;
     int m_nIsoIndex = 0;
     std::unique_ptr<QPixmap> m_pPictureBitmap;
+    QString m_strCameraTip;                  // "Camera: " and the backend chosen
     std::string m_strShownFile;              // host path, see ShownFile
     std::string m_strShownAttributes;        // of a file chosen in the Shots window
     CMainWindowExtras* m_pExtras = nullptr;  // a child of the window

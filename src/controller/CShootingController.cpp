@@ -89,8 +89,12 @@ void CShootingController::SetLink(std::unique_ptr<CCameraLink> link) {
 }
 
 void CShootingController::ReportConnectFailure(const std::string& status) {
-    m_view.SetStatusText(status);
     const std::string hint = m_connectFailureHint ? m_connectFailureHint() : std::string();
+    if (!hint.empty() && m_hintPlace == HintPlace::kStatusLine) {
+        m_view.SetStatusText(status + ": " + hint);
+        return;
+    }
+    m_view.SetStatusText(status);
     if (!hint.empty()) m_view.ReportError(hint);
 }
 

@@ -96,9 +96,17 @@ public:
 
     // Runs after "Connecting to camera..." and before the first attempt.
     void SetBeforeConnect(std::function<void()> hook) { m_beforeConnect = std::move(hook); }
-    // Asked when both attempts failed: a text for ReportError, or "".
-    void SetConnectFailureHint(std::function<std::string()> hint) {
+    // Where the hint of a failed connection goes: the view's ReportError (a
+    // terminal's error line), or the status line after the status, for a
+    // front end whose errors are boxes: a failed connection shows none, and
+    // a time-lapse that reconnects must not take it for a camera error.
+    enum class HintPlace { kReportError, kStatusLine };
+    // Asked when both attempts failed: a text that says how to get the
+    // camera back, or "".
+    void SetConnectFailureHint(std::function<std::string()> hint,
+                               HintPlace place = HintPlace::kReportError) {
         m_connectFailureHint = std::move(hint);
+        m_hintPlace = place;
     }
     // Runs once a camera is connected and its model applied, before the
     // zoom is sent: the last chance to change the controls for that model.
@@ -210,5 +218,6 @@ private:
     psResult m_lastConnectError = 0;
     std::function<void()> m_beforeConnect;
     std::function<std::string()> m_connectFailureHint;
+    HintPlace m_hintPlace = HintPlace::kReportError;
     std::function<void(int)> m_onConnected;
 };

@@ -244,12 +244,38 @@ TEST_F(MainDlgStartTest, TheFirstConnectionAlreadyUsesTheProgramsHooks) {
     CMainDlg& dlg = StartMainDlg(std::move(hooks));
 
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->toolTip(),
+    EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->toolTip().split('\n').front(),
               QStringLiteral("Camera: simulated camera"));
-    EXPECT_EQ(Status(), "Error connecting to camera");
-    ASSERT_EQ(m_messageBox.boxes.size(), 1u);
-    EXPECT_EQ(m_messageBox.boxes[0].strText, "Unplug the other program's hold.");
-    EXPECT_EQ(m_messageBox.boxes[0].strCaption, "ERROR");
+    // A failed connection shows no box: how to get the camera back follows
+    // the status.
+    EXPECT_EQ(Status(), "Error connecting to camera: Unplug the other program's hold.");
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+}
+
+// A hint too long for the status line is in its tip, whole.
+TEST_F(MainDlgStartTest, ALongConnectionHintCanBeReadWholeInTheStatusTip) {
+    simcam::SimConfig config = simcam::GetConfig();
+    config.bAttached = false;
+    SetSimConfig(config);
+    const std::string hint =
+        "No camera found on USB. Connect a Canon PowerShot G1, G2 or Pro90 IS, switch it on "
+        "with its dial at a shooting position and connect again.";
+    CConnectHooks hooks;
+    hooks.chooseBackend = [] { return std::string("libgphoto2"); };
+    hooks.failureHint = [hint] { return hint; };
+    CMainDlg& dlg = StartMainDlg(std::move(hooks));
+    const std::string status = "Error connecting to camera: " + hint;
+    EXPECT_EQ(Status(), status);
+    EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->toolTip().toStdString(),
+              "Camera: libgphoto2\n" + status);
+    EXPECT_TRUE(m_messageBox.boxes.empty());
+
+    // Once connected, the short status needs no tip of its own.
+    config.bAttached = true;
+    SetSimConfig(config);
+    dlg.OnConnect();
+    EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->toolTip().toStdString(),
+              "Camera: libgphoto2");
 }
 
 TEST_F(MainDlgStartTest, FailedDisconnectionCountsAsNotConnected) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -303,6 +304,63 @@ TEST_F(TimeLapseFromMainWindow, ACardFoundTooSmallAfterTheFirstShotIsSaidOnTheSt
         << after;
     EXPECT_EQ(after.find("(typical)"), std::string::npos) << "the shot's own size";
     EXPECT_TRUE(m_messageBox.boxes.empty());
+}
+
+// A camera slow to come back after "Disconnect between shots": the failed
+// reconnection is no camera error. Its hint goes on the status line, no box
+// is shown, and it is retried at every tick until the camera is back.
+TEST_F(TimeLapseFromMainWindow, AFailedReconnectionIsRetriedAtEveryTickWithoutABox) {
+    int attempts = 0;
+    CConnectHooks hooks;
+    hooks.chooseBackend = [&attempts] {
+        ++attempts;
+        return std::string("libgphoto2");
+    };
+    hooks.failureHint = [] { return std::string("No camera found on USB."); };
+    CMainDlg main(&m_messageBox, nullptr, nullptr, std::move(hooks));
+    main.show();
+    ASSERT_TRUE(main.IsConnected());
+    std::string status, mainStatus, recordPath;
+    int failedTicks = 0;
+    RunDialog(main, [&](CTimeLapseDlg& dialog) {
+        Control<QCheckBox>(dialog, CTimeLapseDlg::kIdDisconnect)->setChecked(true);
+        StartSequence(dialog, "2", "300");
+        m_clock.Advance(1);
+        dialog.OnTimer();  // the first shot
+        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy() && !main.DropsInput(); }));
+        for (int i = 0; i < 5 && main.IsConnected(); ++i) {
+            m_clock.Advance(1);
+            dialog.OnTimer();
+        }
+        ASSERT_FALSE(main.IsConnected()) << "the link stayed up between distant shots";
+        simcam::SimConfig config = simcam::GetConfig();
+        config.bAttached = false;
+        simcam::SetConfig(config);
+        // Up to 15 s before the next shot nothing is tried; from then on at
+        // every tick.
+        const int before = attempts;
+        for (int i = 0; i < 300 && dialog.IsRunning() && attempts < before + 5; ++i) {
+            m_clock.Advance(1);
+            dialog.OnTimer();
+        }
+        failedTicks = attempts - before;
+        EXPECT_TRUE(dialog.IsRunning());
+        mainStatus = main.StatusText();
+        config.bAttached = true;
+        simcam::SetConfig(config);
+        RunSequence(main, dialog);
+        status = Status(dialog);
+        recordPath = dialog.RecordPath();
+    });
+    EXPECT_EQ(failedTicks, 5);
+    EXPECT_EQ(mainStatus, "Error connecting to camera: No camera found on USB.");
+    EXPECT_TRUE(m_messageBox.boxes.empty()) << m_messageBox.boxes[0].strText;
+    EXPECT_EQ(status, "Time-lapse sequence completed.");
+    const CRecordedSequence record = Record(recordPath);
+    ASSERT_EQ(record.shots.size(), 2u);
+    for (const CRecordedShot& shot : record.shots) EXPECT_EQ(shot.strOutcome, "saved");
+    EXPECT_EQ(record.strEnd, "completed");
+    EXPECT_TRUE(main.IsConnected());
 }
 
 TEST_F(TimeLapseFromMainWindow, KeepGoingReconnectsAfterALostCameraAndFinishesTheSequence) {

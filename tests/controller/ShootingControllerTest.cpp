@@ -184,6 +184,25 @@ TEST_F(ShootingControllerTest, BothPortKindsFailingLeaveItNotConnected) {
     }
 }
 
+// A window shows no box for a failed connection: the hint follows the status.
+TEST_F(ShootingControllerTest, AHintForTheStatusLineFollowsTheStatus) {
+    simcam::SimConfig config = simcam::GetConfig();
+    config.bAttached = false;
+    simcam::SetConfig(config);
+    controller.SetConnectFailureHint([] { return std::string("No camera found on USB."); },
+                                     CShootingController::HintPlace::kStatusLine);
+    EXPECT_FALSE(controller.Connect());
+    EXPECT_EQ(view.LastStatus(), "Error connecting to camera: No camera found on USB.");
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_TRUE(messageBox.boxes.empty());
+
+    // No hint, no colon.
+    controller.SetConnectFailureHint([] { return std::string(); },
+                                     CShootingController::HintPlace::kStatusLine);
+    EXPECT_FALSE(controller.Connect());
+    EXPECT_EQ(view.LastStatus(), "Error connecting to camera");
+}
+
 TEST_F(ShootingControllerTest, ASerialCameraIsFoundOnTheSecondAttempt) {
     simcam::SimConfig config = simcam::DefaultConfigFor("PowerShot G1");
     config.nPortKind = 2;
