@@ -41,7 +41,7 @@ bool CShootingController::Connect() {
     // first one's result.
     if (m_bConnecting) return false;
     m_bConnecting = true;
-    m_view.SetStatusText("Connecting to camera...");
+    ShowStatus("Connecting to camera...");
     if (m_beforeConnect) m_beforeConnect();
     SetLink(OpenLink());
     m_bConnecting = false;
@@ -51,7 +51,7 @@ bool CShootingController::Connect() {
         m_nLastModel = m_pCamera->GetModelIndex();
         m_bCardStale = true;
         ApplyModel();
-        m_view.SetStatusText("Connected to camera - " + m_pCamera->ModelName());
+        ShowStatus("Connected to camera - " + m_pCamera->ModelName());
         if (m_onConnected) m_onConnected(m_nLastModel);
         UpdateZoom();
     }
@@ -91,10 +91,10 @@ void CShootingController::SetLink(std::unique_ptr<CCameraLink> link) {
 void CShootingController::ReportConnectFailure(const std::string& status) {
     const std::string hint = m_connectFailureHint ? m_connectFailureHint() : std::string();
     if (!hint.empty() && m_hintPlace == HintPlace::kStatusLine) {
-        m_view.SetStatusText(status + ": " + hint);
+        ShowStatus(status + ": " + hint);
         return;
     }
-    m_view.SetStatusText(status);
+    ShowStatus(status);
     if (!hint.empty()) m_view.ReportError(hint);
 }
 
@@ -120,7 +120,7 @@ void CShootingController::ApplyModel() {
 
 void CShootingController::Disconnect() {
     if (!m_pCamera) return;
-    m_view.SetStatusText("Disconnecting from camera...");
+    ShowStatus("Disconnecting from camera...");
     bool failed = false;
     try {
         m_pCamera->Shutdown();
@@ -137,7 +137,7 @@ void CShootingController::Disconnect() {
         m_bBusy = false;
         m_view.OnShotAbandoned();
     }
-    m_view.SetStatusText(failed ? "Error disconnecting from camera" : "Not connected to camera");
+    ShowStatus(failed ? "Error disconnecting from camera" : "Not connected to camera");
     UpdateControlStates();
 }
 
@@ -175,6 +175,7 @@ void CShootingController::SendReleaseSettings() {
     if (!m_bMacroShown) controls.bMacro = false;
     FillReleaseParams(block, controls, m_tones, m_pCamera->IsPreview());
     m_bBusy = true;
+    m_strLostPicture.clear();
     m_tShotStarted = platform::Clock().Now();
     m_nShotBytes = 0;
     m_nShotSizeQuality = m_pCamera->IsPreview() ? kNoSelection : m_controls.nSizeQuality;
@@ -204,10 +205,29 @@ void CShootingController::ShowTransferFailure(const std::string& text) {
     // A lost picture is no camera error: a sequence records the shot as not
     // saved and goes on, so no box may wait for someone to close it.
     if (m_bUnattended) {
-        m_view.SetStatusText(text);
+        // Kept in sight until the next shot: the rest of this one does not
+        // say "Release mode." over it, and what is said between shots
+        // carries it along.
+        m_strLostPicture = text;
+        while (!m_strLostPicture.empty() && m_strLostPicture.back() == '\n')
+            m_strLostPicture.pop_back();
+        m_view.SetStatusText(m_strLostPicture);
         return;
     }
     ShowExceptionError(text);
+}
+
+void CShootingController::SetStatusText(const std::string& text) {
+    if (!m_strLostPicture.empty() && m_bBusy) return;
+    ShowStatus(text);
+}
+
+void CShootingController::ShowStatus(const std::string& text) {
+    if (m_strLostPicture.empty()) {
+        m_view.SetStatusText(text);
+        return;
+    }
+    m_view.SetStatusText(text + " (last shot: " + m_strLostPicture + ")");
 }
 
 void CShootingController::OnShotFinished(const std::string& attributes, const std::string& summary,

@@ -168,7 +168,7 @@ public:
 private:
     // ICameraLinkOwner: the link's reports. The controller keeps what it
     // needs (the end of a shot, the file saved) and shows them on the view.
-    void SetStatusText(const std::string& text) override { m_view.SetStatusText(text); }
+    void SetStatusText(const std::string& text) override;
     void ReportError(const std::string& text) override { m_view.ReportError(text); }
     void OnShotFinished(const std::string& attributes, const std::string& summary,
                         const std::string& error) override;
@@ -185,6 +185,9 @@ private:
     // whether there is one and through which library it was opened.
     void SetLink(std::unique_ptr<CCameraLink> link);
     void ReportConnectFailure(const std::string& status);
+    // A status of the controller's own, with the picture lost in the last
+    // shot, if any, after it.
+    void ShowStatus(const std::string& text);
     void ApplyModel();
     void SendReleaseSettings();
     void FailShot(const std::string& text);
@@ -205,7 +208,8 @@ private:
     bool m_bUnattended = false;
     std::time_t m_tShotStarted = 0;
     long long m_nShotBytes = 0;
-    std::string m_strShotStem;              // the shot in progress's picture name (drive form)
+    std::string m_strShotStem;     // the shot in progress's picture name (drive form)
+    std::string m_strLostPicture;  // unattended: the last shot's lost picture, until the next
     int m_nShotSizeQuality = kNoSelection;  // of the shot in progress; none for a preview
     CShotMeasure m_lastShot;
     CCardSpace m_card;

@@ -178,17 +178,27 @@ TEST_F(TimeLapseFromMainWindow, FiveShotsTwoSecondsApartAreAllSaved) {
 TEST_F(TimeLapseFromMainWindow, APictureLostOnItsWayIsRecordedAndTheSequenceGoesOn) {
     CMainDlg main(&m_messageBox);
     main.show();
-    std::string recordPath;
+    std::string recordPath, lostStatus, countdownStatus;
     RunDialog(main, [&](CTimeLapseDlg& dialog) {
         StartSequence(dialog, "3", "2");
         m_clock.Advance(1);
         dialog.OnTimer();  // the first shot
         ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
         simcam::Faults().CutNextTransfer(1000, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+        m_clock.Advance(3);
+        dialog.OnTimer();  // the second shot, whose picture is lost
+        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy() && !main.DropsInput(); }));
+        lostStatus = main.StatusText();
+        m_clock.Advance(1);
+        dialog.OnTimer();  // a tick of the countdown
+        countdownStatus = main.StatusText();
         RunSequence(main, dialog);
         recordPath = dialog.RecordPath();
     });
     EXPECT_TRUE(m_messageBox.boxes.empty()) << m_messageBox.boxes[0].strCaption;
+    // The loss stays in sight until the next shot.
+    EXPECT_EQ(lostStatus.rfind("PowerShot SDK Exception (0x", 0), 0u) << lostStatus;
+    EXPECT_EQ(countdownStatus, lostStatus);
     const CRecordedSequence record = Record(recordPath);
     ASSERT_EQ(record.shots.size(), 3u);
     EXPECT_EQ(record.shots[0].strOutcome, "saved");

@@ -351,6 +351,30 @@ TEST_F(ShootingControllerTest, UnattendedNothingWaitsInABox) {
     EXPECT_EQ(view.errors.size(), 2u);
 }
 
+// Unattended, a picture lost on its way is said on the status line, and it
+// stays in sight until the next shot: the rest of its shot says nothing
+// over it, and what is said between shots carries it along.
+TEST_F(ShootingControllerTest, UnattendedALostPictureStaysOnTheStatusLineUntilTheNextShot) {
+    ASSERT_TRUE(controller.Connect());
+    controller.SetUnattended(true);
+    simcam::Faults().CutNextTransfer(1000, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
+    ASSERT_TRUE(Shoot());
+    ASSERT_EQ(view.finished.size(), 1u);
+    std::string lost = view.finished[0].strError;
+    ASSERT_FALSE(lost.empty());
+    EXPECT_EQ(view.LastStatus(), lost);
+    EXPECT_TRUE(messageBox.boxes.empty());
+
+    controller.Disconnect();
+    EXPECT_EQ(view.LastStatus(), "Not connected to camera (last shot: " + lost + ")");
+    ASSERT_TRUE(controller.Connect());
+    EXPECT_EQ(view.LastStatus(), "Connected to camera - PowerShot G2 (last shot: " + lost + ")");
+
+    // The next shot says its own.
+    ASSERT_TRUE(Shoot());
+    EXPECT_EQ(view.LastStatus().rfind("Saved image ", 0), 0u) << view.LastStatus();
+}
+
 TEST_F(ShootingControllerTest, AFolderThatCannotBeMadeEndsTheShotThroughTheLink) {
     ASSERT_TRUE(controller.Connect());
     controller.Naming().m_strBaseDirectory = "Q:\\Pictures";  // a drive that maps nowhere
