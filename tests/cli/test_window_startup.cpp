@@ -2,7 +2,7 @@
 // offscreen platform in a private home: it connects as every start does, to
 // the simulated camera or through Debian's canon camera library to the
 // virtual PowerShot, prints the status line, and quits with the outcome; a
-// camera that is not there is said, and no message box waits for an answer.
+// camera that is not there is said on the status line, with no message box.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +30,11 @@ TEST(WindowStartupCheck, PrintsTheStatusOnceConnectedAndQuitsWithTheOutcome) {
     const Case cases[] = {
         {"simulated", "simulated", false, "Connected to camera - PowerShot G2\n", 0},
         {"virtual G2 through canon.so", "gphoto2", true, "Connected to camera - PowerShot G2\n", 0},
-        {"no camera on USB", "gphoto2", false, "Error connecting to camera\n", 1},
+        // No box for a failed connection: the hint follows the status.
+        {"no camera on USB", "gphoto2", false,
+         "Error connecting to camera: No camera found on USB. Connect a Canon PowerShot G1, G2 "
+         "or Pro90 IS, switch it on with its dial at a shooting position and connect again.\n",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,10 +48,7 @@ TEST(WindowStartupCheck, PrintsTheStatusOnceConnectedAndQuitsWithTheOutcome) {
         const CChildResult run = child.Wait();
         EXPECT_EQ(run.nExitCode, c.exitCode) << run.strErr;
         EXPECT_EQ(run.strOut, c.status) << run.strErr;
-        if (c.exitCode != 0) {
-            EXPECT_NE(run.strErr.find("ERROR: No camera found on USB."), npos)
-                << "the box is said: " << run.strErr;
-        }
+        EXPECT_EQ(run.strErr.find("ERROR"), npos) << "a box was shown: " << run.strErr;
     }
 }
 
