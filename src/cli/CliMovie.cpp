@@ -119,8 +119,7 @@ int RunMovie(const MovieArguments& arguments, CliStreams& streams) {
             streams.out << ResultLine(arguments, outcome) << "\n";
             return cliExit::kSuccess;
         case kMovieModuleStopped:
-            streams.err << kCliProgram << ": stopped; " << arguments.output
-                        << " was not written\n";
+            streams.err << kCliProgram << ": stopped; " << arguments.output << " was not written\n";
             signals.EndBySignal();
             return cliExit::kInterrupted;
         case kMovieModuleUsage:

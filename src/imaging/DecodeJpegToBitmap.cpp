@@ -21,6 +21,7 @@ struct DecodeErrors {
     std::jmp_buf jump;
     char error[JMSG_LENGTH_MAX];
     char warning[JMSG_LENGTH_MAX];
+    bool truncated;  // the data ended before the picture did
 };
 
 // Progressive pictures may repeat scans without end; cap them.
@@ -43,6 +44,7 @@ DecodeErrors* ErrorsOf(j_common_ptr decoder) {
 void KeepWarning(j_common_ptr decoder, int level) {
     if (level >= 0) return;
     DecodeErrors* errors = ErrorsOf(decoder);
+    if (errors->pub.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
     if (errors->pub.num_warnings == 0) (*errors->pub.format_message)(decoder, errors->warning);
     ++errors->pub.num_warnings;
 }
@@ -90,6 +92,7 @@ struct DecodeJob {
     uint32_t decodedHeight = 0;
     int scaleDenominator = 1;
     bool allRowsRead = false;
+    bool truncated = false;
     char error[JMSG_LENGTH_MAX] = "";
     char warning[JMSG_LENGTH_MAX] = "";
 
@@ -164,6 +167,7 @@ void ChooseScale(jpeg_decompress_struct& decoder, DecodeJob& job) {
 
 void KeepMessages(const DecodeErrors& errors, DecodeJob& job) {
     std::snprintf(job.warning, sizeof(job.warning), "%s", errors.warning);
+    job.truncated = errors.truncated;
 }
 
 // The only place that talks to libjpeg, and the only setjmp: a fatal error
@@ -297,6 +301,7 @@ JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t
     result.decoded = RunLibjpeg(job);
     result.pictureWidth = job.pictureWidth;
     result.pictureHeight = job.pictureHeight;
+    result.truncated = job.truncated;
     if (!result.decoded) {
         result.picture = CRgbPicture{};
         result.error = job.error;

@@ -62,10 +62,11 @@ struct CRgbPicture {
 struct JpegPictureResult {
     CRgbPicture picture;  // empty when the picture could not be decoded
     std::string error;
-    std::string warning;  // as for DecodeJpeg: damaged data decoded anyway
+    std::string warning;        // as for DecodeJpeg: damaged data decoded anyway
     uint32_t pictureWidth = 0;  // as the picture declares it
     uint32_t pictureHeight = 0;
     bool decoded = false;
+    bool truncated = false;  // the data ended early: the rest of the rows are grey
 };
 
 // Decodes (data, length) whole, as RGB, for callers that scale it further

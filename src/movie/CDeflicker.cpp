@@ -65,8 +65,7 @@ double CDeflicker::TargetMean(size_t index) const {
         sxy += x * y;
     }
     const double spread = n * sxx - sx * sx;
-    const double atFrame =
-        spread > 0 ? (sy * sxx - sx * sxy) / spread : sy / std::max(n, 1.0);
+    const double atFrame = spread > 0 ? (sy * sxx - sx * sxy) / spread : sy / std::max(n, 1.0);
     return std::exp(atFrame);
 }
 

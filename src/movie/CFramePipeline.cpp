@@ -36,7 +36,8 @@ void CFramePipeline::Work() {
         if (m_bStopping) return;
         const size_t index = m_nNext++;
         lock.unlock();
-        CPreparedFrame prepared = PrepareFrame(m_paths[index], m_nFrameWidth, m_nFrameHeight, scaler);
+        CPreparedFrame prepared =
+            PrepareFrame(m_paths[index], m_nFrameWidth, m_nFrameHeight, scaler);
         lock.lock();
         m_ready.emplace(index, std::move(prepared));
         m_changed.notify_all();

@@ -82,8 +82,8 @@ void CMovieEncoder::Close() {
     m_pStream = nullptr;
 }
 
-bool CMovieEncoder::OpenEncoder(CMovieContainer container, uint32_t width, uint32_t height,
-                                int fps, std::string* error) {
+bool CMovieEncoder::OpenEncoder(CMovieContainer container, uint32_t width, uint32_t height, int fps,
+                                std::string* error) {
     const std::vector<const AVCodec*> codecs = Candidates(container);
     std::string failures;
     for (const AVCodec* codec : codecs) {

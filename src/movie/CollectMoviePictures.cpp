@@ -33,8 +33,7 @@ bool IsPictureName(const fs::path& path) {
 bool StartsAsRecord(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string first;
-    return static_cast<bool>(std::getline(in, first)) &&
-           first.rfind(kSequenceRecordHeader, 0) == 0;
+    return static_cast<bool>(std::getline(in, first)) && first.rfind(kSequenceRecordHeader, 0) == 0;
 }
 
 // The shot's picture: its JPEG, else its raw file (its .thm is a thumbnail).
@@ -109,8 +108,8 @@ bool CollectMoviePictures(const std::vector<std::string>& sources,
         std::error_code failure;
         const fs::file_status status = fs::status(source, failure);
         if (failure || !fs::exists(status)) {
-            *error = source + ": " +
-                     (failure ? failure.message() : std::string(std::strerror(ENOENT)));
+            *error =
+                source + ": " + (failure ? failure.message() : std::string(std::strerror(ENOENT)));
             return false;
         }
         bool collected = true;

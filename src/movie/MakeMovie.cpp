@@ -33,8 +33,7 @@ bool CheckRequest(const CMovieRequest& request, CPlan* plan, std::string* error)
     const bool noBox = request.nBoxWidth == 0 && request.nBoxHeight == 0;
     if (!noBox && (request.nBoxWidth < 2 || request.nBoxHeight < 2 ||
                    request.nBoxWidth > kMaxSide || request.nBoxHeight > kMaxSide)) {
-        *error = "--size: from 2x2 to " + std::to_string(kMaxSide) + "x" +
-                 std::to_string(kMaxSide);
+        *error = "--size: from 2x2 to " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
         return false;
     }
     if (!ContainerForPath(request.output, &plan->container)) {
@@ -94,7 +93,8 @@ CFrameRect MovieSize(const CMovieRequest& request, uint32_t pictureWidth, uint32
 // the frames after it within the window are known.
 class CFrameSink {
 public:
-    CFrameSink(CMovieEncoder& encoder, bool deflicker) : m_encoder(encoder), m_bDeflicker(deflicker) {}
+    CFrameSink(CMovieEncoder& encoder, bool deflicker)
+        : m_encoder(encoder), m_bDeflicker(deflicker) {}
 
     bool Add(CPreparedFrame prepared, std::string* error) {
         if (!m_bDeflicker) return Encode(prepared.frame, error);
@@ -169,8 +169,8 @@ CMovieVerdict MakeMovie(const CMovieRequest& request, IMovieProgress& progress,
         return CMovieVerdict::kFailed;
     }
     CMovieEncoder encoder;
-    if (!encoder.Open(output.TemporaryPath(), plan.container, size.width, size.height,
-                      request.nFps, error))
+    if (!encoder.Open(output.TemporaryPath(), plan.container, size.width, size.height, request.nFps,
+                      error))
         return CMovieVerdict::kFailed;
     progress.OnStarted(pictures.size(), size.width, size.height, encoder.EncoderName());
     progress.OnProgress(*first, pictures.size());

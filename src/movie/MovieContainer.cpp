@@ -6,8 +6,7 @@ namespace {
 
 bool EndsWith(const std::string& path, const char* extension) {
     const size_t length = std::char_traits<char>::length(extension);
-    return path.size() > length &&
-           strcasecmp(path.c_str() + path.size() - length, extension) == 0;
+    return path.size() > length && strcasecmp(path.c_str() + path.size() - length, extension) == 0;
 }
 
 }  // namespace

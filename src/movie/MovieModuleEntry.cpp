@@ -41,7 +41,8 @@ std::string Text(const char* text) {
 
 CMovieRequest ToRequest(const MovieModuleRequest& request) {
     CMovieRequest movie;
-    for (size_t i = 0; i < request.sourceCount; ++i) movie.sources.push_back(Text(request.sources[i]));
+    for (size_t i = 0; i < request.sourceCount; ++i)
+        movie.sources.push_back(Text(request.sources[i]));
     movie.output = Text(request.output);
     movie.nFps = request.fps;
     movie.nBoxWidth = request.boxWidth > 0 ? uint32_t(request.boxWidth) : 0;
@@ -55,10 +56,14 @@ CMovieRequest ToRequest(const MovieModuleRequest& request) {
 
 int Verdict(CMovieVerdict verdict) {
     switch (verdict) {
-        case CMovieVerdict::kMade: return kMovieModuleMade;
-        case CMovieVerdict::kUsage: return kMovieModuleUsage;
-        case CMovieVerdict::kStopped: return kMovieModuleStopped;
-        case CMovieVerdict::kFailed: break;
+        case CMovieVerdict::kMade:
+            return kMovieModuleMade;
+        case CMovieVerdict::kUsage:
+            return kMovieModuleUsage;
+        case CMovieVerdict::kStopped:
+            return kMovieModuleStopped;
+        case CMovieVerdict::kFailed:
+            break;
     }
     return kMovieModuleFailed;
 }
@@ -78,8 +83,8 @@ int MakeMovieEntry(const MovieModuleRequest* request, const MovieModuleCallbacks
         why = "the movie could not be made";
     }
     if (outcome != nullptr)
-        *outcome = MovieModuleOutcome{made.nFrames, made.nSkipped, int(made.nWidth),
-                                      int(made.nHeight)};
+        *outcome =
+            MovieModuleOutcome{made.nFrames, made.nSkipped, int(made.nWidth), int(made.nHeight)};
     if (error != nullptr && !why.empty()) error(errorContext, why.c_str());
     return verdict;
 }

@@ -45,7 +45,8 @@ const MovieModuleApi* OpenMovieModule(std::string* error) {
     const auto entry = reinterpret_cast<MovieModuleEntry>(dlsym(handle, kMovieModuleEntryName));
     const MovieModuleApi* api = entry != nullptr ? entry(kMovieModuleVersion) : nullptr;
     if (api == nullptr) {
-        if (error != nullptr) *error = "the movie module " + path + " is not this program's version";
+        if (error != nullptr)
+            *error = "the movie module " + path + " is not this program's version";
         dlclose(handle);
         return nullptr;
     }

@@ -9,10 +9,17 @@ CPreparedFrame PrepareFrame(const std::string& path, uint32_t frameWidth, uint32
     if (!ReadPictureJpeg(path, &jpeg, &prepared.why)) return prepared;
     // The covering scale is chosen against the whole frame: a picture of
     // another aspect is fitted inside it, never larger.
-    JpegPictureResult decoded = DecodeJpegPicture(jpeg.data(), jpeg.size(), frameWidth, frameHeight);
+    JpegPictureResult decoded =
+        DecodeJpegPicture(jpeg.data(), jpeg.size(), frameWidth, frameHeight);
     jpeg = {};
     if (!decoded.decoded) {
         prepared.why = decoded.error.empty() ? "cannot be decoded" : decoded.error;
+        return prepared;
+    }
+    // A frame half grey would flash in the movie: a picture cut short is
+    // skipped as one that cannot be decoded.
+    if (decoded.truncated) {
+        prepared.why = "cut short (" + decoded.warning + ")";
         return prepared;
     }
     const CRgbPicture& picture = decoded.picture;

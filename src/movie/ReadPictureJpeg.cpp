@@ -1,12 +1,12 @@
 #include "movie/ReadPictureJpeg.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 
 #include "imaging/RawHeap.h"
 

@@ -10,7 +10,6 @@
 
 // From the picture's JPEG (ReadPictureJpeg) and its file; false when
 // neither says.
-bool ReadPictureTime(const std::string& path, const std::vector<uint8_t>& jpeg,
-                     std::time_t* taken);
+bool ReadPictureTime(const std::string& path, const std::vector<uint8_t>& jpeg, std::time_t* taken);
 // "2026:12:18 20:30:11" as local time; false for anything else.
 bool ParseExifDateTime(const std::string& text, std::time_t* t);
