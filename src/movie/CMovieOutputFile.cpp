@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/CHostFileDescriptor.h"
+#include "platform/RenameHostFile.h"
+
 namespace {
 
 const char* const kExists = "exists; use --force to replace it";
@@ -17,31 +20,7 @@ std::string SystemError() {
     return std::strerror(errno);
 }
 
-// A file descriptor that closes itself.
-class CDescriptor {
-public:
-    explicit CDescriptor(int fd) : m_fd(fd) {}
-    ~CDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool RenameInto(const std::string& from, const std::string& to, bool replace) {
-    if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without it: a link cannot replace anything either.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
-}
+using CDescriptor = platform::CHostFileDescriptor;
 
 }  // namespace
 
@@ -87,7 +66,7 @@ bool CMovieOutputFile::Commit(bool replace, std::string* error) {
             return false;
         }
     }
-    if (!RenameInto(m_strTemporary, m_strPath, replace)) {
+    if (!platform::RenameHostFile(m_strTemporary, m_strPath, replace)) {
         *error = errno == EEXIST ? kExists : SystemError();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "movie/ReadPictureTime.h"
 #include "timelapse/RecordTime.h"
 
 namespace {
@@ -44,18 +45,8 @@ bool ParseLocal(const std::string& text, std::time_t* t) {
         if (text[10] != 'T' && text[10] != ' ') return false;
         if (!ParseClock(text.substr(11), &secondOfDay)) return false;
     }
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = secondOfDay / 3600;
-    local.tm_min = secondOfDay / 60 % 60;
-    local.tm_sec = secondOfDay % 60;
-    local.tm_isdst = -1;
-    const std::tm asked = local;
-    *t = std::mktime(&local);
-    // mktime moves 31 February on to March: such a date is no date.
-    return *t != std::time_t(-1) && local.tm_mday == asked.tm_mday && local.tm_mon == asked.tm_mon;
+    return MakeLocalTime(year, month, day, secondOfDay / 3600, secondOfDay / 60 % 60,
+                         secondOfDay % 60, t);
 }
 
 int SecondOfDay(std::time_t t) {

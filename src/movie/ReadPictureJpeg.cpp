@@ -9,26 +9,11 @@
 #include <cstring>
 
 #include "imaging/RawHeap.h"
+#include "platform/CHostFileDescriptor.h"
 
 namespace {
 
 constexpr off_t kLargestPicture = off_t{512} << 20;
-
-// A file descriptor that closes itself.
-class CReadOnlyFile {
-public:
-    explicit CReadOnlyFile(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-    ~CReadOnlyFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CReadOnlyFile(const CReadOnlyFile&) = delete;
-    CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
-    int Fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool ReadAll(int fd, std::vector<uint8_t>* bytes, size_t size) {
     bytes->resize(size);
@@ -51,9 +36,11 @@ bool IsJpeg(const uint8_t* data, size_t size) {
 }  // namespace
 
 bool ReadPictureJpeg(const std::string& path, std::vector<uint8_t>* jpeg, std::string* why) {
-    CReadOnlyFile file(path);
+    // Without blocking, so that a FIFO is refused instead of waited on.
+    const platform::CHostFileDescriptor file(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
-    if (file.Fd() < 0 || ::fstat(file.Fd(), &status) != 0) {
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0) {
         *why = std::strerror(errno);
         return false;
     }
@@ -65,7 +52,7 @@ bool ReadPictureJpeg(const std::string& path, std::vector<uint8_t>* jpeg, std::s
         *why = "larger than any picture (over 512 MB)";
         return false;
     }
-    if (!ReadAll(file.Fd(), jpeg, size_t(status.st_size))) {
+    if (!ReadAll(file.Get(), jpeg, size_t(status.st_size))) {
         *why = std::strerror(errno);
         return false;
     }

@@ -18,6 +18,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A sequence record at `path` of the shots given, each a file of its
+// folder (saved) or empty (missed), 30 seconds apart.
+void WriteRecord(const std::string& path, const std::vector<std::string>& files) {
+    std::ofstream out(path);
+    out << kSequenceRecordHeader << "\n"
+        << FormatStartRow({1797625810, int(files.size()), 30}) << "\n";
+    for (size_t i = 0; i < files.size(); ++i) {
+        CRecordedShot shot;
+        shot.nShot = int(i) + 1;
+        shot.tDue = 1797625810 + 30 * std::time_t(i);
+        shot.tReleased = shot.tDue + 1;
+        shot.tSaved = files[i].empty() ? 0 : shot.tDue + 3;
+        if (!files[i].empty()) shot.files = {files[i]};
+        shot.strOutcome = files[i].empty() ? "missed: not connected to camera" : "saved";
+        out << FormatShotRow(shot) << "\n";
+    }
+}
+
 class MakeMovieTest : public ::testing::Test {
 protected:
     std::vector<std::string> Pictures(int count, uint32_t width, uint32_t height,
@@ -115,22 +133,8 @@ TEST_F(MakeMovieTest, AWebmIsVp9) {
 TEST_F(MakeMovieTest, AMovieFromARecordAndFromAFolder) {
     const auto pictures = Pictures(5, 320, 240);
     const std::string record = m_folder / "TimeLapse-20261218-203010.csv";
-    {
-        std::ofstream out(record);
-        out << kSequenceRecordHeader << "\n" << FormatStartRow({1797625810, 5, 30}) << "\n";
-        for (int i = 0; i < 5; ++i) {
-            CRecordedShot shot;
-            shot.nShot = i + 1;
-            shot.tDue = 1797625810 + 30 * i;
-            shot.tReleased = shot.tDue + 1;
-            // The third shot was missed: its picture (there on disk) is no shot.
-            shot.tSaved = i == 2 ? 0 : shot.tDue + 3;
-            shot.files = {fs::path(pictures[size_t(i)]).filename().string()};
-            shot.strOutcome = i == 2 ? "missed: not connected to camera" : "saved";
-            if (i == 2) shot.files.clear();
-            out << FormatShotRow(shot) << "\n";
-        }
-    }
+    // The third shot was missed: its picture (there on disk) is no shot.
+    WriteRecord(record, {"IMG_0001.jpg", "IMG_0002.jpg", "", "IMG_0004.jpg", "IMG_0005.jpg"});
     CMovieRequest request = Request({record}, "record.mp4");
     ASSERT_EQ(Make(request), CMovieVerdict::kMade) << m_strError;
     EXPECT_EQ(ProbeMovie(request.output).nFrames, 4);
@@ -138,22 +142,6 @@ TEST_F(MakeMovieTest, AMovieFromARecordAndFromAFolder) {
     request = Request({m_folder.Path()}, "folder.mp4");
     ASSERT_EQ(Make(request), CMovieVerdict::kMade) << m_strError;
     EXPECT_EQ(ProbeMovie(request.output).nFrames, 5);
-}
-
-// A record of the shots IMG_0004 and IMG_0005 of the test's folder.
-void WriteRecordOfTwoShots(const std::string& path) {
-    std::ofstream out(path);
-    out << kSequenceRecordHeader << "\n" << FormatStartRow({1797625810, 2, 30}) << "\n";
-    for (int i = 0; i < 2; ++i) {
-        CRecordedShot shot;
-        shot.nShot = i + 1;
-        shot.tDue = 1797625810 + 30 * i;
-        shot.tReleased = shot.tDue + 1;
-        shot.tSaved = shot.tDue + 3;
-        shot.files = {"IMG_000" + std::to_string(4 + i) + ".jpg"};
-        shot.strOutcome = "saved";
-        out << FormatShotRow(shot) << "\n";
-    }
 }
 
 TEST_F(MakeMovieTest, PicturesThatCannotBeDecodedAreSkippedAndCounted) {
@@ -164,7 +152,7 @@ TEST_F(MakeMovieTest, PicturesThatCannotBeDecodedAreSkippedAndCounted) {
     WriteBytes(pictures[2], cut);  // cut short: half of it would be grey
     fs::remove(pictures[3]);       // gone since the record was written
     const std::string record = m_folder / "TimeLapse-20261218-203010.csv";
-    WriteRecordOfTwoShots(record);
+    WriteRecord(record, {"IMG_0004.jpg", "IMG_0005.jpg"});
     const std::string fifo = m_folder / "fifo.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // never waited on
     // Then the folder: IMG_0001, 2, 3, 5 and 6 (a FIFO is no picture there).
