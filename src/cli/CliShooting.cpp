@@ -34,6 +34,19 @@ void DeclareRunOptions(CLI::App& command, CCliRunOptions& options) {
     DeclareRealCameraOptions(command, options.realCamera);
 }
 
+bool ResolveFolderOption(const std::string& option, std::string* folder, CliStreams& streams) {
+    folder->clear();
+    if (option.empty()) return true;
+    std::string problem = TerminalLines(CheckImageFolder(platform::FromUserPath(option)));
+    std::replace(problem.begin(), problem.end(), '\n', ' ');
+    if (!problem.empty()) {
+        streams.err << kCliProgram << ": --folder " << option << ": " << problem << "\n";
+        return false;
+    }
+    *folder = platform::FromUserPath(option);
+    return true;
+}
+
 bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliStreams& streams,
                      CStoredSettings& stored, CShootingOverrides& overrides) {
     if (!run.strBackend.empty() && !IsCameraBackendSetting(run.strBackend)) {
@@ -49,15 +62,7 @@ bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliSt
         return false;
     }
     std::string folder;
-    if (!run.strFolder.empty()) {
-        folder = platform::FromUserPath(run.strFolder);
-        std::string problem = TerminalLines(CheckImageFolder(folder));
-        std::replace(problem.begin(), problem.end(), '\n', ' ');
-        if (!problem.empty()) {
-            streams.err << kCliProgram << ": --folder " << run.strFolder << ": " << problem << "\n";
-            return false;
-        }
-    }
+    if (!ResolveFolderOption(run.strFolder, &folder, streams)) return false;
     if (streams.verbosity == CliVerbosity::kVerbose) run.bTrace = true;
     CSettingsStore store;
     if (store.Open()) store.Read(stored);

@@ -56,5 +56,9 @@ struct CCliShootingSetup {
     const CCliRealCamera realCamera;
 };
 
+// --folder DIR as the drive path of a base folder that can hold pictures
+// ("" for no --folder). False, with the error on stderr, when it cannot.
+bool ResolveFolderOption(const std::string& option, std::string* folder, CliStreams& streams);
+
 // The host path of a drive path, for the user to open (~ for the home folder).
 std::string HostPathOf(const std::string& drivePath);

@@ -6,3 +6,5 @@
 CliRun DefineCaptureCommand(CLI::App& command);
 CliRun DefineTimeLapseCommand(CLI::App& command);
 CliRun DefineCameraCommand(CLI::App& command);
+CliRun DefineCamerasCommand(CLI::App& command);
+CliRun DefineCardCommand(CLI::App& command);

@@ -21,11 +21,13 @@ const CliCommand kCommands[] = {
      DefineCaptureCommand},
     {"timelapse", "Take a sequence of shots at a fixed interval", DefineTimeLapseCommand},
     {"camera", "Show or set the simulated camera's configuration and faults", DefineCameraCommand},
+    {"cameras", "List the supported cameras on USB with their ports (connects to none)",
+     DefineCamerasCommand},
+    {"card", "List or download the pictures on a real camera's card", DefineCardCommand},
     {"settings", "Show or change the settings ShotLinker stores (the window's values, the backend)",
      DefineSettingsCommand},
     {"station", "Run a camera station unattended: check its file, run it, show its status",
      DefineStationCommand},
-    {"movie", "Make a movie (MP4 or WebM) of a time-lapse's pictures", DefineMovieCommand},
 };
 
 }  // namespace

@@ -53,6 +53,13 @@ CRecords RecordsOf(const CShootingController& controller) {
 
 }  // namespace
 
+CNamingSettings NamingOf(const CStoredSettings& settings) {
+    CStoredSettings stored = settings;
+    CRecords records;
+    ForEachValue(stored, records, [](auto& value, auto& record) { Assign(record, value); });
+    return records.naming;
+}
+
 CStoredSettings StoredSettingsOf(const CShootingController& controller) {
     CRecords records = RecordsOf(controller);
     CStoredSettings settings;

@@ -9,6 +9,10 @@
 
 // The record of the controller's values as they stand.
 CStoredSettings StoredSettingsOf(const CShootingController& controller);
+
+// Where the stored settings file pictures, for what saves pictures without a
+// shot (the pictures of a camera's card).
+CNamingSettings NamingOf(const CStoredSettings& settings);
 // The record into the controller. The zoom position is held within the
 // slider's range; the Tv and Av lists are not stored and keep their state.
 void ApplyStoredSettings(const CStoredSettings& settings, CShootingController& controller);

@@ -139,6 +139,53 @@ int CGpCamera::DeleteFile(const std::string& folder, const std::string& name) {
     return gp_camera_file_delete(m_pCamera, folder.c_str(), name.c_str(), m_pContext);
 }
 
+namespace {
+
+struct ListFree {
+    void operator()(CameraList* list) const { gp_list_free(list); }
+};
+
+// The names a listing holds, each read no further than the library ends it.
+std::vector<std::string> NamesOf(CameraList* list) {
+    std::vector<std::string> names;
+    const int count = gp_list_count(list);
+    for (int i = 0; i < count; ++i) {
+        const char* name = nullptr;
+        if (gp_list_get_name(list, i, &name) >= GP_OK && name != nullptr && *name != '\0')
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+int CGpCamera::ListFolder(const std::string& folder, std::vector<std::string>* folders,
+                          std::vector<std::string>* files) {
+    CameraList* raw = nullptr;
+    int result = gp_list_new(&raw);
+    if (result < GP_OK) return result;
+    std::unique_ptr<CameraList, ListFree> list(raw);
+    result = gp_camera_folder_list_folders(m_pCamera, folder.c_str(), list.get(), m_pContext);
+    if (result < GP_OK) return result;
+    *folders = NamesOf(list.get());
+    gp_list_reset(list.get());
+    result = gp_camera_folder_list_files(m_pCamera, folder.c_str(), list.get(), m_pContext);
+    if (result < GP_OK) return result;
+    *files = NamesOf(list.get());
+    return GP_OK;
+}
+
+int CGpCamera::FileInfo(const std::string& folder, const std::string& name, uint64_t* size,
+                        int64_t* time) {
+    CameraFileInfo info{};
+    const int result =
+        gp_camera_file_get_info(m_pCamera, folder.c_str(), name.c_str(), &info, m_pContext);
+    if (result < GP_OK) return result;
+    *size = (info.file.fields & GP_FILE_INFO_SIZE) ? info.file.size : 0;
+    *time = (info.file.fields & GP_FILE_INFO_MTIME) ? int64_t(info.file.mtime) : -1;
+    return GP_OK;
+}
+
 long CGpCamera::FreeKilobytes() {
     CameraStorageInformation* storages = nullptr;
     int count = 0;

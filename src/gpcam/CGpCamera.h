@@ -38,6 +38,12 @@ public:
     int GetFile(const std::string& folder, const std::string& name, CameraFileType type,
                 std::vector<uint8_t>* bytes, const std::function<void(int)>& progress);
     int DeleteFile(const std::string& folder, const std::string& name);
+    // The folders and the files of one folder of the card, by name.
+    int ListFolder(const std::string& folder, std::vector<std::string>* folders,
+                   std::vector<std::string>* files);
+    // A card file's size in bytes and time (seconds since 1970, -1 when the
+    // camera library does not tell).
+    int FileInfo(const std::string& folder, const std::string& name, uint64_t* size, int64_t* time);
     // The free space of the camera's first storage, in KB, or -1 when the
     // camera library cannot tell.
     long FreeKilobytes();

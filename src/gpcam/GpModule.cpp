@@ -1,7 +1,10 @@
 #include "gpcam/GpModule.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "gpcam/CGpCard.h"
 #include "gpcam/GpCameraDetect.h"
 #include "gpcam/GpDebugLog.h"
 #include "gpcam/GpKeepOnCard.h"
@@ -61,11 +64,76 @@ void SetNoticeHandler(GpTextSink notice, void* context) {
         [notice, context](const std::string& text) { notice(context, text.c_str()); });
 }
 
+// The C face of a card is the card itself.
+gpcam::CGpCard* CardOf(GpCard* card) {
+    return reinterpret_cast<gpcam::CGpCard*>(card);
+}
+
+int Told(bool done, const std::string& error, GpTextSink sink, void* context) {
+    if (!done && sink != nullptr) sink(context, error.c_str());
+    return done ? 1 : 0;
+}
+
+GpCard* OpenCard(GpTextSink error, void* context) {
+    std::string why;
+    std::unique_ptr<gpcam::CGpCard> card = gpcam::CGpCard::Open(&why);
+    if (!card) Told(false, why, error, context);
+    return reinterpret_cast<GpCard*>(card.release());
+}
+
+int ListCard(GpCard* card, GpCardFileSink sink, void* context, GpTextSink error,
+             void* errorContext) {
+    std::vector<gpcam::GpCardFile> files;
+    std::string why;
+    const bool listed = CardOf(card)->List(&files, &why);
+    if (listed)
+        for (const gpcam::GpCardFile& file : files)
+            sink(context, file.strFolder.c_str(), file.strName.c_str(), file.nSize, file.nTime);
+    return Told(listed, why, error, errorContext);
+}
+
+int GetCardFile(GpCard* card, const char* folder, const char* name, int thumbnail,
+                GpBytesSink bytes, GpProgressSink progress, void* context, GpTextSink error,
+                void* errorContext) {
+    std::vector<uint8_t> data;
+    std::string why;
+    const bool got = CardOf(card)->Get(
+        TextOf(folder), TextOf(name), thumbnail != 0, &data,
+        [progress, context](int percent) {
+            if (progress != nullptr) progress(context, percent);
+        },
+        &why);
+    if (got) bytes(context, data.data(), data.size());
+    return Told(got, why, error, errorContext);
+}
+
+int DeleteCardFile(GpCard* card, const char* folder, const char* name, GpTextSink error,
+                   void* errorContext) {
+    std::string why;
+    return Told(CardOf(card)->Delete(TextOf(folder), TextOf(name), &why), why, error, errorContext);
+}
+
+void CloseCard(GpCard* card) {
+    delete CardOf(card);
+}
+
 const GpModuleApi kApi = {
-    gpcam::SetupApi, IsSupportedCameraAttached, gpcam::ForgetCheckedCamera,
-    LastErrorText,   SetPortOverride,           SetKeepOnCard,
-    StartDebugLog,   gpcam::StopDebugLog,       WriteDebugLog,
-    DetectCameras,   SetNoticeHandler,
+    gpcam::SetupApi,
+    IsSupportedCameraAttached,
+    gpcam::ForgetCheckedCamera,
+    LastErrorText,
+    SetPortOverride,
+    SetKeepOnCard,
+    StartDebugLog,
+    gpcam::StopDebugLog,
+    WriteDebugLog,
+    DetectCameras,
+    SetNoticeHandler,
+    OpenCard,
+    ListCard,
+    GetCardFile,
+    DeleteCardFile,
+    CloseCard,
 };
 
 }  // namespace

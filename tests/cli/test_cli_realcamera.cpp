@@ -9,12 +9,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CCliWorld.h"
+#include "JsonValue.h"
 #include "VirtualCamera.h"
 #include "platform/Registry.h"
 
@@ -22,6 +25,12 @@ namespace {
 
 using Files = std::vector<std::string>;
 constexpr auto npos = std::string::npos;
+
+Files Texts(const JsonValue& array) {
+    Files texts;
+    for (const JsonValue& item : array.items) texts.push_back(item.text);
+    return texts;
+}
 
 class RealCameraCliTest : public testing::Test {
 protected:
@@ -145,6 +154,123 @@ TEST_F(RealCameraCliTest, AHeldCameraAndSettingsItCannotTakeAreSaidWithoutTrace)
     close(fd);
     EXPECT_EQ(run.nExitCode, 3);
     EXPECT_NE(run.strErr.find("The camera is in use by another program"), npos) << run.strErr;
+}
+
+// cameras lists what is on the bus as gphoto2 --auto-detect does, without
+// opening any of them.
+TEST_F(RealCameraCliTest, CamerasListsTheSupportedCamerasOnUsbWithoutConnecting) {
+    gptest::CVirtualCamera second("Pro90");
+    const CChildResult text = m_world.Run({"cameras"});
+    ASSERT_EQ(text.nExitCode, 0) << text.strErr;
+    EXPECT_EQ(text.strOut,
+              "Model               Port\n"
+              "PowerShot G2        usb:001,005\n"
+              "PowerShot Pro90 IS  usb:001,006\n");
+    const CChildResult json = m_world.Run({"cameras", "--json"});
+    std::string error;
+    const std::optional<JsonValue> cameras = ParseJson(json.strOut, &error);
+    ASSERT_TRUE(cameras) << error << json.strOut;
+    ASSERT_EQ(cameras->items.size(), 2u);
+    EXPECT_EQ(cameras->items[1]["model"].text, "PowerShot Pro90 IS");
+    EXPECT_EQ(cameras->items[1]["port"].text, "usb:001,006");
+    // The bus was listed; no camera was opened.
+    for (const gptest::CVirtualCamera* camera : {&m_camera, &second})
+        for (const std::string& command : camera->Commands())
+            EXPECT_EQ(command, "port list") << camera->Folder();
+
+    m_camera.Set("unplugged", "1");
+    second.Set("unplugged", "1");
+    const CChildResult none = m_world.Run({"cameras"});
+    EXPECT_EQ(none.nExitCode, 0);
+    EXPECT_EQ(none.strOut, "No supported camera found on USB.\n");
+    EXPECT_EQ(m_world.Run({"cameras", "--json"}).strOut, "[]\n");
+}
+
+// What the card holds (shots kept there, say) is listed, and downloaded
+// into the dated tree at the next numbers, a raw picture with its
+// thumbnail, byte for byte; nothing leaves the card unless asked and saved.
+TEST_F(RealCameraCliTest, CardListAndGetTakeWhatTheCameraHolds) {
+    ASSERT_EQ(Capture({"--backend", "gphoto2", "--keep"}).nExitCode, 0);
+    ASSERT_EQ(Capture({"--backend", "gphoto2", "--keep", "--size-quality", "ccd raw"}).nExitCode,
+              0);
+    const Files card = {"DCIM/100CANON/CRW_0002.CRW", "DCIM/100CANON/CRW_0002.THM",
+                        "DCIM/100CANON/IMG_0001.JPG"};
+    ASSERT_EQ(m_camera.CardFiles(), card);
+
+    const CChildResult list = m_world.Run({"card", "list"});
+    ASSERT_EQ(list.nExitCode, 0) << list.strErr;
+    EXPECT_NE(list.strOut.find("/DCIM/100CANON/IMG_0001.JPG  "), npos) << list.strOut;
+    EXPECT_NE(list.strOut.find("/DCIM/100CANON/CRW_0002.CRW  "), npos) << list.strOut;
+    const CChildResult json = m_world.Run({"card", "list", "--json"});
+    std::string error;
+    const std::optional<JsonValue> files = ParseJson(json.strOut, &error);
+    ASSERT_TRUE(files) << error << json.strOut;
+    bool sawJpeg = false;
+    for (const JsonValue& file : files->items) {
+        if (file["name"].text != "IMG_0001.JPG") continue;
+        sawJpeg = true;
+        EXPECT_EQ(file["path"].text, "/DCIM/100CANON/IMG_0001.JPG");
+        EXPECT_EQ(file["size"].kind, JsonValue::Kind::kNumber);
+        EXPECT_EQ(file["size"].number, m_camera.CardFile("DCIM/100CANON/IMG_0001.JPG").size());
+    }
+    EXPECT_TRUE(sawJpeg) << json.strOut;
+
+    const Files before = m_world.FilesInHome();
+    CChildResult get = m_world.Run({"card", "get", "--all"});
+    ASSERT_EQ(get.nExitCode, 0) << get.strOut << get.strErr;
+    Files expected = before;
+    for (const char* name : {"IMG_0003.crw", "IMG_0003.thm", "IMG_0004.jpg"})
+        expected.push_back(InToday(name));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(m_world.FilesInHome(), expected);
+    const std::string home = m_world.Home() + "/";
+    EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0003.crw")),
+              m_camera.CardFile("DCIM/100CANON/CRW_0002.CRW"));
+    EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0003.thm")),
+              m_camera.CardFile("DCIM/100CANON/CRW_0002.THM"));
+    EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0004.jpg")),
+              m_camera.CardFile("DCIM/100CANON/IMG_0001.JPG"));
+    EXPECT_NE(get.strOut.find("Saved image ~/" + InToday("IMG_0004.jpg") +
+                              ", 172KB (from /DCIM/100CANON/IMG_0001.JPG)\n"),
+              npos)
+        << get.strOut;
+    EXPECT_EQ(m_camera.CardFiles(), card) << "nothing deleted unless asked";
+
+    // One picture by name, deleted once saved.
+    get = m_world.Run({"card", "get", "img_0001.jpg", "--delete", "--json"});
+    ASSERT_EQ(get.nExitCode, 0) << get.strErr;
+    const std::optional<JsonValue> got = ParseJson(get.strOut, &error);
+    ASSERT_TRUE(got) << error << get.strOut;
+    ASSERT_EQ(got->items.size(), 1u);
+    EXPECT_EQ(got->items[0]["card"].text, "/DCIM/100CANON/IMG_0001.JPG");
+    EXPECT_EQ(Texts(got->items[0]["files"]), Files{home + InToday("IMG_0005.jpg")});
+    EXPECT_TRUE(got->items[0]["deleted"].boolean);
+    EXPECT_EQ(m_camera.CardFiles(),
+              (Files{"DCIM/100CANON/CRW_0002.CRW", "DCIM/100CANON/CRW_0002.THM"}));
+
+    // A name the card does not hold gets nothing at all.
+    const size_t saved = m_world.FilesInHome().size();
+    get = m_world.Run({"card", "get", "CRW_0002.CRW", "IMG_0009.JPG"});
+    EXPECT_EQ(get.nExitCode, 2);
+    EXPECT_NE(get.strErr.find("the card holds no picture IMG_0009.JPG"), npos) << get.strErr;
+    EXPECT_EQ(m_world.FilesInHome().size(), saved);
+    EXPECT_EQ(m_world.Run({"card", "get"}).nExitCode, 2) << "names or --all";
+
+    // A camera that refuses the delete keeps the picture, which is saved.
+    m_camera.Set("refuse_delete", "1");
+    get = m_world.Run({"card", "get", "--all", "--delete"});
+    EXPECT_EQ(get.nExitCode, 1);
+    EXPECT_NE(get.strErr.find("/DCIM/100CANON/CRW_0002.CRW: saved, but not deleted from the card"),
+              npos)
+        << get.strErr;
+    EXPECT_EQ(m_world.FilesInHome().size(), saved + 2);
+    EXPECT_EQ(m_camera.CardFiles().size(), 2u);
+
+    // No camera: exit 3.
+    m_camera.Set("unplugged", "1");
+    get = m_world.Run({"card", "list"});
+    EXPECT_EQ(get.nExitCode, 3);
+    EXPECT_EQ(get.strErr.rfind("shotlinker-cli: no camera: ", 0), 0u) << get.strErr;
 }
 
 // The card's free space, as the camera tells it through the canon camera
