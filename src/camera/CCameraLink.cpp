@@ -30,6 +30,10 @@ const char* ShutdownText(uint32_t number) {
     }
 }
 
+bool IsLostConnection(const psCException& e) {
+    return psErr::NumberOf(e.Code()) == psErr::COMM_DISCONNECTED;
+}
+
 psEventData EventDataOf(const void* data, uint32_t size) {
     psEventData record{};
     if (data != nullptr) std::memcpy(&record, data, std::min<size_t>(size, sizeof(record)));
@@ -69,6 +73,12 @@ void CCameraLink::TakePicture(const std::string& stem, bool save) {
     std::string error;
     if (!m_bPreview) error = PrepareImageFolder(stem);
     if (!m_pReleaseControl) error = "Camera not connected";
+    if (!IsAlive() && !m_strGoneText.empty()) {
+        // Said already when the camera went: the shot only ends.
+        m_bPreview = false;
+        m_pMainDlg->OnShotFinished("", "", m_strGoneText);
+        return;
+    }
     if (!error.empty()) {
         // The shot ends here; the next one must not inherit a preview flag.
         m_bPreview = false;
@@ -77,9 +87,25 @@ void CCameraLink::TakePicture(const std::string& stem, bool save) {
         return;
     }
     try {
-        m_pReleaseControl->Release();
+        Ask([this] { m_pReleaseControl->Release(); });
     } catch (...) {
         m_bPreview = false;
+        throw;
+    }
+}
+
+// A call to a camera that is still there. Its failure for a lost connection
+// is thrown for the caller to show (the event that follows says nothing
+// more); once the camera has gone and said so, nothing is asked.
+template <class Call>
+void CCameraLink::Ask(Call call) {
+    if (!IsAlive() && !m_strGoneText.empty()) return;
+    try {
+        call();
+        // It answered: whatever was said of a lost connection is past.
+        m_bLostSaid = false;
+    } catch (const psCException& e) {
+        if (IsLostConnection(e)) m_bLostSaid = true;
         throw;
     }
 }
@@ -94,20 +120,22 @@ std::string CCameraLink::PrepareImageFolder(const std::string& stem) {
 }
 
 void CCameraLink::GetReleaseParams(psReleaseParams* block) {
-    if (m_pReleaseControl) m_pReleaseControl->GetReleaseParams(block);
+    if (m_pReleaseControl) Ask([&] { m_pReleaseControl->GetReleaseParams(block); });
 }
 
 void CCameraLink::SetReleaseParams(const psReleaseParams* block) {
     if (block != nullptr) m_lastReleaseParams = *block;
-    if (m_pReleaseControl) m_pReleaseControl->SetReleaseParams(block);
+    if (m_pReleaseControl) Ask([&] { m_pReleaseControl->SetReleaseParams(block); });
 }
 
 uint32_t CCameraLink::GetZoomPosition() {
-    return m_pReleaseControl ? m_pReleaseControl->GetZoomPosition() : 0;
+    uint32_t word = 0;
+    if (m_pReleaseControl) Ask([&] { word = m_pReleaseControl->GetZoomPosition(); });
+    return word;
 }
 
 void CCameraLink::SetZoomPosition(uint32_t word) {
-    if (m_pReleaseControl) m_pReleaseControl->SetZoomPosition(word);
+    if (m_pReleaseControl) Ask([&] { m_pReleaseControl->SetZoomPosition(word); });
 }
 
 psResult CCameraLink::GetCardSpace(psCardSpace* space) {
@@ -149,6 +177,11 @@ void CCameraLink::OnEvent(uint32_t eventCode, const void* eventData, uint32_t da
     } else if (severity == psEvent::kSeverityShutdown) {
         platform::OutputDebugString("psEVENT_SEVERITY_SHUTDOWN\n");
         const std::string text = ShutdownText(number);
-        if (!text.empty()) m_pMainDlg->ReportError(text);
+        if (text.empty()) return;
+        m_strGoneText = text;
+        // A failure met the lost connection first and was shown in these words.
+        const bool said = number == psEvent::kUsbLost && m_bLostSaid;
+        m_bLostSaid = true;
+        if (!said) m_pMainDlg->ReportError(text);
     }
 }

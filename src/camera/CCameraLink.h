@@ -65,6 +65,8 @@ private:
     void TransferThumbnail(const psEventData& record, CTransferRun& run);
     void TransferRaw(const psEventData& record, CTransferRun& run);
     void TransferJpeg(const psEventData& record, CTransferRun& run);
+    template <class Call>
+    void Ask(Call call);
     void ReportTransferFailure(const psCException& e, CTransferRun& run);
     void ReportShotOutcome(const CTransferRun& run);
 
@@ -76,6 +78,11 @@ private:
     std::unique_ptr<psCReleaseControl> m_pReleaseControl;
     std::string m_strImageStem;
     int m_nModel = psModelIndex::kOther;
+    // A lost connection is said once: by the failure that met it first, or
+    // by the camera's own event. Once the camera has gone nothing more is
+    // asked of it, and a shot ends with the words of its going.
+    bool m_bLostSaid = false;
+    std::string m_strGoneText;
     // Announcements of this connection only: a new connection starts empty.
     CTransferQueue m_pending;
     CTransferQueue m_ready;

@@ -170,7 +170,10 @@ void CCameraLink::TransferJpeg(const psEventData& record, CTransferRun& run) {
 // A failed picture: the user is told, and the rest of the shot is not saved.
 void CCameraLink::ReportTransferFailure(const psCException& e, CTransferRun& run) {
     run.strError = psTransferErrorText(e.Code());
-    m_pMainDlg->ShowTransferFailure(run.strError);
+    // A lost connection is said once, here or by the camera's event.
+    const bool lost = psErr::NumberOf(e.Code()) == psErr::COMM_DISCONNECTED;
+    if (!lost || !m_bLostSaid) m_pMainDlg->ShowTransferFailure(run.strError);
+    if (lost) m_bLostSaid = true;
     m_pMainDlg->SetStatusText("Release mode.");
     m_bSaveImage = false;
 }

@@ -10,6 +10,7 @@
 
 #include "gpcam/CGpCamera.h"
 #include "gpcam/CGpPortTable.h"
+#include "gpcam/GpCameraDetect.h"
 #include "gpcam/GpCameraFiles.h"
 #include "gpcam/GpCameraText.h"
 #include "gpcam/GpKeepOnCard.h"
@@ -171,6 +172,8 @@ psResult CGpDriver::Open(const psPortDescrip* port, psEventCallback callback, vo
     m_bLost = false;
     m_bEventsSupported = true;
     m_strModel = entry->strModel;
+    m_strPort = entry->strPort;
+    m_bPollFailing = false;
     m_pKnown = FindKnownModel(ModelWithoutMaker(m_strModel));
     m_bReleaseMode = false;
     m_block = InitialBlock();
@@ -227,9 +230,25 @@ int CGpDriver::OnCamera(const std::function<int(const CGpWorker::ProgressFn&)>& 
 
 psResult CGpDriver::Finish(int gpResult, const std::string& detail) {
     if (gpResult >= GP_OK) return 0;
+    gpResult = Classify(gpResult);
     SetLastErrorText(TextFromGp(gpResult, detail));
     if (IsConnectionLost(gpResult)) MarkLost();
     return ResultFromGp(gpResult);
+}
+
+// The canon library words most failures of a camera that has gone from the
+// bus as its own ("OS failure", "corrupted data", a plain error): when the
+// camera is no longer attached, such a failure is the lost connection it is.
+int CGpDriver::Classify(int gpResult) const {
+    switch (gpResult) {
+        case GP_ERROR:
+        case GP_ERROR_OS_FAILURE:
+        case GP_ERROR_CORRUPTED_DATA:
+        case GP_ERROR_TIMEOUT:
+            return IsStillAttached(m_strPort) ? gpResult : GP_ERROR_IO_USB_FIND;
+        default:
+            return gpResult;
+    }
 }
 
 // The camera has gone: tell the program once, as the camera's own
@@ -253,6 +272,10 @@ void CGpDriver::PollOnce() {
     if (!m_camera || !m_camera->IsOpen() || m_bLost || !m_bEventsSupported) return;
     int result = m_camera->PollEvent(kEventTimeoutMs);
     m_camera->TakeDetail();
+    // A camera that keeps failing is looked for on the bus once, not on
+    // every poll.
+    if (result < GP_OK && !m_bPollFailing) result = Classify(result);
+    m_bPollFailing = result < GP_OK;
     if (result == GP_ERROR_NOT_SUPPORTED)
         m_bEventsSupported = false;
     else if (IsConnectionLost(result))
@@ -379,6 +402,7 @@ psResult CGpDriver::Release() {
             CameraFilePath path{};
             int r = m_camera->Capture(&path);
             captureDetail = m_camera->TakeDetail();
+            if (r < GP_OK) r = Classify(r);
             if (r >= GP_OK) {
                 GpCameraPath file = PathOf(path);
                 m_worker->Queue([this, file] { AfterCapture(file.strFolder, file.strName); });
@@ -421,6 +445,7 @@ psResult CGpDriver::ShotHandled(uint32_t inSize, const void* inData) {
         },
         &detail);
     if (result >= GP_OK) return 0;
+    result = Classify(result);
     if (IsConnectionLost(result)) return Finish(result, detail);
     // The pictures are safe on disk; only the card keeps a copy.
     Notify("Could not delete " + ShownText(shot->strName) +
@@ -473,6 +498,7 @@ void CGpDriver::AfterCapture(const std::string& folder, const std::string& name)
         result = m_camera->GetFile(folder, name, GP_FILE_TYPE_PREVIEW, &thumbnail, {});
     }
     m_camera->TakeDetail();
+    if (result < GP_OK) result = Classify(result);
     if (IsConnectionLost(result)) MarkLost();
     if (result >= GP_OK) shot.thumbnail = std::move(thumbnail);
     bool hasThumbnail = !shot.thumbnail.empty();

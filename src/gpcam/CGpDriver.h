@@ -65,6 +65,7 @@ private:
     int OnCamera(const std::function<int(const CGpWorker::ProgressFn&)>& work, std::string* detail,
                  const std::function<void(int)>& onProgress = {});
     psResult Finish(int gpResult, const std::string& detail);
+    int Classify(int gpResult) const;
     void MarkLost();
     void PostEvent(uint32_t code, const psEventData& data);
     void PollOnce();
@@ -94,8 +95,10 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     std::atomic<bool> m_bLost{false};
     bool m_bEventsSupported = true;  // worker only
+    bool m_bPollFailing = false;     // worker only: the last poll failed
 
     std::string m_strModel;  // libgphoto2's name
+    std::string m_strPort;
     const GpKnownModel* m_pKnown = nullptr;
     uint32_t m_dwOperations = 0;
     bool m_bReleaseMode = false;

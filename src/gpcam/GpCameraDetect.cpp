@@ -303,4 +303,13 @@ std::vector<GpDetectedCamera> DetectCameras() {
     return usable;
 }
 
+bool IsStillAttached(const std::string& port) {
+    if (port.rfind("usb:", 0) != 0) return true;
+    std::vector<GpDetectedCamera> cameras;
+    std::string whyNot;
+    const int result = Detect({}, port, GpDriverSet::kCanonNative, &cameras, &whyNot);
+    if (result < GP_OK && result != GP_ERROR_MODEL_NOT_FOUND) return true;
+    return !cameras.empty();
+}
+
 }  // namespace gpcam

@@ -56,4 +56,11 @@ psResult CheckCamera(GpDetectedCamera* chosen, std::string* whyNot);
 psResult TakeCheckedCamera(GpDetectedCamera* chosen, std::string* whyNot);
 void ForgetCheckedCamera();
 
+// Whether a camera is still attached on `port`: asked when the camera
+// library fails in words of its own (the canon library turns a read from a
+// device that has gone into "OS failure"), to tell a camera that went away
+// from one that refused. True for a port other than USB, and when detection
+// cannot tell.
+bool IsStillAttached(const std::string& port);
+
 }  // namespace gpcam

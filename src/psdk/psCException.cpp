@@ -16,6 +16,9 @@ std::string psTransferErrorText(psResult code) {
         case psErr::STREAM_WRITE_ERROR:
         case psErr::FILE_DISK_FULL_ERROR:
             return "Error: disk full\n";
+        case psErr::COMM_DISCONNECTED:
+            // The words the camera's own "USB connection lost" event has.
+            return "USB connection to camera lost.";
         default: {
             char text[64];
             std::snprintf(text, sizeof text, "PowerShot SDK Exception (0x%08x)", code);

@@ -441,7 +441,7 @@ TEST_F(MainDlgShotTest, ZoomThatTheCameraRefusesIsReported) {
     zoom->setValue(4);
     ASSERT_EQ(m_messageBox.boxes.size(), 1u);
     EXPECT_EQ(m_messageBox.boxes[0].strCaption, "Exception Error");
-    EXPECT_EQ(m_messageBox.boxes[0].strText, "PowerShot SDK Exception (0x020000c1)");
+    EXPECT_EQ(m_messageBox.boxes[0].strText, "USB connection to camera lost.");
     EXPECT_FALSE(m_pMainDlg->IsBusy());
 
     simcam::Faults().FailCommand(psCommand::kSetZoomPosition, 0);

@@ -270,15 +270,15 @@ TEST_F(CameraLinkFixture, DamagedPictureDataIsStillSavedAndTheNextShotIsNormal) 
 // A cut stops the first transfer longer than its byte count: 1000 bytes cut
 // the thumbnail, so the full view after it is not saved; 20000 let the
 // thumbnail through and cut the full view.
-TEST_F(CameraLinkFixture, ATransferCutShortIsReportedWithItsCode) {
+TEST_F(CameraLinkFixture, ATransferCutShortByALostConnectionIsSaidSo) {
     struct Case {
         uint32_t bytes;
         const char* lastStatus;
     };
     const Case cases[] = {{1000, "Image not saved"}, {20000, "Release mode."}};
     const psResult cut = psErr::Llsdk(psErr::COMM_DISCONNECTED);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "PowerShot SDK Exception (0x%08x)", cut);
+    // A lost connection in the words the camera's own event has.
+    const char* expected = "USB connection to camera lost.";
     Connect();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

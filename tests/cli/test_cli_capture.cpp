@@ -272,7 +272,7 @@ TEST(CaptureFaults, FaultsActOnLaterRunsAndOneShotFaultsOnlyOnce) {
         // Damaged pictures are saved as the camera sent them.
         {"corrupt-jpeg", 0, "", true, 0},
         {"corrupt-exif", 0, "", true, 0},
-        {"cut-transfer", 1, "Exception Error: PowerShot SDK Exception (0x020000c1)", false, 0},
+        {"cut-transfer", 1, "Exception Error: USB connection to camera lost.", false, 0},
         {"usb-lost", 1, "ERROR: USB connection to camera lost.", false, 0},
         {"fail-release", 1, "Exception Error: PowerShot SDK Exception (0x02000081)", false, 1},
     };

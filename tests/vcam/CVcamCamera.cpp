@@ -338,7 +338,7 @@ void CVcamCamera::StorageCommand(uint8_t code, uint32_t kind, const uint8_t* pac
             int depth = payload.empty() ? 0 : payload[0];
             strings = Strings(payload, 1);
             std::string path = strings.empty() ? "" : strings[0];
-            std::optional<Bytes> listing = m_card.List(path, depth);
+            std::optional<Bytes> listing = m_card.List(path, depth, ListingFaults());
             m_control.Log("list " + path + " depth " + std::to_string(depth));
             LongAnswer(packet, listing.value_or(Bytes{}));
             return;
@@ -389,6 +389,13 @@ void CVcamCamera::GetFile(const uint8_t* packet, const Bytes& payload) {
         LongAnswer(packet, JpegHeaderPart(*bytes));
         return;
     }
+    if (m_control.Get("short_download") == "1") {
+        // The camera says the file is shorter than it is, and sends that much.
+        m_control.Set("short_download", "0");
+        m_control.Log("short download");
+        LongAnswer(packet, Bytes(bytes->begin(), bytes->begin() + long(bytes->size() / 2)));
+        return;
+    }
     if (m_control.Get("unplug_during_download") == "1") {
         // Half the file reaches the host, then the cable comes out.
         m_control.Set("unplug_during_download", "0");
@@ -398,6 +405,21 @@ void CVcamCamera::GetFile(const uint8_t* packet, const Bytes& payload) {
         return;
     }
     LongAnswer(packet, *bytes);
+}
+
+// camera.conf "folder_times_move=1": folder entries take the time of the
+// newest file in them, as a camera whose folders' times followed every write
+// would list them; "listed_size=N": the last picture taken is listed with N
+// bytes.
+CVcamListingFaults CVcamCamera::ListingFaults() const {
+    CVcamListingFaults faults;
+    faults.m_bFolderTimesMove = m_control.Get("folder_times_move") == "1";
+    const std::string listed = m_control.Get("listed_size");
+    if (!listed.empty() && !m_strLastPicture.empty()) {
+        faults.m_strSizeOf = m_strLastPicture;
+        faults.m_nListedSize = uint32_t(std::strtoul(listed.c_str(), nullptr, 0));
+    }
+    return faults;
 }
 
 // ---- camera commands -----------------------------------------------------
@@ -467,6 +489,13 @@ void CVcamCamera::RemoteControl(const uint8_t* packet, const Bytes& payload) {
             m_bRemote = false;
             break;
         case 0x04:
+            if (m_control.Get("unplug_during_release") == "1") {
+                // The cable comes out as the shutter is released: no answer
+                // and no capture steps reach the host.
+                m_control.Set("unplug_during_release", "0");
+                PullCable();
+                return;
+            }
             status = m_bRemote ? ReleaseShutter() : VcamStatus::kNotInCaptureMode;
             break;
         case 0x07:  // settings block: 0x30, then the driver's 47 bytes
@@ -559,6 +588,7 @@ void CVcamCamera::StoreOnCard(const simcam::SimPictures& pictures, std::time_t t
     std::snprintf(stem, sizeof stem, "%s_%04d", pictures.bRaw ? "CRW" : "IMG", number);
     const int folderFiles = int(std::clamp(m_control.GetNumber("folder_files", 100), 1L, 9999L));
     std::string base = CVcamCard::PictureFolder(number, folderFiles) + "\\" + stem;
+    m_strLastPicture = base + (pictures.bRaw ? ".CRW" : ".JPG");
     if (pictures.bRaw) {
         m_card.Write(base + ".CRW", pictures.fullView, taken);
         m_card.Write(base + ".THM", pictures.thumbnail, taken);

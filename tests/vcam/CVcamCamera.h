@@ -67,6 +67,7 @@ private:
     void QueueCaptureSteps(const simcam::SimPictures& pictures);
     void RetrieveCapture(const uint8_t* packet, const Bytes& payload);
     void GetFile(const uint8_t* packet, const Bytes& payload);
+    CVcamListingFaults ListingFaults() const;
     void PullCable();
     void SaveBlock(const char* name) const;
     std::string MemoryPath() const;
@@ -82,6 +83,7 @@ private:
     uint32_t m_zoomMax = 0;
     CVcamMemory m_memory;  // what the camera keeps while it stays on
     bool m_bRemote = false;
+    std::string m_strLastPicture;  // the card path of the last picture stored
     // The last shot sent to the host (transfer mode "to PC"), by its key.
     uint32_t m_nCaptureKey = 0;
     Bytes m_capturedThumbnail;

@@ -99,33 +99,41 @@ uint8_t CVcamCard::AttributesOf(const std::string& canonPath) const {
 }
 
 void CVcamCard::AppendFolder(const std::string& hostFolder, const std::string& canonFolder,
-                             int depth, std::vector<uint8_t>& out) const {
+                             int depth, const CVcamListingFaults& faults,
+                             std::vector<uint8_t>& out) const {
     for (const fs::directory_entry& entry : SortedEntries(hostFolder)) {
         std::string name = entry.path().filename().string();
         std::string canonPath = canonFolder + "\\" + name;
         uint32_t time = UnixTime(entry.path());
+        if (entry.is_directory() && faults.m_bFolderTimesMove) {
+            for (const fs::directory_entry& inner : SortedEntries(entry.path().string()))
+                time = std::max(time, UnixTime(inner.path()));
+        }
         if (entry.is_directory()) {
             if (depth <= 0) {
                 AppendEntry(out, kAttrDirectoryNotEntered, 0, time, name);
                 continue;
             }
             AppendEntry(out, kAttrDirectoryEntered, 0, time, ".\\" + name);
-            AppendFolder(entry.path().string(), canonPath, depth - 1, out);
+            AppendFolder(entry.path().string(), canonPath, depth - 1, faults, out);
             AppendEntry(out, kAttrDirectoryEntered, 0, 0, "..");
         } else {
-            AppendEntry(out, AttributesOf(canonPath), uint32_t(entry.file_size()), time, name);
+            uint32_t size = canonPath == faults.m_strSizeOf ? faults.m_nListedSize
+                                                            : uint32_t(entry.file_size());
+            AppendEntry(out, AttributesOf(canonPath), size, time, name);
         }
     }
 }
 
-std::optional<std::vector<uint8_t>> CVcamCard::List(const std::string& canonPath, int depth) const {
+std::optional<std::vector<uint8_t>> CVcamCard::List(const std::string& canonPath, int depth,
+                                                    const CVcamListingFaults& faults) const {
     std::string host = HostPath(canonPath);
     if (host.empty() || !fs::is_directory(host)) return std::nullopt;
     std::string folder = canonPath;
     while (folder.size() > 2 && folder.back() == '\\') folder.pop_back();
     std::vector<uint8_t> out;
     AppendEntry(out, kAttrDirectoryEntered, 0, 0, folder);
-    AppendFolder(host, folder, depth, out);
+    AppendFolder(host, folder, depth, faults, out);
     AppendEntry(out, 0, 0, 0, "");  // the end of the listing
     return out;
 }

@@ -18,6 +18,15 @@ constexpr uint8_t kAttrNotDownloaded = 0x20;
 constexpr uint8_t kAttrDirectoryNotEntered = 0x10;
 constexpr uint8_t kAttrDirectoryEntered = 0x80;
 
+// What a damaged card or a faulty camera shows in its listing (faults for
+// the tests): folder entries whose time moves with every picture written
+// into them, and one file listed with a size of its own.
+struct CVcamListingFaults {
+    bool m_bFolderTimesMove = false;
+    std::string m_strSizeOf;  // the file whose size is misreported
+    uint32_t m_nListedSize = 0;
+};
+
 class CVcamCard {
 public:
     explicit CVcamCard(std::string root);
@@ -28,7 +37,8 @@ public:
     // Entries of `canonPath` ("D:" or "D:\DCIM"): the folder itself, then
     // its contents, folders `depth` levels deep, each entered folder closed
     // by "..". Empty when the path does not exist.
-    std::optional<std::vector<uint8_t>> List(const std::string& canonPath, int depth) const;
+    std::optional<std::vector<uint8_t>> List(const std::string& canonPath, int depth,
+                                             const CVcamListingFaults& faults = {}) const;
     std::optional<std::vector<uint8_t>> Read(const std::string& canonPath) const;
     bool Delete(const std::string& canonFolder, const std::string& name);
     void SetAttributes(const std::string& canonPath, uint8_t attributes);
@@ -47,7 +57,7 @@ public:
 private:
     std::string HostPath(const std::string& canonPath) const;
     void AppendFolder(const std::string& hostFolder, const std::string& canonFolder, int depth,
-                      std::vector<uint8_t>& out) const;
+                      const CVcamListingFaults& faults, std::vector<uint8_t>& out) const;
     uint8_t AttributesOf(const std::string& canonPath) const;
 
     std::string m_root;
