@@ -2,28 +2,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UserPath.h"
+#include "storage/NearestExistingFolder.h"
 
 namespace {
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-std::string WithoutFinalSeparators(std::string path) {
-    while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
-    return path;
-}
-
-// The folder that holds `path` ("C:\a\b" -> "C:\a", "C:\a" -> "C:\"), or ""
-// at the top of a drive.
-std::string ParentOf(const std::string& path) {
-    const size_t last = path.find_last_of("\\/");
-    if (last == std::string::npos) return {};
-    std::string parent = path.substr(0, last);
-    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
-    if (parent.empty() || parent == path) return {};
-    return WithoutFinalSeparators(parent);
-}
 
 // Why the host has no path for `folder`, from the last error of the lookup.
 std::string UnmappedReason(const std::string& folder) {
@@ -55,9 +36,7 @@ std::string CheckImageFolder(const std::string& baseDirectory) {
     // The same folder with its drive, and "." and ".." resolved, to walk up.
     const std::string folder = platform::FromHostPath(host);
 
-    // The folder itself, else its nearest parent that exists.
-    std::string existing = folder;
-    while (!existing.empty() && !platform::PathExists(existing)) existing = ParentOf(existing);
+    const std::string existing = NearestExistingFolder(folder);
     if (existing.empty()) return ImageFolderRefusal(folder, "Its drive cannot be reached.");
     if (!platform::IsDirectory(existing)) {
         if (existing == folder) return ImageFolderRefusal(folder, "It is a file, not a folder.");

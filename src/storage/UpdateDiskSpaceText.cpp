@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "storage/FormatSize.h"
+#include "storage/NearestExistingFolder.h"
 
 namespace {
 
@@ -37,7 +38,13 @@ std::string OlderQueryText(const std::string& root, const IDiskSpaceQuery& query
 
 std::string DiskSpaceRoot(const std::string& baseDirectory) {
     if (IsNetworkPath(baseDirectory)) return ShareRoot(baseDirectory);
-    return platform::SplitPath(baseDirectory).strDrive;
+    const std::string drive = platform::SplitPath(baseDirectory).strDrive;
+    if (drive.empty()) return drive;
+    // The folder as the host resolves it ("." and ".." gone), to walk up.
+    const std::string host = platform::ToHostPath(baseDirectory);
+    if (host.empty()) return drive;
+    const std::string existing = NearestExistingFolder(platform::FromHostPath(host));
+    return existing.empty() ? drive : existing;
 }
 
 std::string UpdateDiskSpaceText(const std::string& baseDirectory, const IDiskSpaceQuery& query) {

@@ -1,5 +1,5 @@
-// The free-space field of the main window: the free space of the drive that
-// holds the base image folder.
+// The free-space field of the main window: the free space of the file
+// system that holds the base image folder.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@
 std::string UpdateDiskSpaceText(const std::string& baseDirectory);
 std::string UpdateDiskSpaceText(const std::string& baseDirectory, const IDiskSpaceQuery& query);
 
-// The root that the queries are asked about: "C:" for "C:\Images\2001",
-// "\\server\share\" for a network folder, "" for a folder without a drive.
+// What the queries are asked about: the base folder itself, or its nearest
+// folder that exists when it does not exist yet, so that a disk or share
+// mounted below the drive's top (a USB disk under the home folder) is
+// measured as itself, not as the drive's top; the drive ("C:") when none of
+// the folder exists or the drive maps nowhere (so that is what is said);
+// "\\server\share\" for a network folder.
 std::string DiskSpaceRoot(const std::string& baseDirectory);

@@ -86,11 +86,24 @@ TEST_P(DiskSpaceText, FromTheQueriesAnswers) {
 INSTANTIATE_TEST_SUITE_P(Answers, DiskSpaceText, testing::ValuesIn(kTextCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(DiskSpaceRoot, DrivePartOrShare) {
+// The queries are asked about the base folder, or its nearest folder that
+// exists; the drive when none of it does or it maps nowhere.
+class DiskSpaceRootTest : public StorageFixture {};
+
+TEST_F(DiskSpaceRootTest, TheFolderOrItsNearestExistingAncestor) {
+    std::filesystem::create_directories(m_home / "Images" / "2001");
+    platform::CDriveTable drives = platform::Drives();
+    drives.Map('M', (m_root / "gone").string());
+    platform::SetDrives(drives);
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\Images\\2001", "C:"},
-        {"d:\\", "d:"},
+        {"C:\\Images\\2001", "C:\\Images\\2001"},
+        {"C:\\Images\\2001\\", "C:\\Images\\2001"},
+        {"C:\\Images\\2002\\12", "C:\\Images"},
+        {"C:\\Nothing\\Here", "C:"},
+        {"d:\\", "D:"},
         {"C:", "C:"},
+        {"Q:\\Shots", "Q:"},  // a drive that maps nowhere
+        {"M:\\Shots", "M:"},  // one whose folder is gone
         {"\\Images", ""},
         {"", ""},
         {"\\\\server\\share\\Images", "\\\\server\\share\\"},
