@@ -466,11 +466,15 @@ bool ReadStationFile(const std::string& path, CStationFile* file, std::string* e
         *error = path + ": too large for a station file";
         return false;
     }
+    // Named in full in the record, the status and the hooks' environment.
+    char* full = ::realpath(path.c_str(), nullptr);
+    const std::string absolute = full ? full : path;
+    std::free(full);
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
         *error = path + ": cannot be read";
         return false;
     }
-    return ReadStationText(text, path, file, error);
+    return ReadStationText(text, absolute, file, error);
 }

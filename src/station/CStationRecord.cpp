@@ -1,0 +1,213 @@
+#include "station/CStationRecord.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "timelapse/CsvLine.h"
+#include "timelapse/RecordTime.h"
+#include "timelapse/SequenceRecordText.h"
+
+namespace {
+
+constexpr size_t kColumns = 6;
+// A day's record of the shortest interval stays far below this.
+constexpr off_t kMaxRecordBytes = 64LL * 1024 * 1024;
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') continue;
+        line += c == '\n' ? ' ' : c;
+    }
+    return line;
+}
+
+std::string EventLine(const std::string& kind, std::time_t now, const std::string& released,
+                      const std::string& text) {
+    return JoinCsvLine({kind, FormatRecordTime(now), released, "", "", OneLine(text)});
+}
+
+bool ReadShotLine(const std::vector<std::string>& fields, CRecordedShot* shot) {
+    char* end = nullptr;
+    const long number = std::strtol(fields[0].c_str(), &end, 10);
+    if (fields[0].empty() || *end != '\0' || number < 1 || number > 100000000) return false;
+    shot->nShot = int(number);
+    if (!ParseRecordTime(fields[1], &shot->tDue)) return false;
+    if (!fields[2].empty() && !ParseRecordTime(fields[2], &shot->tReleased)) return false;
+    if (!fields[3].empty() && !ParseRecordTime(fields[3], &shot->tSaved)) return false;
+    shot->files.clear();
+    for (size_t at = 0; at < fields[4].size();) {
+        size_t next = fields[4].find("; ", at);
+        if (next == std::string::npos) next = fields[4].size();
+        shot->files.push_back(fields[4].substr(at, next - at));
+        at = next + 2;
+    }
+    shot->strOutcome = fields[5];
+    return true;
+}
+
+// A shot's end stands for its release line; shots missed while it was on
+// its way can come between the two.
+void RememberShot(const CRecordedShot& shot, CStationDay* day) {
+    std::vector<CRecordedShot>& shots = day->shots;
+    constexpr size_t kLookBack = 16;
+    for (size_t i = shots.size(); i > 0 && shots.size() - i < kLookBack; --i) {
+        if (shots[i - 1].nShot == shot.nShot && shots[i - 1].OnItsWay()) {
+            shots[i - 1] = shot;
+            return;
+        }
+    }
+    shots.push_back(shot);
+    if (shot.nShot > day->nLastShot) day->nLastShot = shot.nShot;
+}
+
+bool ParseDay(const std::string& text, CStationDay* day) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line.rfind(kSequenceRecordHeader, 0) != 0) return false;
+    std::vector<std::string> fields;
+    while (std::getline(in, line)) {
+        // A line cut short by a kill or a power cut is left out.
+        if (!SplitCsvLine(line, &fields) || fields.size() != kColumns) continue;
+        if (fields[0] == "end") {
+            day->bEnded = true;
+        } else if (fields[0] == "start" || fields[0] == "resumed") {
+            day->bEnded = false;
+        } else if (fields[0] == "removed") {
+            const size_t colon = fields[5].find(": ");
+            day->removed.push_back(fields[5].substr(0, colon));
+        } else {
+            CRecordedShot shot;
+            if (ReadShotLine(fields, &shot)) RememberShot(shot, day);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CStationRecord::~CStationRecord() {
+    Close();
+}
+
+std::string CStationRecord::NameFor(const platform::LocalDate& date) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Station-%04d%02d%02d.csv", date.nYear, date.nMonth,
+                  date.nDay);
+    return name;
+}
+
+bool CStationRecord::Read(const std::string& path, CStationDay* day, std::string* error) {
+    *day = CStationDay{};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxRecordBytes) {
+        *error = path + ": no station record";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!ParseDay(text, day)) {
+        *error = path + ": not a station record (its first line is not \"" +
+                 kSequenceRecordHeader + "\")";
+        return false;
+    }
+    return true;
+}
+
+bool CStationRecord::Open(const std::string& path, std::time_t now, const std::string& startText,
+                          std::string* error) {
+    Close();
+    m_day = CStationDay{};
+    m_strWriteError.clear();
+    const bool exists = ::access(path.c_str(), F_OK) == 0;
+    if (exists && !Read(path, &m_day, error)) return false;
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        *error = path + ": " +
+                 (m_fd >= 0 ? "another station is writing this record" : std::strerror(errno));
+        Close();
+        return false;
+    }
+    m_strPath = path;
+    if (!exists) {
+        WriteLine(kSequenceRecordHeader);
+        WriteLine(EventLine("start", now, "", startText));
+        if (m_strWriteError.empty()) return true;
+        *error = m_strWriteError;
+        Close();
+        return false;
+    }
+    // The shots a stop caught on their way: their pictures stayed on the card.
+    for (CRecordedShot& shot : m_day.shots) {
+        if (!shot.OnItsWay()) continue;
+        shot.strOutcome = kSettledOnResume;
+        shot.bSettledOnResume = true;
+        WriteLine(FormatShotRow(shot));
+    }
+    WriteLine(FormatResumedRow(now, m_day.nLastShot + 1));
+    return true;
+}
+
+void CStationRecord::Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+void CStationRecord::WriteLine(const std::string& line) {
+    if (m_fd < 0) return;
+    const std::string text = line + "\n";
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(m_fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (m_strWriteError.empty()) m_strWriteError = m_strPath + ": " + std::strerror(errno);
+            return;
+        }
+        done += size_t(put);
+    }
+    if (::fdatasync(m_fd) != 0 && m_strWriteError.empty())
+        m_strWriteError = m_strPath + ": " + std::strerror(errno);
+}
+
+void CStationRecord::Remember(const CRecordedShot& shot) {
+    RememberShot(shot, &m_day);
+}
+
+void CStationRecord::Event(const std::string& kind, std::time_t now, const std::string& text) {
+    WriteLine(EventLine(kind, now, "", text));
+    if (kind == "removed") m_day.removed.push_back(text.substr(0, text.find(": ")));
+}
+
+void CStationRecord::ShotReleased(const CRecordedShot& shot) {
+    WriteLine(FormatShotRow(shot));
+    Remember(shot);
+}
+
+void CStationRecord::ShotEnded(const CRecordedShot& shot) {
+    WriteLine(FormatShotRow(shot));
+    Remember(shot);
+}
+
+void CStationRecord::SequenceEnded(std::time_t now, const std::string& text) {
+    WriteLine(EventLine("end", now, "", text));
+    m_day.bEnded = true;
+}
+
+void CStationRecord::WallClockJumped(std::time_t now, std::int64_t jumpSecs) {
+    const std::string direction = jumpSecs >= 0 ? "forward" : "back";
+    WriteLine(EventLine("clock", now, FormatRecordTime(now - std::time_t(jumpSecs)),
+                        "the wall clock was set " + direction + " by " +
+                            std::to_string(jumpSecs >= 0 ? jumpSecs : -jumpSecs) +
+                            " secs: the day is planned again"));
+}
