@@ -78,8 +78,8 @@ void CHookRunner::Start(const std::string& kind, const std::vector<std::string>&
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, argp[0], &actions, &attributes, argp.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
@@ -104,8 +104,8 @@ bool CHookRunner::Reap(CRunning& hook) {
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         m_onFailure(hook.strName + ": exited with " + std::to_string(WEXITSTATUS(status)));
     else if (WIFSIGNALED(status))
-        m_onFailure(hook.strName + ": ended by signal " + std::to_string(WTERMSIG(status)) +
-                    " (" + strsignal(WTERMSIG(status)) + ")");
+        m_onFailure(hook.strName + ": ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                    strsignal(WTERMSIG(status)) + ")");
     return true;
 }
 

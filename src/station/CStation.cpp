@@ -52,7 +52,6 @@ std::string DayFolder(const std::string& folder, const platform::LocalDate& date
     return folder + "/" + text.substr(0, 4) + "/" + text.substr(5, 2) + "/" + text.substr(8, 2);
 }
 
-
 std::string WindowsText(size_t count) {
     return std::to_string(count) + (count == 1 ? " window" : " windows");
 }
@@ -136,13 +135,14 @@ void CStation::OpenRecordForToday(std::time_t now, bool newDay) {
     m_nBytesToday = 0;
     for (const CRecordedShot& shot : m_record.Day().shots)
         if (shot.Saved())
-            for (const std::string& name : shot.files) m_nBytesToday += FileBytes(folder + "/" + name);
+            for (const std::string& name : shot.files)
+                m_nBytesToday += FileBytes(folder + "/" + name);
 }
 
 void CStation::OnWallClockJump(std::int64_t jumpMs, std::time_t now) {
     const std::int64_t secs = jumpMs / 1000;
-    StationLog(StationLogLevel::kWarning, "the wall clock jumped by " + std::to_string(secs) +
-                                              " s: the day is planned again");
+    StationLog(StationLogLevel::kWarning,
+               "the wall clock jumped by " + std::to_string(secs) + " s: the day is planned again");
     const bool newDay = !(LocalDateOf(now).nDay == m_schedule.Today().date.nDay &&
                           LocalDateOf(now).nMonth == m_schedule.Today().date.nMonth &&
                           LocalDateOf(now).nYear == m_schedule.Today().date.nYear);
@@ -219,7 +219,7 @@ void CStation::HandleDueSlots(std::time_t now, std::int64_t mono) {
         } else if (late * 2 > interval && late > 2) {
             // A slot long past would be shot back to back with the next.
             Miss(slot, m_strProblem.empty() ? "its time had passed (the station was held up)"
-                                             : m_strProblem);
+                                            : m_strProblem);
         } else if (m_bPaused) {
             Miss(slot, "paused");
         } else if (!EnoughSpace(now)) {
@@ -265,7 +265,8 @@ void CStation::Miss(const CStationSlot& slot, const std::string& reason) {
 }
 
 std::string CStation::WhyNotConnected() const {
-    return m_strProblem.empty() ? "not connected to camera" : "not connected to camera: " + m_strProblem;
+    return m_strProblem.empty() ? "not connected to camera"
+                                : "not connected to camera: " + m_strProblem;
 }
 
 std::int64_t CStation::BackOffCapMs(std::time_t now) const {
@@ -351,7 +352,8 @@ bool CStation::EnoughSpace(std::time_t now) {
     }
     if (free < 0 || free >= m_file.nKeepFreeBytes) {
         if (!m_strStorage.empty()) {
-            m_record.Event("storage", now, "space is back (" + SizeText(free) + " free): shooting again");
+            m_record.Event("storage", now,
+                           "space is back (" + SizeText(free) + " free): shooting again");
             StationLog(StationLogLevel::kInfo, "space is back: shooting again");
             m_strStorage.clear();
         }
@@ -398,8 +400,8 @@ void CStation::OnShotEnded(const std::string& error) {
     if (!m_shot.files.empty() && why.empty()) {
         m_shot.strOutcome = "saved";
         m_nSilentTries = 0;
-        StationLog(StationLogLevel::kInfo, "shot " + std::to_string(m_shot.nShot) + " saved: " +
-                                               m_shot.files.front());
+        StationLog(StationLogLevel::kInfo,
+                   "shot " + std::to_string(m_shot.nShot) + " saved: " + m_shot.files.front());
     } else {
         m_shot.strOutcome = "not saved: " + (why.empty() ? std::string("no picture arrived") : why);
         StationLog(StationLogLevel::kWarning,
@@ -431,7 +433,8 @@ void CStation::RunHooks(const CRecordedShot& shot, const std::string& error) {
     if (shot.nShot > 0) {
         env.push_back({"SHOTLINKER_SHOT", std::to_string(shot.nShot)});
         env.push_back({"SHOTLINKER_DUE", FormatRecordTime(shot.tDue)});
-        if (shot.Released()) env.push_back({"SHOTLINKER_RELEASED", FormatRecordTime(shot.tReleased)});
+        if (shot.Released())
+            env.push_back({"SHOTLINKER_RELEASED", FormatRecordTime(shot.tReleased)});
         if (m_pShotWindow) {
             env.push_back({"SHOTLINKER_WINDOW", std::to_string(m_pShotWindow->nWindow)});
             env.push_back({"SHOTLINKER_PROFILE", m_pShotWindow->strProfile});
@@ -440,7 +443,8 @@ void CStation::RunHooks(const CRecordedShot& shot, const std::string& error) {
     if (saved) {
         env.push_back({"SHOTLINKER_FILE", folder + shot.files.front()});
         std::string files;
-        for (const std::string& file : shot.files) files += (files.empty() ? "" : "\n") + folder + file;
+        for (const std::string& file : shot.files)
+            files += (files.empty() ? "" : "\n") + folder + file;
         env.push_back({"SHOTLINKER_FILES", files});
         env.push_back({"SHOTLINKER_SAVED", FormatRecordTime(shot.tSaved)});
     } else {
@@ -484,7 +488,7 @@ void CStation::UpdateStatus(std::time_t now) {
     s.tUpdated = now;
     s.bConnected = m_shooter.IsConnected();
     s.strCamera = m_shooter.ModelName().empty() ? s.strCamera : m_shooter.ModelName();
-    s.strConnection = s.bConnected           ? "connected: " + s.strCamera
+    s.strConnection = s.bConnected            ? "connected: " + s.strCamera
                       : !m_strProblem.empty() ? "not connected: " + m_strProblem
                                               : "not connected: no window near";
     s.tNextShot = m_slot.tDue;
@@ -524,7 +528,8 @@ void CStation::WriteStatusFile() {
     m_strStatusWritten = key;
     const std::string path = m_strStateFolder + "/status.json";
     const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;
     const std::string text = StationStatusJson(m_status) + "\n";
     const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());

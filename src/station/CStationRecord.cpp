@@ -117,8 +117,8 @@ bool CStationRecord::Read(const std::string& path, CStationDay* day, std::string
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!ParseDay(text, day)) {
-        *error = path + ": not a station record (its first line is not \"" +
-                 kSequenceRecordHeader + "\")";
+        *error = path + ": not a station record (its first line is not \"" + kSequenceRecordHeader +
+                 "\")";
         return false;
     }
     return true;

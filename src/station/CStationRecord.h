@@ -10,8 +10,8 @@
 //   1,2027-01-04T07:45:00+01:00,2027-01-04T07:45:01+01:00,2027-01-04T07:45:04+01:00,IMG_0001.jpg,saved
 //   2,2027-01-04T07:46:00+01:00,,,,missed: not connected to camera
 //   camera,2027-01-04T07:46:30+01:00,,,,reset the USB device /dev/bus/usb/001/005
-//   clock,2027-01-04T08:47:00+01:00,2027-01-04T07:47:00+01:00,,,the wall clock was set forward by 3600 secs
-//   storage,...,,,,stopped shooting: 1.2GB free, below keep_free 2GB
+//   clock,2027-01-04T08:47:00+01:00,2027-01-04T07:47:00+01:00,,,the wall clock was set forward by
+//   3600 secs storage,...,,,,stopped shooting: 1.2GB free, below keep_free 2GB
 //   removed,...,,,,2027/01/01/IMG_0001.jpg: to keep 2GB free
 //   hook,...,,,,saved hook /usr/local/bin/upload: exited with 3
 //   resumed,...,,,,from shot 3

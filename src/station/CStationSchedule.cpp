@@ -40,8 +40,8 @@ CStationSlot CStationSchedule::SlotFrom(std::time_t after) const {
         for (const CPlannedWindow& window : plan->windows) {
             std::time_t from = std::max(after, window.tFrom);
             while (from < window.tTo) {
-                const std::time_t steps = (from - window.tFrom + window.nInterval - 1) /
-                                          window.nInterval;
+                const std::time_t steps =
+                    (from - window.tFrom + window.nInterval - 1) / window.nInterval;
                 const std::time_t slot = window.tFrom + steps * window.nInterval;
                 if (slot >= window.tTo) break;
                 const CPlannedWindow* owner = WindowAt(slot);

@@ -36,8 +36,9 @@ void CStationShooter::ApplyProfile() {
     if (!m_bBaseKept) return;
     m_controller.Controls() = m_baseControls;
     m_controller.Saved() = m_baseSaved;
-    if (m_pProfile) ApplyShootingOverrides(m_pProfile->overrides, m_nModel, m_controller.Controls(),
-                                           m_controller.Saved());
+    if (m_pProfile)
+        ApplyShootingOverrides(m_pProfile->overrides, m_nModel, m_controller.Controls(),
+                               m_controller.Saved());
     m_controller.UpdateZoom();
     m_controller.UpdateControlStates();
 }

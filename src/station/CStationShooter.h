@@ -17,7 +17,9 @@
 #include "station/CStationFile.h"
 #include "timelapse/ITimeLapseHost.h"
 
-class CStationShooter : public ITimeLapseHost, private IShootingView, private platform::IMessageBox {
+class CStationShooter : public ITimeLapseHost,
+                        private IShootingView,
+                        private platform::IMessageBox {
 public:
     CStationShooter(const CStationFile& file, const CStoredSettings& stored);
     ~CStationShooter() override;

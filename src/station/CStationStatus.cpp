@@ -73,7 +73,8 @@ public:
     }
     const std::string* Find(const std::string& key) const {
         for (const auto& entry : m_values)
-            if (entry.key == key) return entry.value == "null" && !entry.isString ? nullptr : &entry.value;
+            if (entry.key == key)
+                return entry.value == "null" && !entry.isString ? nullptr : &entry.value;
         return nullptr;
     }
 
@@ -123,15 +124,16 @@ std::string StationStatusJson(const CStationStatus& s) {
     return "{\"station\": " + Quoted(s.strStation) + ", \"pid\": " + std::to_string(s.nPid) +
            ", \"running\": " + Bool(s.bRunning) + ", \"paused\": " + Bool(s.bPaused) +
            ", \"started\": " + TimeOrNull(s.tStarted) + ", \"updated\": " + TimeOrNull(s.tUpdated) +
-           ", \"connected\": " + Bool(s.bConnected) + ", \"connection\": " +
-           Quoted(s.strConnection) + ", \"camera\": " + TextOrNull(s.strCamera) +
+           ", \"connected\": " + Bool(s.bConnected) +
+           ", \"connection\": " + Quoted(s.strConnection) +
+           ", \"camera\": " + TextOrNull(s.strCamera) +
            ", \"last_picture\": " + TextOrNull(s.strLastPicture) +
            ", \"last_picture_time\": " + TimeOrNull(s.tLastPicture) +
-           ", \"next_shot\": " + TimeOrNull(s.tNextShot) + ", \"window\": " +
-           (s.nWindow > 0 ? std::to_string(s.nWindow) : "null") +
+           ", \"next_shot\": " + TimeOrNull(s.tNextShot) +
+           ", \"window\": " + (s.nWindow > 0 ? std::to_string(s.nWindow) : "null") +
            ", \"shots_today\": " + std::to_string(s.nShotsToday) +
-           ", \"missed_today\": " + std::to_string(s.nMissedToday) + ", \"free_bytes\": " +
-           (s.nFreeBytes >= 0 ? std::to_string(s.nFreeBytes) : "null") +
+           ", \"missed_today\": " + std::to_string(s.nMissedToday) +
+           ", \"free_bytes\": " + (s.nFreeBytes >= 0 ? std::to_string(s.nFreeBytes) : "null") +
            ", \"keep_free_bytes\": " + std::to_string(s.nKeepFreeBytes) +
            ", \"days_left\": " + daysLeft + ", \"storage\": " + TextOrNull(s.strStorage) +
            ", \"record\": " + TextOrNull(s.strRecord) +
@@ -141,8 +143,7 @@ std::string StationStatusJson(const CStationStatus& s) {
 std::string StationStatusText(const CStationStatus& s) {
     auto time = [](std::time_t t) { return t == 0 ? std::string("none") : FormatRecordTime(t); };
     std::string text = "Station: " + s.strStation + "\n";
-    text += std::string("State: ") +
-            (s.bRunning ? (s.bPaused ? "paused" : "running") : "stopped") +
+    text += std::string("State: ") + (s.bRunning ? (s.bPaused ? "paused" : "running") : "stopped") +
             (s.nPid > 0 ? " (pid " + std::to_string(s.nPid) + ")" : "") + "\n";
     text += "Camera: " + s.strConnection + "\n";
     text += "Last picture: " +
@@ -203,7 +204,8 @@ bool ParseStationStatus(const std::string& json, CStationStatus* s) {
     s->nMissedToday = int(number("missed_today", 0));
     s->nFreeBytes = number("free_bytes", -1);
     s->nKeepFreeBytes = number("keep_free_bytes", 0);
-    if (const std::string* v = object.Find("days_left")) s->dDaysLeft = std::strtod(v->c_str(), nullptr);
+    if (const std::string* v = object.Find("days_left"))
+        s->dDaysLeft = std::strtod(v->c_str(), nullptr);
     text("storage", &s->strStorage);
     text("record", &s->strRecord);
     text("token_file", &s->strTokenFile);

@@ -10,15 +10,15 @@
 struct CStationStatus {
     std::string strStation;  // the station file
     long nPid = 0;
-    bool bRunning = false;     // false once the station ended (or was found dead)
-    bool bPaused = false;      // paused through the web page
+    bool bRunning = false;  // false once the station ended (or was found dead)
+    bool bPaused = false;   // paused through the web page
     bool bConnected = false;
-    std::string strConnection;  // why it is (not) connected: "connected: PowerShot G2", ...
-    std::string strCamera;      // the model last connected
+    std::string strConnection;   // why it is (not) connected: "connected: PowerShot G2", ...
+    std::string strCamera;       // the model last connected
     std::string strLastPicture;  // host path
     std::time_t tLastPicture = 0;
     std::time_t tNextShot = 0;
-    int nWindow = 0;  // the window in force, from 1; 0 outside every window
+    int nWindow = 0;       // the window in force, from 1; 0 outside every window
     int nShotsToday = 0;   // saved
     int nMissedToday = 0;  // missed or not saved
     long long nFreeBytes = -1;
@@ -26,8 +26,8 @@ struct CStationStatus {
     // Days the free space above keep_free lasts at today's rate; negative
     // when there is no rate yet.
     double dDaysLeft = -1;
-    std::string strStorage;  // "" while above the floor, else why shooting stopped
-    std::string strRecord;   // today's record
+    std::string strStorage;    // "" while above the floor, else why shooting stopped
+    std::string strRecord;     // today's record
     std::string strTokenFile;  // the web page's token (its engineer fills it in)
     std::time_t tUpdated = 0;
     std::time_t tStarted = 0;

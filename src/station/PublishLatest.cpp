@@ -67,7 +67,8 @@ bool PublishLatest(const std::string& picture, const std::string& latest, std::s
         return false;
     }
     const std::string temporary = latest + ".tmp-" + std::to_string(::getpid());
-    CFd copy(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    CFd copy(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (copy.Get() < 0) {
         *error = Reason(temporary);
         return false;
