@@ -21,8 +21,6 @@ namespace {
 
 // Hooks running at once, at most.
 constexpr int kMaxHooks = 4;
-// The longest wait between two connection attempts, whatever the interval.
-constexpr std::int64_t kMaxBackOffMs = 300 * 1000;
 
 std::string SizeText(long long bytes) {
     return FormatSize64(bytes < 0 ? 0 : bytes / 1024);
@@ -69,13 +67,13 @@ CStation::CStation(const CStationFile& file, const platform::IClock& clock,
       m_clock(clock),
       m_shooter(shooter),
       m_notifier(notifier),
-      m_watch(clock),
       m_schedule(file),
       m_hooks(std::int64_t(file.nHookTimeout) * 1000, kMaxHooks,
               [this](const std::string& text) {
                   StationLog(StationLogLevel::kWarning, text);
                   m_record.Event("hook", m_clock.Now(), text);
               }),
+      m_sequencer(*this, *this, clock),
       m_strStateFolder(file.strStateFolder.empty() ? file.strFolder + "/.station"
                                                    : file.strStateFolder) {
     m_shooter.SetReports({
@@ -84,6 +82,11 @@ CStation::CStation(const CStationFile& file, const platform::IClock& clock,
         [this](const std::string& text) { OnCameraError(text); },
         [](const std::string& text) { StationLog(StationLogLevel::kInfo, text); },
     });
+    m_schedule.SetSkipped([this](const CStationSlot& slot) { OnSkipped(slot); });
+    // A station has no abandon: it reconnects for ever, trying at least as
+    // often as its shortest interval.
+    m_sequencer.SetKeepGoing(CKeepGoing::AlwaysRetry(std::max(1, m_schedule.ShortestInterval())));
+    m_sequencer.SetRecord(this);
 }
 
 CStation::~CStation() {
@@ -103,14 +106,15 @@ bool CStation::Start(std::string* error) {
     const std::time_t now = m_clock.Now();
     m_tStarted = now;
     m_schedule.Plan(now);
-    m_watch.Reset();
     OpenRecordForToday(now, false);
     if (!m_record.IsOpen()) {
         *error = m_record.WriteError().empty() ? "today's record cannot be written"
                                                : m_record.WriteError();
         return false;
     }
-    m_slot = m_schedule.SlotFrom(now);
+    // Shot numbers go on after the last one today's record has.
+    m_sequencer.Run(m_schedule, m_record.Day().nLastShot);
+    m_tNextTickMs = m_clock.MonotonicMs();
     UpdateStatus(now);
     const std::string ready = "planned " + FormatDate(m_schedule.Today().date) + ": " +
                               WindowsText(m_schedule.Today().windows.size());
@@ -119,9 +123,13 @@ bool CStation::Start(std::string* error) {
     return true;
 }
 
+std::string CStation::DayFolderNow() const {
+    return DayFolder(m_file.strFolder, m_schedule.Today().date);
+}
+
 void CStation::OpenRecordForToday(std::time_t now, bool newDay) {
     const platform::LocalDate date = m_schedule.Today().date;
-    const std::string folder = DayFolder(m_file.strFolder, date);
+    const std::string folder = DayFolderNow();
     std::string error;
     if (!MakeFolders(folder, &error)) {
         StationLog(StationLogLevel::kError, "the day's folder cannot be made: " + error);
@@ -139,197 +147,161 @@ void CStation::OpenRecordForToday(std::time_t now, bool newDay) {
                 m_nBytesToday += FileBytes(folder + "/" + name);
 }
 
-void CStation::OnWallClockJump(std::int64_t jumpMs, std::time_t now) {
-    const std::int64_t secs = jumpMs / 1000;
-    StationLog(StationLogLevel::kWarning,
-               "the wall clock jumped by " + std::to_string(secs) + " s: the day is planned again");
-    const bool newDay = !(LocalDateOf(now).nDay == m_schedule.Today().date.nDay &&
-                          LocalDateOf(now).nMonth == m_schedule.Today().date.nMonth &&
-                          LocalDateOf(now).nYear == m_schedule.Today().date.nYear);
-    if (!newDay) m_record.WallClockJumped(now, secs);
-    m_schedule.Plan(now);
-    if (newDay) {
-        m_record.SequenceEnded(now, "the wall clock jumped to another day");
-        OpenRecordForToday(now, true);
-        m_record.WallClockJumped(now, secs);
-    }
-    // The slots whose time the jump passed are gone; no slot comes twice.
-    m_slot = m_schedule.SlotFrom(now);
+void CStation::RollToNewDay(std::time_t now) {
+    m_record.SequenceEnded(now, "the day ended");
+    OpenRecordForToday(now, true);
+    m_sequencer.ScheduleChanged();
 }
 
 void CStation::Tick() {
-    const std::time_t now = m_clock.Now();
     const std::int64_t mono = m_clock.MonotonicMs();
     m_shooter.Pump();
-    if (const std::int64_t jump = m_watch.Look(); jump != 0) OnWallClockJump(jump, now);
-    if (m_schedule.PlanIfNewDay(now)) {
-        m_record.SequenceEnded(now, "the day ended");
-        OpenRecordForToday(now, true);
-        m_slot = m_schedule.SlotFrom(now);
-    }
     m_hooks.Poll(mono);
     CheckHungShot(mono);
-    if (m_bDropLink && !m_shooter.IsBusy()) {
-        m_bDropLink = false;
-        m_shooter.DisconnectIfConnected();
+    if (mono >= m_tNextTickMs) {
+        m_tNextTickMs = mono + kTickMs;
+        // A jump of the wall clock is the engine's to see; it plans again
+        // through the schedule, which may have moved to another date.
+        const platform::LocalDate before = m_schedule.Today().date;
+        if (m_bShootNow && !m_shooter.IsBusy() && m_shooter.IsConnected()) {
+            m_bShootNow = false;
+            m_pShotWindow = m_schedule.WindowAt(m_clock.Now());
+            m_tShotStartMs = mono;
+            m_shooter.SetProfile(m_schedule.ProfileOf(m_pShotWindow));
+            m_shooter.DoRelease();
+        }
+        m_sequencer.OnTimer(true);
+        const std::time_t now = m_clock.Now();
+        const platform::LocalDate after = m_schedule.Today().date;
+        const bool jumpedDay = before.nYear != after.nYear || before.nMonth != after.nMonth ||
+                               before.nDay != after.nDay;
+        if (jumpedDay)
+            RollToNewDay(now);
+        else if (m_schedule.PlanIfNewDay(now))
+            RollToNewDay(now);
     }
-    HandleDueSlots(now, mono);
-    ManageConnection(now, mono);
+    const std::time_t now = m_clock.Now();
     UpdateStatus(now);
-    // Healthy: the loop passes, and a shot on its way is still within its time.
-    m_notifier.Watchdog(!m_bShotOpen || mono - m_tShotStartMs < kShotLimitMs, mono);
+    // Healthy: the loop passes, and a shot on its way is within its time.
+    m_notifier.Watchdog(!m_shooter.IsBusy() || mono - m_tShotStartMs < kShotLimitMs, mono);
 }
 
 std::int64_t CStation::NextWakeMs() const {
-    const std::int64_t mono = m_clock.MonotonicMs();
-    std::int64_t wake = mono + kMaxSleepMs;
-    if (m_slot.tDue != 0) {
-        const std::int64_t slotMs =
-            (std::int64_t(m_slot.tDue) * 1000) - m_clock.WallMinusMonotonicMs();
-        wake = std::min(wake, std::max(slotMs, mono));
-    }
-    return wake;
+    return m_tNextTickMs;
 }
 
 void CStation::CheckHungShot(std::int64_t mono) {
-    if (!m_bShotOpen || mono - m_tShotStartMs < kShotLimitMs) return;
+    if (!m_shooter.IsBusy() || mono - m_tShotStartMs < kShotLimitMs) return;
     const std::string text = "the camera stopped answering during the shot";
     StationLog(StationLogLevel::kWarning, text);
-    m_strShotError = text;
     ++m_nSilentTries;
     m_strProblem = text;
+    m_sequencer.AbandonOnError(text);
     m_shooter.AbandonShot();
-    // The link is gone now; a shot the controller did not end is ended here.
-    if (m_bShotOpen) OnShotEnded(text);
 }
 
-void CStation::HandleDueSlots(std::time_t now, std::int64_t mono) {
-    if (m_bShootNow && !m_bShotOpen) {
-        m_bShootNow = false;
-        const CStationSlot asked{now, m_schedule.WindowAt(now)};
-        if (m_shooter.IsConnected() || TryConnect(mono)) Fire(asked, now, mono);
-    }
-    while (m_slot.tDue != 0 && now >= m_slot.tDue) {
-        const CStationSlot slot = m_slot;
-        m_slot = m_schedule.SlotFrom(slot.tDue + 1);
-        const std::time_t late = now - slot.tDue;
-        const std::time_t interval = slot.pWindow ? slot.pWindow->nInterval : 60;
-        if (m_bShotOpen || m_shooter.IsBusy()) {
-            Miss(slot, "the shot before was still on its way");
-        } else if (late * 2 > interval && late > 2) {
-            // A slot long past would be shot back to back with the next.
-            Miss(slot, m_strProblem.empty() ? "its time had passed (the station was held up)"
-                                            : m_strProblem);
-        } else if (m_bPaused) {
-            Miss(slot, "paused");
-        } else if (!EnoughSpace(now)) {
-            Miss(slot, m_strStorage);
-        } else if (!m_shooter.IsConnected() && !TryConnect(mono)) {
-            Miss(slot, WhyNotConnected());
-        } else {
-            Fire(slot, now, mono);
-            return;
-        }
-    }
+void CStation::OnSkipped(const CStationSlot& slot) {
+    const std::string reason =
+        m_strProblem.empty() ? "the shot before took past its time" : m_strProblem;
+    m_record.Event("missed", slot.tDue, "missed: " + reason);
+    StationLog(StationLogLevel::kWarning,
+               "the shot due " + FormatRecordTime(slot.tDue) + " missed: " + reason);
 }
 
-void CStation::Fire(const CStationSlot& slot, std::time_t now, std::int64_t mono) {
-    m_shooter.SetProfile(m_schedule.ProfileOf(slot.pWindow));
-    m_bShotOpen = true;
-    m_strShotError.clear();
-    m_shot = CRecordedShot{};
-    m_shot.nShot = m_record.Day().nLastShot + 1;
-    m_shot.tDue = slot.tDue;
-    m_shot.tReleased = now;
-    m_shot.strOutcome = CRecordedShot::kOnItsWay;
-    m_pShotWindow = slot.pWindow;
-    m_tShotStartMs = mono;
+void CStation::DoRelease() {
+    const std::time_t now = m_clock.Now();
+    m_pShotWindow = m_schedule.Current().pWindow;
+    m_tShotStartMs = m_clock.MonotonicMs();
+    // The engine has the shot open: a refusal ends it with the reason.
+    if (m_bPaused) {
+        m_sequencer.ShotEnded("paused");
+        return;
+    }
+    if (!EnoughSpace(now)) {
+        m_sequencer.ShotEnded(m_strStorage);
+        return;
+    }
+    m_shooter.SetProfile(m_schedule.ProfileOf(m_pShotWindow));
     m_shooter.DoRelease();
-    // A shot refused before the shutter opened has ended already.
-    if (!m_bShotOpen) return;
-    const std::string stem = m_shooter.PictureOnItsWay();
-    if (!stem.empty()) m_shot.files = {RecordName(stem)};
-    m_record.ShotReleased(m_shot);
-    m_shot.files.clear();
 }
 
-void CStation::Miss(const CStationSlot& slot, const std::string& reason) {
-    CRecordedShot missed;
-    missed.nShot = m_record.Day().nLastShot + 1;
-    missed.tDue = slot.tDue;
-    missed.strOutcome = "missed: " + reason;
-    m_record.ShotEnded(missed);
-    StationLog(StationLogLevel::kWarning, "shot " + std::to_string(missed.nShot) + " due " +
-                                              FormatRecordTime(slot.tDue) + " " +
-                                              missed.strOutcome);
+void CStation::ResetUsbIfSilent() {
+    if (m_nSilentTries < m_file.nResetAfter) return;
+    std::string node, error;
+    const bool reset = m_usbReset && m_usbReset(&node, &error);
+    const std::string tries = std::to_string(m_nSilentTries) + " tries without an answer";
+    const std::string text =
+        node.empty() ? "no USB device to reset after " + tries + (error.empty() ? "" : ": " + error)
+        : reset      ? "reset the USB device " + node + " after " + tries
+                     : "the USB device " + node + " could not be reset: " + error;
+    StationLog(reset ? StationLogLevel::kInfo : StationLogLevel::kWarning, text);
+    m_record.Event("camera", m_clock.Now(), text);
+    m_nSilentTries = 0;
 }
 
-std::string CStation::WhyNotConnected() const {
-    return m_strProblem.empty() ? "not connected to camera"
-                                : "not connected to camera: " + m_strProblem;
-}
-
-std::int64_t CStation::BackOffCapMs(std::time_t now) const {
-    const CPlannedWindow* window = m_schedule.WindowAt(now);
-    if (!window) window = m_slot.pWindow;
-    const std::int64_t interval = window ? std::int64_t(window->nInterval) * 1000 : kMaxBackOffMs;
-    return std::clamp<std::int64_t>(interval, 1000, kMaxBackOffMs);
-}
-
-bool CStation::TryConnect(std::int64_t mono) {
-    if (m_shooter.IsConnected()) return true;
-    if (mono < m_tNextConnectMs) return false;
-    if (m_nSilentTries >= m_file.nResetAfter) {
-        std::string node, error;
-        const bool reset = m_usbReset && m_usbReset(&node, &error);
-        const std::string text =
-            node.empty() ? "no USB device to reset after " + std::to_string(m_nSilentTries) +
-                               " tries without an answer" + (error.empty() ? "" : ": " + error)
-            : reset ? "reset the USB device " + node + " after " + std::to_string(m_nSilentTries) +
-                          " tries without an answer"
-                    : "the USB device " + node + " could not be reset: " + error;
-        StationLog(reset ? StationLogLevel::kInfo : StationLogLevel::kWarning, text);
-        m_record.Event("camera", m_clock.Now(), text);
-        m_nSilentTries = 0;
-    }
+void CStation::ConnectIfNeeded() {
+    if (m_shooter.IsConnected()) return;
+    ResetUsbIfSilent();
     m_shooter.ConnectIfNeeded();
     if (m_shooter.IsConnected()) {
         const std::string text = "connected to the camera: " + m_shooter.ModelName();
         StationLog(StationLogLevel::kInfo, text);
         m_record.Event("camera", m_clock.Now(), text);
         m_strProblem.clear();
-        m_nBackOffMs = 1000;
-        return true;
-    }
-    ConnectionFailed(mono, m_shooter.Status().empty() ? "no camera" : m_shooter.Status());
-    return false;
-}
-
-void CStation::ConnectionFailed(std::int64_t mono, const std::string& why) {
-    ++m_nSilentTries;
-    if (why != m_strProblem) StationLog(StationLogLevel::kWarning, "no camera: " + why);
-    m_strProblem = why;
-    m_tNextConnectMs = mono + m_nBackOffMs;
-    m_nBackOffMs = std::min(m_nBackOffMs * 2, BackOffCapMs(m_clock.Now()));
-}
-
-void CStation::ManageConnection(std::time_t now, std::int64_t mono) {
-    if (m_bShotOpen || m_shooter.IsBusy()) return;
-    const bool windowNear = m_schedule.WindowAt(now) != nullptr ||
-                            (m_slot.tDue != 0 && m_slot.tDue - now <= kConnectLead);
-    if (!m_shooter.IsConnected()) {
-        if (windowNear) TryConnect(mono);
         return;
     }
-    // A long gap: the camera is let go until shortly before the next window.
-    if (!m_schedule.WindowAt(now) &&
-        (m_slot.tDue == 0 || m_slot.tDue - now > std::time_t(m_file.nDisconnectAfter))) {
-        m_shooter.DisconnectIfConnected();
-        StationLog(StationLogLevel::kInfo, "no window for a while: the camera is let go");
-        m_record.Event("camera", now, "let go until the next window");
-    }
+    ++m_nSilentTries;
+    const std::string why = m_shooter.Status().empty() ? "no camera" : m_shooter.Status();
+    if (why != m_strProblem) StationLog(StationLogLevel::kWarning, "no camera: " + why);
+    m_strProblem = why;
 }
 
+void CStation::DisconnectIfConnected() {
+    if (!m_shooter.IsConnected()) return;
+    m_shooter.DisconnectIfConnected();
+    StationLog(StationLogLevel::kInfo, "the camera is let go until the next shot");
+}
+
+void CStation::ShowError(const std::string& text, const std::string& caption) {
+    StationLog(StationLogLevel::kError, caption + ": " + text);
+}
+
+void CStation::ShowPlanWarning(const std::string& text) {
+    StationLog(StationLogLevel::kWarning, text);
+}
+
+void CStation::ShotReleased(const CRecordedShot& shot) {
+    CRecordedShot named = shot;
+    for (std::string& file : named.files) file = RecordName(file);
+    m_record.ShotReleased(named);
+}
+
+void CStation::ShotEnded(const CRecordedShot& shot) {
+    CRecordedShot named = shot;
+    for (std::string& file : named.files) file = RecordName(file);
+    if (named.strOutcome == "saved") m_nSilentTries = 0;
+    m_record.ShotEnded(named);
+    const bool saved = named.strOutcome == "saved";
+    StationLog(saved ? StationLogLevel::kInfo : StationLogLevel::kWarning,
+               "shot " + std::to_string(named.nShot) + " " +
+                   (saved ? "saved: " + named.files.front() : named.strOutcome));
+    if (named.Released() || saved) RunHooks(named, saved ? "" : named.strOutcome);
+}
+
+void CStation::WallClockJumped(std::time_t now, std::int64_t jumpSecs) {
+    StationLog(StationLogLevel::kWarning, "the wall clock jumped by " + std::to_string(jumpSecs) +
+                                              " s: the day is planned again");
+    m_record.WallClockJumped(now, jumpSecs);
+}
+
+void CStation::SequenceEnded(std::time_t now, const std::string& text) {
+    m_record.SequenceEnded(now, text);
+}
+
+std::string CStation::RecordName(const std::string& path) const {
+    const std::string folder = DayFolderNow() + "/";
+    return path.rfind(folder, 0) == 0 ? path.substr(folder.size()) : path;
+}
 bool CStation::EnoughSpace(std::time_t now) {
     if (m_file.nKeepFreeBytes <= 0) return true;
     long long free = FreeBytesOf(m_file.strFolder);
@@ -369,62 +341,43 @@ bool CStation::EnoughSpace(std::time_t now) {
     return false;
 }
 
-std::string CStation::RecordName(const std::string& hostPath) const {
-    const std::string folder = DayFolder(m_file.strFolder, m_schedule.Today().date) + "/";
-    return hostPath.rfind(folder, 0) == 0 ? hostPath.substr(folder.size()) : hostPath;
-}
-
 void CStation::OnSaved(const std::string& hostPath) {
-    if (!m_bShotOpen) return;
-    m_shot.files.push_back(RecordName(hostPath));
-    m_shot.tSaved = m_clock.Now();
+    m_sequencer.ShotSaved(hostPath);
     m_nBytesToday += FileBytes(hostPath);
+    const std::time_t now = m_clock.Now();
     const bool picture = hostPath.size() > 4 && hostPath.substr(hostPath.size() - 4) == ".jpg";
-    if (picture) {
-        m_status.strLastPicture = hostPath;
-        m_status.tLastPicture = m_shot.tSaved;
-    }
-    if (picture && !m_file.strLatest.empty()) {
-        std::string error;
-        if (!PublishLatest(hostPath, m_file.strLatest, &error)) {
-            StationLog(StationLogLevel::kWarning, "latest picture not published: " + error);
-            m_record.Event("publish", m_shot.tSaved, "not published: " + error);
-        }
+    if (!picture) return;
+    m_status.strLastPicture = hostPath;
+    m_status.tLastPicture = now;
+    if (m_file.strLatest.empty()) return;
+    std::string error;
+    if (!PublishLatest(hostPath, m_file.strLatest, &error)) {
+        StationLog(StationLogLevel::kWarning, "latest picture not published: " + error);
+        m_record.Event("publish", now, "not published: " + error);
     }
 }
 
 void CStation::OnShotEnded(const std::string& error) {
-    if (!m_bShotOpen) return;
-    m_bShotOpen = false;
-    const std::string why = !m_strShotError.empty() ? m_strShotError : error;
-    if (!m_shot.files.empty() && why.empty()) {
-        m_shot.strOutcome = "saved";
-        m_nSilentTries = 0;
-        StationLog(StationLogLevel::kInfo,
-                   "shot " + std::to_string(m_shot.nShot) + " saved: " + m_shot.files.front());
-    } else {
-        m_shot.strOutcome = "not saved: " + (why.empty() ? std::string("no picture arrived") : why);
-        StationLog(StationLogLevel::kWarning,
-                   "shot " + std::to_string(m_shot.nShot) + " " + m_shot.strOutcome);
+    if (!error.empty()) {
+        ++m_nSilentTries;
+        m_strProblem = error;
     }
-    m_record.ShotEnded(m_shot);
-    RunHooks(m_shot, m_shot.Saved() && why.empty() ? "" : m_shot.strOutcome);
+    m_sequencer.ShotEnded(error);
 }
 
 void CStation::OnCameraError(const std::string& text) {
     StationLog(StationLogLevel::kWarning, "camera: " + text);
-    if (m_bShotOpen && m_strShotError.empty()) m_strShotError = text;
     m_strProblem = text;
-    // The link after an error is not trusted: it is made again.
-    m_bDropLink = true;
-    if (!m_bShotOpen) RunHooks(CRecordedShot{}, text);
+    // The engine drops the link and reconnects: a station never abandons.
+    m_sequencer.AbandonOnError(text);
+    if (!m_shooter.IsBusy()) RunHooks(CRecordedShot{}, text);
 }
 
 void CStation::RunHooks(const CRecordedShot& shot, const std::string& error) {
-    const bool saved = error.empty();
+    const bool saved = error.empty() && !shot.files.empty();
     const std::vector<std::string>& argv = saved ? m_file.savedHook : m_file.errorHook;
     if (argv.empty()) return;
-    const std::string folder = DayFolder(m_file.strFolder, m_schedule.Today().date) + "/";
+    const std::string folder = DayFolderNow() + "/";
     CHookRunner::Environment env = {
         {"SHOTLINKER_EVENT", saved ? "saved" : "error"},
         {"SHOTLINKER_STATION", m_file.strPath},
@@ -465,8 +418,7 @@ void CStation::Resume() {
 
 void CStation::Stop(const std::string& why) {
     const std::time_t now = m_clock.Now();
-    if (m_bShotOpen) OnShotEnded("the station stopped before the picture arrived");
-    m_record.SequenceEnded(now, why);
+    m_sequencer.Stop(why);
     m_notifier.Stopping();
     m_shooter.DisconnectIfConnected();
     UpdateStatus(now);
@@ -490,8 +442,8 @@ void CStation::UpdateStatus(std::time_t now) {
     s.strCamera = m_shooter.ModelName().empty() ? s.strCamera : m_shooter.ModelName();
     s.strConnection = s.bConnected            ? "connected: " + s.strCamera
                       : !m_strProblem.empty() ? "not connected: " + m_strProblem
-                                              : "not connected: no window near";
-    s.tNextShot = m_slot.tDue;
+                                              : "not connected: no shot near";
+    s.tNextShot = m_schedule.Next().tDue;
     const CPlannedWindow* window = m_schedule.WindowAt(now);
     s.nWindow = window ? window->nWindow : 0;
     s.nShotsToday = s.nMissedToday = 0;
@@ -501,6 +453,7 @@ void CStation::UpdateStatus(std::time_t now) {
         else if (!shot.OnItsWay())
             ++s.nMissedToday;
     }
+    s.nMissedToday += m_record.Day().nSkipped;
     s.nFreeBytes = FreeBytesOf(m_file.strFolder);
     s.nKeepFreeBytes = m_file.nKeepFreeBytes;
     const int slots = m_schedule.SlotsToday();
@@ -513,8 +466,9 @@ void CStation::UpdateStatus(std::time_t now) {
     s.strStorage = m_strStorage;
     s.strRecord = m_record.Path();
     s.strTokenFile = m_strStateFolder + "/token";
-    m_notifier.Status(s.bConnected ? "shooting: " + std::to_string(s.nShotsToday) + " shots today"
-                                   : s.strConnection);
+    m_notifier.Status(std::to_string(s.nShotsToday) + " shots today, " +
+                      std::to_string(s.nMissedToday) + " missed; " +
+                      (s.bConnected ? m_strEngineStatus : s.strConnection));
     WriteStatusFile();
 }
 

@@ -1,24 +1,22 @@
-// The station's shooting loop: at every Tick it looks for a jump of the
-// wall clock and a new day (the day is planned again, the jump recorded
-// once), reaps the hooks, gives up on a shot the camera stopped answering,
-// fires or misses the slots that are due (every missed one recorded with
-// its reason), keeps the camera connected while a window is near (retrying
-// with a back-off no longer than the window's interval, resetting its USB
-// device after several tries without an answer) and lets it go for long
-// gaps, keeps the storage floor, and says what it does (record, log,
-// status file, systemd). Intervals and waits are on the monotonic face of
-// the clock it is handed, windows on its wall face, so tests run days of a
-// station on a hand-moved clock.
+// The station's shooting loop over the time-lapse engine (the window's and
+// the command line's own), on an open-ended schedule of the day's windows
+// that never gives up: a lost or silent camera is reconnected with a
+// back-off no longer than the shortest interval, every shot it misses is
+// recorded with its reason. Around the engine the station keeps what is
+// its own: one record per day (a new day's record at midnight), the
+// profile of the window in force before each release, the storage floor,
+// a USB reset of a camera that stopped answering several times in a row, a
+// shot the camera never finishes given up, latest.jpg, the hooks, the
+// status file, the log and systemd. Intervals and waits are on the
+// monotonic face of the clock it is handed, windows on its wall face, so
+// tests run days of a station on a hand-moved clock.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/CWallClockWatch.h"
 #include "platform/Clock.h"
 #include "station/CHookRunner.h"
 #include "station/CStationFile.h"
@@ -27,36 +25,39 @@
 #include "station/CStationShooter.h"
 #include "station/CStationStatus.h"
 #include "station/CSystemdNotifier.h"
+#include "timelapse/CTimeLapseSequencer.h"
+#include "timelapse/ITimeLapseHost.h"
+#include "timelapse/ITimeLapseRecord.h"
+#include "timelapse/ITimeLapseView.h"
 
-class CStation {
+class CStation : private ITimeLapseHost, private ITimeLapseView, private ITimeLapseRecord {
 public:
-    // What the station cannot do itself: reset a camera's USB device (the
-    // node of its port, "" when the port is not known: the simulated
-    // camera), so tests can watch it.
+    // Resets the camera's USB device: the node of its port ("" when there
+    // is none, as for the simulated camera) and why it failed.
     using UsbResetFn = std::function<bool(std::string* node, std::string* error)>;
 
     // Everything handed in must outlive the station.
     CStation(const CStationFile& file, const platform::IClock& clock, CStationShooter& shooter,
              CSystemdNotifier& notifier);
-    ~CStation();
+    ~CStation() override;
     CStation(const CStation&) = delete;
     CStation& operator=(const CStation&) = delete;
 
     void SetUsbReset(UsbResetFn reset) { m_usbReset = std::move(reset); }
 
     // Takes the station's lock (one station per folder), makes the folders,
-    // plans the day, opens today's record (going on with it after a stop)
-    // and tells systemd it is ready. False, with `error`, when the station
-    // cannot run.
+    // plans the day, opens today's record (going on with it after a stop),
+    // starts the engine and tells systemd it is ready. False, with `error`,
+    // when the station cannot run.
     bool Start(std::string* error);
-    // One pass of the loop.
+    // One pass of the loop (the engine's one-second tick among it).
     void Tick();
     // When the next pass is wanted, on the monotonic clock (ms).
     std::int64_t NextWakeMs() const;
     // Ends the run: the record's end line (`why`), the status says stopped.
     // The caller lets the shot on its way end first (ShotOnItsWay).
     void Stop(const std::string& why);
-    bool ShotOnItsWay() const { return m_bShotOpen; }
+    bool ShotOnItsWay() const { return m_shooter.IsBusy(); }
 
     // What the web page may ask: a shot at once (outside the plan), pause
     // (slots are missed, "paused") and resume.
@@ -72,67 +73,70 @@ public:
 
     // How long a shot may go unanswered before it is given up.
     static constexpr std::int64_t kShotLimitMs = 120 * 1000;
-    // The camera is connected this long before a window's first slot.
-    static constexpr std::time_t kConnectLead = 15;
-    // The loop passes at least this often (the watchdog, the hooks).
-    static constexpr std::int64_t kMaxSleepMs = 1000;
+    // The engine's tick.
+    static constexpr std::int64_t kTickMs = 1000;
 
 private:
-    void OnWallClockJump(std::int64_t jumpMs, std::time_t now);
+    // ITimeLapseHost: the engine's shots, through the station's gates.
+    bool IsBusy() const override { return m_shooter.IsBusy(); }
+    bool IsConnected() const override { return m_shooter.IsConnected(); }
+    void DoRelease() override;
+    std::string PictureOnItsWay() const override { return m_shooter.PictureOnItsWay(); }
+    void ConnectIfNeeded() override;
+    void DisconnectIfConnected() override;
+    // ITimeLapseView: the engine's status line.
+    void SetStatusText(const std::string& text) override { m_strEngineStatus = text; }
+    void SetRunning(bool) override {}
+    void ShowError(const std::string& text, const std::string& caption) override;
+    void ShowPlanWarning(const std::string& text) override;
+    // ITimeLapseRecord: the day's record, with the hooks run as a shot ends.
+    void SequenceStarted(const CSequenceSchedule&) override {}
+    void SequenceResumed(std::time_t, int) override {}
+    void ShotReleased(const CRecordedShot& shot) override;
+    void ShotEnded(const CRecordedShot& shot) override;
+    void WallClockJumped(std::time_t now, std::int64_t jumpSecs) override;
+    void SequenceEnded(std::time_t now, const std::string& text) override;
+
     void OpenRecordForToday(std::time_t now, bool newDay);
-    void HandleDueSlots(std::time_t now, std::int64_t mono);
-    void Fire(const CStationSlot& slot, std::time_t now, std::int64_t mono);
-    void Miss(const CStationSlot& slot, const std::string& reason);
-    std::string WhyNotConnected() const;
-    bool TryConnect(std::int64_t mono);
-    void ConnectionFailed(std::int64_t mono, const std::string& why);
-    void ManageConnection(std::time_t now, std::int64_t mono);
+    void RollToNewDay(std::time_t now);
+    void OnSkipped(const CStationSlot& slot);
+    void ResetUsbIfSilent();
     void CheckHungShot(std::int64_t mono);
     bool EnoughSpace(std::time_t now);
     void OnSaved(const std::string& hostPath);
     void OnShotEnded(const std::string& error);
     void OnCameraError(const std::string& text);
     void RunHooks(const CRecordedShot& shot, const std::string& error);
-    std::int64_t BackOffCapMs(std::time_t now) const;
     void UpdateStatus(std::time_t now);
     void WriteStatusFile();
-    std::string RecordName(const std::string& hostPath) const;
+    std::string DayFolderNow() const;
+    std::string RecordName(const std::string& path) const;
 
     const CStationFile& m_file;
     const platform::IClock& m_clock;
     CStationShooter& m_shooter;
     CSystemdNotifier& m_notifier;
     UsbResetFn m_usbReset;
-    platform::CWallClockWatch m_watch;
     CStationSchedule m_schedule;
     CStationRecord m_record;
     CHookRunner m_hooks;
+    CTimeLapseSequencer m_sequencer;
     std::string m_strStateFolder;
     int m_lockFd = -1;
+    std::int64_t m_tNextTickMs = 0;
 
-    CStationSlot m_slot;  // the next slot not yet fired or missed
     bool m_bShootNow = false;
     bool m_bPaused = false;
-
-    // The shot on its way.
-    bool m_bShotOpen = false;
-    CRecordedShot m_shot;
-    std::string m_strShotError;
+    // The shot in progress: when it was released, the window it is of.
     std::int64_t m_tShotStartMs = 0;
     const CPlannedWindow* m_pShotWindow = nullptr;
-
-    // The connection: when to try next, how long the wait grows, tries
-    // without an answer in a row, why the last one failed.
-    std::int64_t m_tNextConnectMs = 0;
-    std::int64_t m_nBackOffMs = 1000;
+    // Tries in a row the camera did not answer (connections, shots).
     int m_nSilentTries = 0;
     std::string m_strProblem;
-    bool m_bDropLink = false;
-
+    std::string m_strEngineStatus;
     // Storage: why shooting stopped ("" while above the floor).
     std::string m_strStorage;
 
-    // Today's tallies for the status.
     long long m_nBytesToday = 0;
     std::time_t m_tStarted = 0;
     CStationStatus m_status;

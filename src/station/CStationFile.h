@@ -56,9 +56,6 @@ struct CStationFile {
     // The camera stops answering this many tries in a row: its USB device
     // is reset before the next.
     int nResetAfter = 3;
-    // No window for this long: the camera is let go until shortly before
-    // the next one.
-    int nDisconnectAfter = 300;
     // The status file and the web page's token file live here ("" beside
     // the pictures: <folder>/.station).
     std::string strStateFolder;

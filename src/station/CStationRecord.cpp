@@ -82,6 +82,8 @@ bool ParseDay(const std::string& text, CStationDay* day) {
             day->bEnded = true;
         } else if (fields[0] == "start" || fields[0] == "resumed") {
             day->bEnded = false;
+        } else if (fields[0] == "missed") {
+            ++day->nSkipped;
         } else if (fields[0] == "removed") {
             const size_t colon = fields[5].find(": ");
             day->removed.push_back(fields[5].substr(0, colon));
@@ -187,6 +189,7 @@ void CStationRecord::Remember(const CRecordedShot& shot) {
 void CStationRecord::Event(const std::string& kind, std::time_t now, const std::string& text) {
     WriteLine(EventLine(kind, now, "", text));
     if (kind == "removed") m_day.removed.push_back(text.substr(0, text.find(": ")));
+    if (kind == "missed") ++m_day.nSkipped;
 }
 
 void CStationRecord::ShotReleased(const CRecordedShot& shot) {

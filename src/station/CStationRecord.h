@@ -34,6 +34,8 @@ struct CStationDay {
     std::vector<CRecordedShot> shots;  // a shot's end replaces its release line
     bool bEnded = false;               // its last start or resumption has an end line
     int nLastShot = 0;
+    // Slots that passed before they could be shot ("missed" lines).
+    int nSkipped = 0;
     // Files the "removed" lines name, relative to the record's folder.
     std::vector<std::string> removed;
 };

@@ -1,5 +1,7 @@
 #include "station/CStationSchedule.h"
 
+#include <algorithm>
+
 #include "station/ComputeSunTimes.h"
 #include "station/PlanDay.h"
 
@@ -12,6 +14,38 @@ bool SameDate(const platform::LocalDate& a, const platform::LocalDate& b) {
 }  // namespace
 
 CStationSchedule::CStationSchedule(const CStationFile& file) : m_file(file) {}
+
+CDueShot CStationSchedule::Due(int shot, const platform::IClock& clock) {
+    const std::time_t now = clock.Now();
+    if (shot != m_nAsked) {
+        // The count moved: the slot handed out last is the one released (or
+        // missed) now, and the next is at least half its interval later.
+        const bool first = m_nAsked < 0 || m_next.tDue == 0;
+        m_nAsked = shot;
+        m_current = m_next;
+        std::time_t skipFrom = now;
+        m_tAfter = now;
+        if (!first) {
+            const std::time_t gap = m_current.pWindow ? m_current.pWindow->nInterval / 2 : 0;
+            skipFrom = m_current.tDue + 1;
+            m_tAfter = std::max(skipFrom, now + gap);
+        }
+        for (CStationSlot passed = SlotFrom(skipFrom); passed.tDue != 0 && passed.tDue < m_tAfter;
+             passed = SlotFrom(passed.tDue + 1))
+            if (m_skipped) m_skipped(passed);
+    }
+    m_next = SlotFrom(m_tAfter);
+    if (m_next.tDue == 0) return CDueShot{true, clock.MonotonicSecs() + kNoSlotSecs};
+    return CDueShot{true, MonotonicOf(m_next.tDue, clock)};
+}
+
+void CStationSchedule::WallClockJumped(std::int64_t, const platform::IClock& clock) {
+    // The new day is planned from the new time; the slots the jump passed
+    // are gone with the old time, and the next one is at or after now.
+    Plan(clock.Now());
+    m_tAfter = clock.Now();
+    m_next = CStationSlot{};
+}
 
 void CStationSchedule::Plan(std::time_t now) {
     const platform::LocalDate date = LocalDateOf(now);
@@ -61,6 +95,13 @@ const CStationProfile* CStationSchedule::ProfileOf(const CPlannedWindow* window)
     if (!window || window->strProfile.empty()) return nullptr;
     const auto found = m_file.profiles.find(window->strProfile);
     return found == m_file.profiles.end() ? nullptr : &found->second;
+}
+
+int CStationSchedule::ShortestInterval() const {
+    int shortest = 0;
+    for (const CStationWindow& window : m_file.windows)
+        if (shortest == 0 || window.nInterval < shortest) shortest = window.nInterval;
+    return shortest;
 }
 
 int CStationSchedule::SlotsToday() const {

@@ -144,15 +144,10 @@ bool ReadResetAfter(CFileReader& r, const toml::node& node, const std::string& k
     return r.Integer(node, key, 1, 100, "tries", &r.File().nResetAfter);
 }
 
-bool ReadDisconnectAfter(CFileReader& r, const toml::node& node, const std::string& key) {
-    return r.Integer(node, key, 60, 86400, "seconds", &r.File().nDisconnectAfter);
-}
-
 const CKeyRow kCameraKeys[] = {
     {"backend", ReadBackend},
     {"port", ReadPort},
     {"reset_after", ReadResetAfter},
-    {"disconnect_after", ReadDisconnectAfter},
 };
 
 // --- [location]

@@ -74,6 +74,11 @@ public:
     // was stopped by the user), as Stop does but without a status or a
     // reconnection.
     void Stop(const std::string& text = "");
+    // The caller's schedule changed its plan (a station's new day): the next
+    // shot's due time is asked for again.
+    void ScheduleChanged() {
+        if (m_bRunning) PlanNextShot();
+    }
     // One tick of the one-second timer. `disconnectBetween` is the state of
     // the "Disconnect between shots" checkbox, read at every tick.
     void OnTimer(bool disconnectBetween);
