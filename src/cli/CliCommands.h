@@ -8,3 +8,4 @@ CliRun DefineHistogramCommand(CLI::App& command);
 CliRun DefineExtractCommand(CLI::App& command);
 CliRun DefineSettingsCommand(CLI::App& command);
 CliRun DefineStationCommand(CLI::App& command);
+CliRun DefineMovieCommand(CLI::App& command);

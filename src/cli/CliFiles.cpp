@@ -12,26 +12,16 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/CHostFileDescriptor.h"
+#include "platform/RenameHostFile.h"
+
 namespace {
 
 std::string SystemError() {
     return std::strerror(errno);
 }
 
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using FileDescriptor = platform::CHostFileDescriptor;
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -108,18 +98,6 @@ private:
     bool m_bInstalled = false;
     struct sigaction m_previous[3]{};
 };
-
-// Gives the temporary its name: over an existing file only when asked to.
-bool Rename(const std::string& from, const std::string& to, bool replace) {
-    if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the atomic form: a link cannot replace either.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
-}
 
 void SyncFolderOf(const std::string& path) {
     std::string copy = path;
@@ -201,7 +179,7 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, b
         ::unlink(temporary.c_str());
         return false;
     }
-    if (!Rename(temporary, path, replace)) {
+    if (!platform::RenameHostFile(temporary, path, replace)) {
         error = errno == EEXIST ? "exists; use --force to replace it" : SystemError();
         ::unlink(temporary.c_str());
         return false;

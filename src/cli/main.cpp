@@ -28,6 +28,7 @@ const CliCommand kCommands[] = {
      DefineSettingsCommand},
     {"station", "Run a camera station unattended: check its file, run it, show its status",
      DefineStationCommand},
+    {"movie", "Make a movie (MP4 or WebM) of a time-lapse's pictures", DefineMovieCommand},
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ public:
     static std::string FormatCompensation(double ev);
 
     bool IsIntel() const { return m_bIntel; }
+    // When the picture was taken, as the camera writes it ("2026:12:18
+    // 20:30:11", its own clock, no zone); empty when it says nothing.
+    const std::string& GetDateTime() const { return m_strDateTime; }
     // Whether the picture has an Exif block at all.
     bool HasExif() const { return m_bHasExif; }
 

@@ -21,6 +21,7 @@ struct DecodeErrors {
     std::jmp_buf jump;
     char error[JMSG_LENGTH_MAX];
     char warning[JMSG_LENGTH_MAX];
+    bool truncated;  // the data ended before the picture did
 };
 
 // Progressive pictures may repeat scans without end; cap them.
@@ -43,6 +44,7 @@ DecodeErrors* ErrorsOf(j_common_ptr decoder) {
 void KeepWarning(j_common_ptr decoder, int level) {
     if (level >= 0) return;
     DecodeErrors* errors = ErrorsOf(decoder);
+    if (errors->pub.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
     if (errors->pub.num_warnings == 0) (*errors->pub.format_message)(decoder, errors->warning);
     ++errors->pub.num_warnings;
 }
@@ -77,6 +79,11 @@ struct DecodeJob {
     JpegDecodeLimits limits;
     bool countOnly;  // the histogram alone: no display image
     const JpegSourceWindows* windows;
+    // Set for a picture decoded whole (DecodeJpegPicture): its RGB rows go
+    // here, at the smallest scale that still covers the size asked for.
+    CRgbPicture* picture = nullptr;
+    uint32_t coverWidth = 0;
+    uint32_t coverHeight = 0;
     std::unique_ptr<uint8_t[]> buffer;
     std::optional<CDisplayComposer> composer;
     uint32_t pictureWidth = 0;
@@ -85,6 +92,7 @@ struct DecodeJob {
     uint32_t decodedHeight = 0;
     int scaleDenominator = 1;
     bool allRowsRead = false;
+    bool truncated = false;
     char error[JMSG_LENGTH_MAX] = "";
     char warning[JMSG_LENGTH_MAX] = "";
 
@@ -98,8 +106,10 @@ struct DecodeJob {
         return false;
     }
 
-    // The display image, filled row by row as the picture is decoded.
+    // The display image, filled row by row as the picture is decoded (or
+    // the whole picture's rows).
     bool Prepare() noexcept {
+        if (picture != nullptr) return PreparePicture();
         if (!countOnly) buffer.reset(new (std::nothrow) uint8_t[CDisplayImage::kBytes]);
         if (buffer || countOnly) {
             try {
@@ -108,14 +118,56 @@ struct DecodeJob {
             } catch (const std::bad_alloc&) {
             }
         }
+        return NotEnoughMemory();
+    }
+
+    bool PreparePicture() noexcept {
+        try {
+            picture->rgb.resize(size_t{decodedWidth} * decodedHeight * 3);
+        } catch (const std::bad_alloc&) {
+            return NotEnoughMemory();
+        }
+        picture->width = decodedWidth;
+        picture->height = decodedHeight;
+        return true;
+    }
+
+    bool NotEnoughMemory() noexcept {
         std::snprintf(error, sizeof(error), "Not enough memory for %u x %u pixels", decodedWidth,
                       decodedHeight);
         return false;
     }
+
+    uint8_t* PictureRow(JDIMENSION row) const {
+        return picture->rgb.data() + size_t{row} * decodedWidth * 3;
+    }
 };
+
+// libjpeg's output side for a scale of n/8 (rounded up, as jdmaster.c does).
+uint32_t ScaledSide(uint32_t side, unsigned eighths) {
+    return static_cast<uint32_t>((uint64_t{side} * eighths + 7) / 8);
+}
+
+// The display decode halves wide pictures; a whole picture is decoded at the
+// smallest n/8 whose rows still cover the size asked for, never enlarged.
+void ChooseScale(jpeg_decompress_struct& decoder, DecodeJob& job) {
+    if (job.picture == nullptr) {
+        job.scaleDenominator = decoder.image_width > kFullSizeMaxWidth ? 2 : 1;
+        decoder.scale_num = 1;
+        decoder.scale_denom = static_cast<unsigned>(job.scaleDenominator);
+        return;
+    }
+    unsigned eighths = 1;
+    while (eighths < 8 && (ScaledSide(decoder.image_width, eighths) < job.coverWidth ||
+                           ScaledSide(decoder.image_height, eighths) < job.coverHeight))
+        ++eighths;
+    decoder.scale_num = eighths;
+    decoder.scale_denom = 8;
+}
 
 void KeepMessages(const DecodeErrors& errors, DecodeJob& job) {
     std::snprintf(job.warning, sizeof(job.warning), "%s", errors.warning);
+    job.truncated = errors.truncated;
 }
 
 // The only place that talks to libjpeg, and the only setjmp: a fatal error
@@ -152,9 +204,7 @@ bool RunLibjpeg(DecodeJob& job) {
         jpeg_destroy_decompress(&decoder);
         return false;
     }
-    job.scaleDenominator = decoder.image_width > kFullSizeMaxWidth ? 2 : 1;
-    decoder.scale_num = 1;
-    decoder.scale_denom = static_cast<unsigned>(job.scaleDenominator);
+    ChooseScale(decoder, job);
     const bool cmyk = decoder.jpeg_color_space == JCS_CMYK || decoder.jpeg_color_space == JCS_YCCK;
     decoder.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
 
@@ -179,10 +229,12 @@ bool RunLibjpeg(DecodeJob& job) {
     JSAMPROW cmykLine = cmyk ? cachedRow(decoder.output_width * 4) : nullptr;
     while (decoder.output_scanline < decoder.output_height) {
         const JDIMENSION row = decoder.output_scanline;
-        JSAMPROW line = cmyk ? cmykLine : rgbLine;
+        // A whole picture takes its rows straight into its own buffer.
+        JSAMPROW rgbTarget = job.picture != nullptr ? job.PictureRow(row) : rgbLine;
+        JSAMPROW line = cmyk ? cmykLine : rgbTarget;
         if (jpeg_read_scanlines(&decoder, &line, 1) != 1) ERREXIT(&decoder, JERR_BAD_STATE);
-        if (cmyk) CmykToRgb(line, rgbLine, job.decodedWidth, decoder.saw_Adobe_marker);
-        job.composer->AddRow(row, rgbLine);
+        if (cmyk) CmykToRgb(line, rgbTarget, job.decodedWidth, decoder.saw_Adobe_marker);
+        if (job.picture == nullptr) job.composer->AddRow(row, rgbLine);
     }
     job.allRowsRead = true;
     jpeg_finish_decompress(&decoder);
@@ -233,6 +285,30 @@ JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHisto
                                     const JpegDecodeLimits& limits,
                                     const JpegSourceWindows* windows) {
     return Decode(data, length, histogram, limits, true, windows);
+}
+
+JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                    uint32_t coverHeight, const JpegDecodeLimits& limits) {
+    JpegPictureResult result;
+    if (data == nullptr || length == 0 || length > UINT32_MAX) {
+        result.error = data == nullptr || length == 0 ? "No picture data" : "Picture too large";
+        return result;
+    }
+    DecodeJob job{data, static_cast<uint32_t>(length), limits, false, nullptr};
+    job.picture = &result.picture;
+    job.coverWidth = coverWidth;
+    job.coverHeight = coverHeight;
+    result.decoded = RunLibjpeg(job);
+    result.pictureWidth = job.pictureWidth;
+    result.pictureHeight = job.pictureHeight;
+    result.truncated = job.truncated;
+    if (!result.decoded) {
+        result.picture = CRgbPicture{};
+        result.error = job.error;
+        return result;
+    }
+    result.warning = job.warning[0] != '\0' ? job.warning : job.error;
+    return result;
 }
 
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/CDisplayImage.h"
 #include "imaging/CHistogram.h"
@@ -50,6 +51,32 @@ JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& hi
 JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
                                     const JpegDecodeLimits& limits = {},
                                     const JpegSourceWindows* windows = nullptr);
+
+// A picture decoded whole, 3 bytes per pixel (R, G, B), rows top-down.
+struct CRgbPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+struct JpegPictureResult {
+    CRgbPicture picture;  // empty when the picture could not be decoded
+    std::string error;
+    std::string warning;        // as for DecodeJpeg: damaged data decoded anyway
+    uint32_t pictureWidth = 0;  // as the picture declares it
+    uint32_t pictureHeight = 0;
+    bool decoded = false;
+    bool truncated = false;  // the data ended early: the rest of the rows are grey
+};
+
+// Decodes (data, length) whole, as RGB, for callers that scale it further
+// themselves (a movie's frames): at the smallest of libjpeg's scales n/8
+// whose result is still at least `coverWidth` x `coverHeight` (full size
+// when no smaller one is), which saves much of the decoding of a picture
+// larger than its use. The same limits and
+// errors as DecodeJpeg.
+JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                    uint32_t coverHeight, const JpegDecodeLimits& limits = {});
 
 // The same, for callers that need only the picture: null on failure.
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,
