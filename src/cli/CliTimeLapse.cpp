@@ -1,6 +1,6 @@
 // shotlinker-cli timelapse: a sequence of shots at a fixed interval, on the
-// schedule of the Time Lapse dialog (the same sequencer), driven by a
-// one-second tick of the real clock.
+// schedule of the Time Lapse dialog (the same engine), driven by a
+// one-second tick (CCliTicker) on the clock it hands the engine.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "backend/CCameraSettings.h"
 #include "cli/CCliInterrupt.h"
 #include "cli/CCliShootingSession.h"
+#include "cli/CCliTicker.h"
 #include "cli/CCliTimeLapseView.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliExitCodes.h"
@@ -31,11 +32,6 @@
 #include "timelapse/SummarizeSequence.h"
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-constexpr std::chrono::seconds kTick{1};
-// The longest the loop sleeps before it looks at Ctrl-C again.
-constexpr std::chrono::milliseconds kSlice{100};
 
 struct TimeLapseArgs {
     int nShots = 1;
@@ -178,27 +174,12 @@ void PrintSummary(const CSequenceToRun& run, const CSequenceLog& log, CCliShooti
         terminal.PrintError("warning: the record could not be written: " + log.WriteError());
 }
 
-// Pumps camera work until the next tick is due or Ctrl-C is pressed.
-void PumpUntilTick(CCliShootingView& terminal, SteadyClock::time_point tick) {
-    auto due = [tick] { return SteadyClock::now() >= tick || CCliInterrupt::Count() > 0; };
-    while (!due()) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(tick - SteadyClock::now());
-        terminal.Window().PumpUntil(due, std::clamp(left, std::chrono::milliseconds(1), kSlice));
-    }
-}
-
 // Runs the sequence until it ends or Ctrl-C; true when it ended by itself.
-bool RunSchedule(CTimeLapseSequencer& sequencer, CCliShootingView& terminal,
-                 bool disconnectBetween) {
-    SteadyClock::time_point tick = SteadyClock::now() + kTick;
+bool RunSchedule(CTimeLapseSequencer& sequencer, CCliTicker& ticker, bool disconnectBetween) {
+    ticker.Start();
     while (sequencer.IsRunning()) {
-        PumpUntilTick(terminal, tick);
-        if (CCliInterrupt::Count() > 0) return false;
+        if (!ticker.WaitForTick()) return false;
         sequencer.OnTimer(disconnectBetween);
-        // Like a window timer, a tick that is late is not made up for.
-        tick += kTick;
-        if (tick <= SteadyClock::now()) tick = SteadyClock::now() + kTick;
     }
     return true;
 }
@@ -232,9 +213,14 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     CCliShootingView& terminal = session->Terminal();
     CCliShooter& shooter = session->Shooter();
     CCliTimeLapseView view(terminal);
+    CCliTicker ticker(terminal.Window(), [&shooter] { return shooter.IsBusy(); });
+    if (!ticker.SetupError().empty()) {
+        terminal.PrintError(ticker.SetupError());
+        return cliExit::kUsage;
+    }
     // Before the sequencer, which writes the shot on its way when it goes.
     CSequenceLog log;
-    CTimeLapseSequencer sequencer(shooter, view, platform::Clock());
+    CTimeLapseSequencer sequencer(shooter, view, ticker.Clock());
     // Camera errors abandon the sequence, as while the dialog is open.
     terminal.SetErrorHandler(
         [&sequencer](const std::string& text) { sequencer.AbandonOnError(text); });
@@ -266,7 +252,7 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
         PrintPlanWarnings(shooter, terminal, args.nShots, args.nInterval);
         sequencer.OnStart(args.nShots, args.nInterval);
     }
-    if (!RunSchedule(sequencer, terminal, args.bDisconnectBetween)) {
+    if (!RunSchedule(sequencer, ticker, args.bDisconnectBetween)) {
         exitCode = Interrupt(sequencer, shooter, args, backend.shotSilence);
     } else {
         exitCode = Result(sequencer, terminal, run.nShotsToTake);

@@ -176,7 +176,7 @@ void CShootingController::SendReleaseSettings() {
     FillReleaseParams(block, controls, m_tones, m_pCamera->IsPreview());
     m_bBusy = true;
     m_strLostPicture.clear();
-    m_tShotStarted = platform::Clock().Now();
+    m_tShotStarted = platform::Clock().MonotonicSecs();
     m_nShotBytes = 0;
     m_nShotSizeQuality = m_pCamera->IsPreview() ? kNoSelection : m_controls.nSizeQuality;
     m_view.OnShotStarted();
@@ -235,7 +235,7 @@ void CShootingController::OnShotFinished(const std::string& attributes, const st
     m_bBusy = false;
     m_strLastAttributes = error.empty() ? attributes : "Unknown";
     if (error.empty() && m_nShotBytes > 0 && m_nShotSizeQuality != kNoSelection) {
-        m_lastShot.tSeconds = platform::Clock().Now() - m_tShotStarted;
+        m_lastShot.tSeconds = std::time_t(platform::Clock().MonotonicSecs() - m_tShotStarted);
         m_lastShot.nBytes = m_nShotBytes;
         m_lastShot.nSizeQuality = m_nShotSizeQuality;
     }

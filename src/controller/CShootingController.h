@@ -8,6 +8,7 @@
 // end's one IShootingView. The window and the command line drive it.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -206,7 +207,7 @@ private:
     bool m_bMacroShown = true;  // the Macro box is hidden for a Pro90 IS
     bool m_bConnecting = false;
     bool m_bUnattended = false;
-    std::time_t m_tShotStarted = 0;
+    std::int64_t m_tShotStarted = 0;  // monotonic seconds: a jump of the wall clock is no shot time
     long long m_nShotBytes = 0;
     std::string m_strShotStem;     // the shot in progress's picture name (drive form)
     std::string m_strLostPicture;  // unattended: the last shot's lost picture, until the next

@@ -1,5 +1,8 @@
-// shotlinker-cli timelapse on the real clock: the dialog's schedule, its
-// status lines, Ctrl-C and camera errors.
+// shotlinker-cli timelapse: the dialog's schedule, its status lines, Ctrl-C,
+// camera errors and jumps of the wall clock. One run and Ctrl-C are on the
+// real clock; the rest on the program's test clock, which skips the waits
+// in which the camera has nothing to do (each shot still takes the
+// simulated camera's own time), so no test waits out a schedule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +66,20 @@ bool MakeCameraSlow(const CCliWorld& world, const std::string& processingMs) {
                .nExitCode == 0;
 }
 
+// The environment of `world` with the program's test clock: idle waits
+// skipped, and `more` (",jump=TICK:SECS") after it.
+std::vector<std::string> SkippingIdle(const CCliWorld& world, const std::string& more = "") {
+    std::vector<std::string> environment = world.Environment();
+    environment.push_back("SHOTLINKER_TEST_CLOCK=skip-idle" + more);
+    return environment;
+}
+
+CChildResult RunSkippingIdle(const CCliWorld& world, const std::vector<std::string>& arguments,
+                             const std::string& more = "") {
+    CChildProcess child(SHOTLINKER_CLI, arguments, SkippingIdle(world, more));
+    return child.Wait();
+}
+
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != npos; at = text.find(part, at + part.size())) ++count;
@@ -112,8 +129,8 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
 TEST(TimeLapse, TheFirstShotsMeasureSaysOnceThatTheSequenceWillRunLate) {
     CCliWorld world;
     ASSERT_TRUE(MakeCameraSlow(world, "8000"));
-    const CChildResult run = world.Run(
-        {"timelapse", "--shots", "2", "--interval", "9", "--size-quality", "Small/Normal"});
+    const CChildResult run = RunSkippingIdle(
+        world, {"timelapse", "--shots", "2", "--interval", "9", "--size-quality", "Small/Normal"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     const std::string warning = "warning: The interval is too short: a shot takes about ";
     EXPECT_EQ(Count(run.strErr, warning), 1u) << run.strErr;
@@ -135,7 +152,7 @@ TEST(TimeLapse, TheCountdownIsRewrittenInPlaceOnATerminal) {
     // Ten seconds apart, so a first shot that is slow on a loaded machine
     // still leaves a countdown to draw before the second.
     const CChildResult run = RunInTerminal(
-        SHOTLINKER_CLI, {"timelapse", "--shots", "2", "--interval", "10"}, world.Environment());
+        SHOTLINKER_CLI, {"timelapse", "--shots", "2", "--interval", "10"}, SkippingIdle(world));
     ASSERT_EQ(run.nExitCode, 0) << run.strOut;
     EXPECT_EQ(Count(run.strOut, "Saved image "), 2u) << run.strOut;
     size_t countdowns = 0;
@@ -182,7 +199,8 @@ TEST(TimeLapse, CameraErrorAbandonsTheSequence) {
     CCliWorld world;
     ASSERT_TRUE(world.MakeCameraInstant());
     ASSERT_EQ(world.Run({"camera", "fault", "usb-lost"}).nExitCode, 0);
-    const CChildResult run = world.Run({"timelapse", "--shots", "3", "--interval", "1"});
+    const CChildResult run =
+        RunSkippingIdle(world, {"timelapse", "--shots", "3", "--interval", "1"});
     EXPECT_EQ(run.nExitCode, 1) << run.strOut << run.strErr;
     EXPECT_NE(run.strErr.find("ERROR: USB connection to camera lost."), npos) << run.strErr;
     EXPECT_NE(run.strOut.find("Sequence abandoned due to error after 1 shots\n"), npos)
@@ -197,8 +215,8 @@ TEST(TimeLapse, KeepGoingReconnectsAfterALostCameraAndGoesOn) {
     ASSERT_TRUE(world.MakeCameraInstant());
     ASSERT_EQ(world.Run({"camera", "fault", "usb-lost"}).nExitCode, 0);
     const std::string log = world.Home() + "/run.csv";
-    const CChildResult run =
-        world.Run({"timelapse", "--shots", "3", "--interval", "1", "--keep-going", "--log", log});
+    const CChildResult run = RunSkippingIdle(
+        world, {"timelapse", "--shots", "3", "--interval", "1", "--keep-going", "--log", log});
     // The first shot is lost with the cable; the sequence goes on without a box.
     EXPECT_EQ(run.nExitCode, 1) << run.strOut << run.strErr;
     EXPECT_EQ(run.strErr.find("ERROR"), npos) << run.strErr;
@@ -254,7 +272,7 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
     const std::time_t start = std::time(nullptr) - 9;
     const std::string log = world.Home() + "/run.csv";
     WriteInterruptedRecord(log, start, kShots, 4);
-    const CChildResult run = world.Run({"timelapse", "--resume", log});
+    const CChildResult run = RunSkippingIdle(world, {"timelapse", "--resume", log});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     const CRecordedSequence record = ReadRecord(log);
     EXPECT_EQ(record.strEnd, "completed");
@@ -293,7 +311,7 @@ TEST(TimeLapse, ResumeKeepsTheScheduleAndRecordsPassedShotsAsMissed) {
     EXPECT_EQ(int(Pictures(world).size()), taken);
 
     // A completed sequence has nothing left to resume.
-    const CChildResult again = world.Run({"timelapse", "--resume", log});
+    const CChildResult again = RunSkippingIdle(world, {"timelapse", "--resume", log});
     EXPECT_EQ(again.nExitCode, 0);
     EXPECT_NE(again.strOut.find("was completed; there is nothing to resume"), npos) << again.strOut;
 }
@@ -307,7 +325,7 @@ TEST(TimeLapse, AShotOnItsWayWhenTheProgramIsKilledIsSettledByTheResume) {
     const std::string log = world.Home() + "/night.csv";
     CChildProcess child(SHOTLINKER_CLI,
                         {"timelapse", "--shots", "5", "--interval", "4", "--log", log},
-                        world.Environment());
+                        SkippingIdle(world));
     ASSERT_TRUE(child.WaitForOutput("Releasing shutter...\n", std::chrono::seconds(60)));
     child.Signal(SIGKILL);
     child.Wait();
@@ -316,7 +334,7 @@ TEST(TimeLapse, AShotOnItsWayWhenTheProgramIsKilledIsSettledByTheResume) {
     EXPECT_NE(text.find("/IMG_0001,\"released, on its way\"\n"), npos) << text;
 
     ASSERT_TRUE(world.MakeCameraInstant());
-    const CChildResult run = world.Run({"timelapse", "--resume", log});
+    const CChildResult run = RunSkippingIdle(world, {"timelapse", "--resume", log});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     const CRecordedSequence record = ReadRecord(log);
     ASSERT_EQ(record.shots.size(), 5u);
@@ -358,7 +376,8 @@ TEST(TimeLapse, AShotWhosePictureWasLostFailsTheSequence) {
     CCliWorld world;
     ASSERT_TRUE(world.MakeCameraInstant());
     ASSERT_EQ(world.Run({"camera", "fault", "cut-transfer"}).nExitCode, 0);
-    const CChildResult run = world.Run({"timelapse", "--shots", "2", "--interval", "1"});
+    const CChildResult run =
+        RunSkippingIdle(world, {"timelapse", "--shots", "2", "--interval", "1"});
     EXPECT_EQ(run.nExitCode, 1) << run.strOut << run.strErr;
     // A failed transfer is no camera error: the sequence goes on to its end.
     EXPECT_NE(run.strOut.find("Time-lapse sequence completed.\n"), npos) << run.strOut;
@@ -371,6 +390,63 @@ TEST(TimeLapse, AShotWhosePictureWasLostFailsTheSequence) {
     EXPECT_TRUE(record.shots[0].files.empty());
     EXPECT_EQ(record.shots[1].strOutcome, "saved");
     EXPECT_EQ(record.shots[1].files, std::vector<std::string>{"IMG_0001.jpg"});
+}
+
+// The wall clock is set after the third of 10 shots 20 s apart (network
+// time arriving, a manual change): the other 7 are still taken 20 s apart,
+// not in a burst after a jump forward nor an hour late after one back. The
+// record says the jump once, and its times after it are the new ones.
+TEST(TimeLapse, AJumpOfTheWallClockIsRecordedOnceAndKeepsTheSchedule) {
+    struct Case {
+        const char* name;
+        long long jump;
+    };
+    const Case cases[] = {{"forward 30 days", 30LL * 86400}, {"back 1 hour", -3600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCliWorld world;
+        ASSERT_TRUE(world.MakeCameraInstant());
+        const std::string log = world.Home() + "/run.csv";
+        const CChildResult run = RunSkippingIdle(world,
+                                                 {"timelapse", "--shots", "10", "--interval", "20",
+                                                  "--size-quality", "Small/Normal", "--log", log},
+                                                 ",jump=46:" + std::to_string(c.jump));
+        ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+        EXPECT_NE(run.strOut.find("Shots due: 10, taken: 10, saved: 10, late: 0"), npos)
+            << run.strOut;
+        const CRecordedSequence record = ReadRecord(log);
+        EXPECT_EQ(record.nClockJumpSecs, c.jump);
+        ASSERT_EQ(record.shots.size(), 10u);
+        for (size_t i = 1; i < record.shots.size(); ++i) {
+            const std::time_t apart = record.shots[i].tReleased - record.shots[i - 1].tReleased;
+            // The first shot comes at the first tick, the others on their time.
+            if (i >= 2) {
+                EXPECT_EQ(apart, i == 3 ? 20 + c.jump : 20) << "shot " << i + 1;
+            }
+            EXPECT_EQ(record.shots[i].tReleased, record.shots[i].tDue) << "shot " << i + 1;
+            EXPECT_EQ(record.shots[i].tDue,
+                      record.schedule.tStart + std::time_t(i) * 20 + (i >= 3 ? c.jump : 0))
+                << "shot " << i + 1;
+            EXPECT_EQ(record.shots[i].strOutcome, "saved");
+        }
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(Count(text, "\nclock,"), 1u) << text;
+        EXPECT_NE(text.find(std::string(",the wall clock was set ") +
+                            (c.jump > 0 ? "forward by 2592000" : "back by 3600") + " secs\n"),
+                  npos)
+            << text;
+    }
+}
+
+TEST(TimeLapse, AMalformedTestClockIsRefused) {
+    CCliWorld world;
+    const CChildResult run =
+        RunSkippingIdle(world, {"timelapse", "--shots", "1", "--interval", "1"}, ",jump=0:5");
+    EXPECT_EQ(run.nExitCode, 2) << run.strOut << run.strErr;
+    EXPECT_NE(run.strErr.find("SHOTLINKER_TEST_CLOCK=skip-idle,jump=0:5: expected skip-idle"), npos)
+        << run.strErr;
 }
 
 }  // namespace

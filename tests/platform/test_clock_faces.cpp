@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/CSkipAheadClock.h"
 #include "platform/CWallClockWatch.h"
 #include "platform/Clock.h"
 
@@ -109,6 +110,22 @@ TEST(WallClockWatch, ResetForgetsAJumpNotYetSeen) {
     clock.JumpWall(-3600);
     watch.Reset();
     EXPECT_EQ(watch.Look(), 0);
+}
+
+TEST(SkipAheadClock, SkippedTimeMovesBothFacesAndASettingOnlyTheWall) {
+    CSkipAheadClock clock;
+    CWallClockWatch watch(clock);
+    const std::int64_t mono = clock.MonotonicMs();
+    const std::time_t wall = clock.Now();
+    clock.Skip(3600 * 1000);
+    // The machine's own time passes too, a little: within a minute of it.
+    EXPECT_NEAR(double(clock.MonotonicMs() - mono), 3600e3, 60e3);
+    EXPECT_NEAR(double(clock.Now() - wall), 3600, 60);
+    EXPECT_EQ(watch.Look(), 0) << "skipped time is time passing, no jump";
+    clock.SetWallBy(-86400);
+    EXPECT_NEAR(double(clock.Now() - wall), 3600 - 86400, 60);
+    EXPECT_NEAR(double(clock.MonotonicMs() - mono), 3600e3, 60e3);
+    EXPECT_NEAR(double(watch.Look()), -86400e3, 1000);
 }
 
 }  // namespace
