@@ -15,6 +15,7 @@
 #include "gpcam/GpCameraText.h"
 #include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpLastError.h"
+#include "gpcam/GpNewPicture.h"
 #include "gpcam/GpNotices.h"
 #include "gpcam/GpReleaseParamsMap.h"
 #include "gpcam/GpResult.h"
@@ -395,17 +396,27 @@ psResult CGpDriver::LeaveReleaseMode() {
 }
 
 psResult CGpDriver::Release() {
-    std::string detail, captureDetail;
+    std::string detail, captureDetail, notTheShot;
     long freeKb = -1;
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn&) {
+            // The card as it was, to check what the camera library names.
+            std::set<std::string> before;
+            int r = ListCardFiles(*m_camera, &before);
+            if (r < GP_OK) r = Classify(r);
+            if (IsConnectionLost(r)) return r;
+            const bool listed = r >= GP_OK;
+            m_camera->TakeDetail();
             CameraFilePath path{};
-            int r = m_camera->Capture(&path);
+            r = m_camera->Capture(&path);
             captureDetail = m_camera->TakeDetail();
             if (r < GP_OK) r = Classify(r);
             if (r >= GP_OK) {
-                GpCameraPath file = PathOf(path);
-                m_worker->Queue([this, file] { AfterCapture(file.strFolder, file.strName); });
+                std::optional<GpCameraPath> file =
+                    TheShotsPicture(PathOf(path), before, listed, &notTheShot);
+                if (file)
+                    m_worker->Queue(
+                        [this, shot = *file] { AfterCapture(shot.strFolder, shot.strName); });
             } else if (!IsConnectionLost(r)) {
                 // The canon library does not say why a camera refused;
                 // the card's free space does.
@@ -421,7 +432,41 @@ psResult CGpDriver::Release() {
                          "from it once saved) and shoot again.");
         return psErr::Llsdk(psErr::DEVICE_MEMORY_FULL);
     }
+    if (result >= GP_OK && !notTheShot.empty()) {
+        SetLastErrorText(notTheShot);
+        Notify(notTheShot);
+        return kFileNotFound;
+    }
     return Finish(result, captureDetail);
+}
+
+// On the worker, after a capture: the picture the camera library named
+// when it was not on the card before the release (or no listing could be
+// made), otherwise the one picture the release added. None, with the
+// sentence for the user in `error`, when no picture is the shot's: an older
+// picture is never taken for it, so it is neither saved under the new
+// shot's name nor deleted from the card.
+std::optional<GpCameraPath> CGpDriver::TheShotsPicture(const GpCameraPath& named,
+                                                       const std::set<std::string>& before,
+                                                       bool listed, std::string* error) {
+    if (!listed || IsNewPicture(before, named)) return named;
+    std::set<std::string> after;
+    int r = ListCardFiles(*m_camera, &after);
+    m_camera->TakeDetail();
+    if (r < GP_OK) {
+        *error = "The camera library named " + ShownText(named.strName) +
+                 " as the picture just taken, but the card could not be listed to check it (" +
+                 TextFromGp(Classify(r), {}) + "): nothing was saved for this shot.";
+        if (IsConnectionLost(Classify(r))) MarkLost();
+        return std::nullopt;
+    }
+    GpPictureChoice choice = ChooseNewPicture(before, after, named);
+    if (!choice.bFound) {
+        *error = choice.strError;
+        return std::nullopt;
+    }
+    Notify(choice.strNotice);
+    return choice.file;
 }
 
 // The program is done with a shot: its files leave the card once they are

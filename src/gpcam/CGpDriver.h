@@ -14,11 +14,13 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "gpcam/CGpShotTable.h"
 #include "gpcam/CGpWorker.h"
+#include "gpcam/GpCameraFiles.h"
 #include "gpcam/GpModels.h"
 #include "psdkinc/psReleaseParams.h"
 #include "psdkinc/pslBASE_API.h"
@@ -74,6 +76,9 @@ private:
     psResult EnterReleaseMode();
     psResult LeaveReleaseMode();
     psResult Release();
+    std::optional<GpCameraPath> TheShotsPicture(const GpCameraPath& named,
+                                                const std::set<std::string>& before, bool listed,
+                                                std::string* error);
     psResult ShotHandled(uint32_t inSize, const void* inData);
     psResult GetCardSpace(uint32_t outSize, void* outData);
     psResult GetReleaseParams(uint32_t outSize, void* outData);

@@ -16,12 +16,15 @@
 #include "CRecordingView.h"
 #include "VirtualCamera.h"
 #include "backend/CameraBackend.h"
+#include "backend/RealCameraModule.h"
 #include "controller/CShootingController.h"
 #include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpLastError.h"
+#include "gpcam/GpModule.h"
 #include "gpcam/GpNotices.h"
 #include "imaging/CExifAttributes.h"
 #include "psdk/psCQueuedWindowHandle.h"
+#include "shooting/CShootingControls.h"
 #include "support/CRecordingMessageBox.h"
 #include "support/CTestEnvironment.h"
 
@@ -33,7 +36,11 @@ constexpr auto npos = std::string::npos;
 
 class GpVirtualControllerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { gptest::UseVirtualUsb(); }
+    static void SetUpTestSuite() {
+        gptest::UseVirtualUsb();
+        // The backend linked in, so its notices and texts are this test's.
+        UseLinkedRealCameraModule(shotlinker_gpcam_module(kGpModuleVersion, nullptr));
+    }
 
     void SetUp() override {
         // Three pictures of yesterday's, IMG_0041 to IMG_0043, at 1/250 f/4.
@@ -120,6 +127,75 @@ TEST_F(GpVirtualControllerTest, ACablePulledDuringTheReleaseIsALostConnection) {
     window.PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(Messages().size(), 1u);
     EXPECT_FALSE(controller.IsBusy());
+}
+
+// ---- the picture saved is the shot just taken --------------------------------
+
+class GpVirtualNewShotTest : public GpVirtualControllerTest {
+protected:
+    // Manual, 1/60 s, f/8.0, ISO 400: unlike yesterday's 1/250 s at f/4.0.
+    void SetManualExposure() {
+        CShootingControls& controls = controller.Controls();
+        controls.nMode = shootingMode::kManual;
+        controls.nTv = 28;
+        controls.nAv = 13;
+        controls.nIso = 3;
+    }
+    std::string SummaryOf(const std::string& name) const {
+        const std::vector<uint8_t> bytes = gptest::ReadFileBytes(SavedPath(name));
+        return CExifAttributes(bytes.data(), uint32_t(bytes.size())).GetSummaryText();
+    }
+};
+
+TEST_F(GpVirtualNewShotTest, AShotOntoACardThatHoldsPicturesIsSavedWithItsSettings) {
+    ASSERT_TRUE(controller.Connect()) << gpcam::LastErrorText();
+    SetManualExposure();
+    ASSERT_TRUE(Shoot());
+    EXPECT_EQ(view.finished.back().strError, "");
+    ASSERT_EQ(SavedFiles(), Files{"IMG_0001.jpg"});
+    EXPECT_EQ(SummaryOf("IMG_0001.jpg"), "1/60 sec, f/8");
+    EXPECT_EQ(camera.CardFiles(), m_old) << "the shot left the card once saved, nothing else";
+    EXPECT_TRUE(camera.Saw("delete D:\\DCIM\\100CANON\\IMG_0044.JPG"));
+}
+
+// The fault the canon library is open to: folder entries whose time moves
+// make it take the first picture of the folder for the new one.
+TEST_F(GpVirtualNewShotTest, AnOlderPictureTheCameraLibraryNamesIsNotTakenForTheShot) {
+    camera.Set("folder_times_move", "1");
+    ASSERT_TRUE(controller.Connect()) << gpcam::LastErrorText();
+    SetManualExposure();
+    ASSERT_TRUE(Shoot());
+    EXPECT_EQ(view.finished.back().strError, "");
+    ASSERT_EQ(SavedFiles(), Files{"IMG_0001.jpg"});
+    EXPECT_EQ(SummaryOf("IMG_0001.jpg"), "1/60 sec, f/8") << "the new shot, not yesterday's";
+    EXPECT_EQ(camera.CardFiles(), m_old) << "yesterday's pictures all stay on the card";
+    EXPECT_TRUE(std::any_of(
+        notices.begin(), notices.end(),
+        [](const std::string& text) {
+            return text ==
+                   "The shot is IMG_0044.JPG: the camera library named IMG_0041.JPG, which "
+                   "was on the card before the shutter was released, as the picture just "
+                   "taken, and it stays on the card.";
+        }))
+        << testing::PrintToString(notices) << testing::PrintToString(camera.Commands());
+}
+
+TEST_F(GpVirtualNewShotTest, AReleaseThatAddsNoPictureSavesNothingAndSaysSo) {
+    ASSERT_TRUE(controller.Connect()) << gpcam::LastErrorText();
+    camera.Set("store_nothing", "1");
+    controller.Release(false);
+    ASSERT_TRUE(window.PumpUntil([&] { return !view.finished.empty(); }));
+    EXPECT_TRUE(SavedFiles().empty());
+    EXPECT_EQ(camera.CardFiles(), m_old);
+    const std::string sentence =
+        "The camera library did not name the picture just taken, and the card shows no new "
+        "picture: nothing was saved for this shot, and every picture stays on the card.";
+    EXPECT_EQ(gpcam::LastErrorText(), sentence)
+        << testing::PrintToString(Messages()) << testing::PrintToString(notices);
+    EXPECT_TRUE(std::find(notices.begin(), notices.end(), sentence) != notices.end());
+    // The camera is fine: the next shot is saved.
+    ASSERT_TRUE(Shoot());
+    EXPECT_EQ(SavedFiles(), Files{"IMG_0001.jpg"});
 }
 
 }  // namespace

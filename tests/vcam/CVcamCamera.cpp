@@ -143,6 +143,8 @@ void CVcamCamera::FillCard(int count) {
         simcam::SimShot shot = simcam::PlanShot(model, block, 0, m_memory.m_strOwner, taken);
         StoreOnCard(TakePictures(shot), taken);
     }
+    // The card was formatted, and its folders made, before the first of them.
+    m_card.SetFolderTimes(start - 60);
 }
 
 bool CVcamCamera::IsUnplugged() const {
@@ -568,7 +570,13 @@ uint32_t CVcamCamera::ReleaseShutter() {
         uint64_t capacity = uint64_t(m_control.GetNumber("card_kb", 64 * 1024)) * 1024;
         if (m_card.UsedBytes() + needed > capacity) return VcamStatus::kCardFull;
         if (NextNumber() > kHighestNumber) return VcamStatus::kCardFull;
-        StoreOnCard(pictures, taken);
+        if (m_control.Get("store_nothing") == "1") {
+            // A camera that reports the shot done and writes nothing.
+            m_control.Set("store_nothing", "0");
+            m_control.Log("stored nothing");
+        } else {
+            StoreOnCard(pictures, taken);
+        }
     } else {
         m_control.Log("shot to the host");
     }

@@ -159,6 +159,13 @@ void CVcamCard::SetAttributes(const std::string& canonPath, uint8_t attributes) 
     m_attributes[canonPath] = attributes;
 }
 
+void CVcamCard::SetFolderTimes(int64_t time) const {
+    const struct timespec times[2] = {{time, 0}, {time, 0}};
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root, error))
+        if (entry.is_directory()) utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
+}
+
 uint64_t CVcamCard::UsedBytes() const {
     uint64_t used = 0;
     std::error_code error;

@@ -43,6 +43,8 @@ public:
     bool Delete(const std::string& canonFolder, const std::string& name);
     void SetAttributes(const std::string& canonPath, uint8_t attributes);
 
+    // Gives every folder on the card the time `time`, as when it was made.
+    void SetFolderTimes(int64_t time) const;
     uint64_t UsedBytes() const;
     // The highest picture number on the card (IMG_nnnn, CRW_nnnn), 0 for none.
     int HighestNumber() const;
