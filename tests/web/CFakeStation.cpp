@@ -84,7 +84,7 @@ std::string CFakeStation::Shoot(std::time_t t, int thirds, bool bOnDemand, int n
     m_status.strLastName = name;
     m_status.tLastPicture = t;
     m_status.tNow = std::time(nullptr);
-    ++m_status.nShotsToday;
+    if (day == Today()) ++m_status.nShotsToday;
     return name;
 }
 
@@ -96,7 +96,7 @@ void CFakeStation::Miss(std::time_t t, const std::string& reason) {
     shot.tDue = t;
     shot.strOutcome = "missed: " + reason;
     shots.push_back(shot);
-    ++m_status.nMissedToday;
+    if (LocalDayText(t) == Today()) ++m_status.nMissedToday;
 }
 
 void CFakeStation::RunLoop(std::chrono::milliseconds interval) {

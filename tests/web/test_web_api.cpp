@@ -18,9 +18,9 @@ protected:
     void SetUp() override {
         const std::time_t now = std::time(nullptr);
         m_strToday = LocalDayText(now);
-        m_strDark = m_station.Shoot(now - 120, -6);
-        m_station.Miss(now - 90, "USB connection to camera lost.");
-        m_strBright = m_station.Shoot(now - 60, +6);
+        m_strDark = m_station.Shoot(now, -6);
+        m_station.Miss(now, "USB connection to camera lost.");
+        m_strBright = m_station.Shoot(now, +6);
         CWebPlan plan;
         plan.strDate = m_strToday;
         plan.tSunrise = now - 3600;
