@@ -87,11 +87,12 @@ pid_t StartPython(const std::string& folder) {
 }
 
 void Report(const char* path, const CFigures& ours, const CFigures& python) {
-    std::printf("GET %-12s ours median %6.2f ms  p99 %6.2f ms | python median %6.2f ms  p99 %6.2f ms"
-                " | ratio median %.2f  p99 %.2f%s\n",
-                path, ours.dMedianMs, ours.dP99Ms, python.dMedianMs, python.dP99Ms,
-                ours.dMedianMs / python.dMedianMs, ours.dP99Ms / python.dP99Ms,
-                ours.nFailed || python.nFailed ? "  (some failed)" : "");
+    std::printf(
+        "GET %-12s ours median %6.2f ms  p99 %6.2f ms | python median %6.2f ms  p99 %6.2f ms"
+        " | ratio median %.2f  p99 %.2f%s\n",
+        path, ours.dMedianMs, ours.dP99Ms, python.dMedianMs, python.dP99Ms,
+        ours.dMedianMs / python.dMedianMs, ours.dP99Ms / python.dP99Ms,
+        ours.nFailed || python.nFailed ? "  (some failed)" : "");
 }
 
 }  // namespace
@@ -122,9 +123,10 @@ int main(int argc, char** argv) {
     }
     const pid_t python = StartPython(folder);
     station.RunLoop(std::chrono::milliseconds(1000));
-    std::printf("%d clients, %d requests each, a new connection per request, while the station "
-                "shoots every second; latest.jpg is %zu bytes\n",
-                kClients, perClient, ours.Get("/latest.jpg").body.size());
+    std::printf(
+        "%d clients, %d requests each, a new connection per request, while the station "
+        "shoots every second; latest.jpg is %zu bytes\n",
+        kClients, perClient, ours.Get("/latest.jpg").body.size());
     for (const char* path : {"/api/status", "/latest.jpg"}) {
         const CFigures mine = Measure("127.0.0.1", server.Port(), path, perClient);
         const CFigures theirs = Measure("127.0.0.1", kPythonPort, path, perClient);

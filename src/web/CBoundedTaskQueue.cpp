@@ -8,7 +8,9 @@ CBoundedTaskQueue::CBoundedTaskQueue(size_t nThreads, size_t nMaxInHand)
     for (size_t i = 0; i < nThreads; ++i) m_threads.emplace_back([this] { Work(); });
 }
 
-CBoundedTaskQueue::~CBoundedTaskQueue() { shutdown(); }
+CBoundedTaskQueue::~CBoundedTaskQueue() {
+    shutdown();
+}
 
 void CBoundedTaskQueue::enqueue(std::function<void()> fn) {
     std::unique_lock<std::mutex> lock(m_mutex);

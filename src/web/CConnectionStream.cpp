@@ -62,7 +62,9 @@ bool CConnectionStream::is_readable() const {
     return HasBuffered() || WaitFor(POLLIN, ReadWait());
 }
 
-bool CConnectionStream::is_writable() const { return WaitFor(POLLOUT, m_writeTimeout); }
+bool CConnectionStream::is_writable() const {
+    return WaitFor(POLLOUT, m_writeTimeout);
+}
 
 ssize_t CConnectionStream::read(char* ptr, size_t size) {
     if (!HasBuffered()) {

@@ -21,7 +21,7 @@ std::shared_ptr<const CLatestCopy> ReadCopy(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     auto copy = std::make_shared<CLatestCopy>();
-    struct stat info{};
+    struct stat info {};
     const bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
                       ReadWholeFile(fd, kMaxPictureBytes, &copy->bytes);
     close(fd);
@@ -39,7 +39,7 @@ std::shared_ptr<const CLatestCopy> ReadCopy(const std::string& path) {
 CLatestPicture::CLatestPicture(std::string strPath) : m_strPath(std::move(strPath)) {}
 
 std::shared_ptr<const CLatestCopy> CLatestPicture::Current() {
-    struct stat info{};
+    struct stat info {};
     if (stat(m_strPath.c_str(), &info) != 0) return nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

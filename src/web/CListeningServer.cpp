@@ -19,7 +19,9 @@ thread_local int tl_nLastStatus = 0;
 // After a request the library could not read (400) or did not read whole
 // (413, its body left unread), the bytes that follow are no request: the
 // connection ends instead of waiting for one.
-bool EndsTheConnection(int status) { return status == 400 || status == 413; }
+bool EndsTheConnection(int status) {
+    return status == 400 || status == 413;
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ bool CListeningServer::LengthenListenQueue(int nBacklog) {
 }
 
 bool CListeningServer::WaitForNextRequest(socket_t sock) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
     while (svr_sock_ != INVALID_SOCKET) {
         pollfd entry{sock, POLLIN, 0};
         const int ready = poll(&entry, 1, kStopCheckMilliseconds);

@@ -70,7 +70,8 @@ void CWebHandlers::Register(httplib::Server& server) {
     server.Get("/api/plan", [this](const Request& q, Response& r) { Plan(q, r); });
     server.Get("/api/histogram", [this](const Request& q, Response& r) { Histogram(q, r); });
     server.Get("/latest.jpg", [this](const Request& q, Response& r) { Latest(q, r); });
-    server.Get("/pictures/([^/]+)/([^/]+)", [this](const Request& q, Response& r) { Picture(q, r); });
+    server.Get("/pictures/([^/]+)/([^/]+)",
+               [this](const Request& q, Response& r) { Picture(q, r); });
     const std::pair<const char*, CWebControlResult (IWebStation::*)()> controls[] = {
         {"/api/shoot", &IWebStation::ShootNow},
         {"/api/pause", &IWebStation::Pause},
@@ -87,7 +88,8 @@ void CWebHandlers::Register(httplib::Server& server) {
     server.set_error_handler([this](const Request&, Response& response) {
         if (!response.body.empty()) return;
         if (response.status == 404) return NotFound(response);
-        AnswerError(response, response.status, "request refused (HTTP " + std::to_string(response.status) + ")");
+        AnswerError(response, response.status,
+                    "request refused (HTTP " + std::to_string(response.status) + ")");
     });
 }
 
@@ -127,17 +129,17 @@ void CWebHandlers::Page(const httplib::Request&, httplib::Response& response) co
 }
 
 void CWebHandlers::Status(const httplib::Request&, httplib::Response& response) const {
-    Answer(response, 200, StatusJson(m_station.Status(), m_config.nRefreshSeconds), kJson, kNoStore);
+    Answer(response, 200, StatusJson(m_station.Status(), m_config.nRefreshSeconds), kJson,
+           kNoStore);
 }
 
 void CWebHandlers::Shots(const httplib::Request& request, httplib::Response& response) {
     const std::string day = DateParameter(request, response);
     if (day.empty()) return;
     const std::optional<std::vector<CWebShot>> shots = m_station.Shots(day);
-    const std::string body = ShotsJson(day, shots ? *shots : std::vector<CWebShot>{},
-                                       [this](const std::string& relative) {
-                                           return m_brightness.Lookup(relative);
-                                       });
+    const std::string body =
+        ShotsJson(day, shots ? *shots : std::vector<CWebShot>{},
+                  [this](const std::string& relative) { return m_brightness.Lookup(relative); });
     // A past day's record no longer changes; today's does with every shot.
     Answer(response, 200, body, kJson, day == Today() ? kNoStore : "private, max-age=60");
 }
@@ -184,23 +186,24 @@ void CWebHandlers::Control(const httplib::Request& request, httplib::Response& r
                            CWebControlResult (IWebStation::*action)()) {
     if (!HasToken(request)) {
         response.set_header("WWW-Authenticate", "Bearer");
-        return AnswerError(response, 401, "control needs the station's token: Authorization: Bearer TOKEN");
+        return AnswerError(response, 401,
+                           "control needs the station's token: Authorization: Bearer TOKEN");
     }
     // The library bounds a body sent with its length, not a chunked one.
     if (request.body.size() > m_config.nMaxBodyBytes)
-        return AnswerError(response, 413, "control takes a body of at most " +
-                                              std::to_string(m_config.nMaxBodyBytes) + " bytes");
-    const CControlRequestHeaders headers{request.get_header_value("Origin"),
-                                         request.get_header_value("Host"),
-                                         request.get_header_value("Sec-Fetch-Site"),
-                                         request.get_header_value("Content-Type")};
+        return AnswerError(
+            response, 413,
+            "control takes a body of at most " + std::to_string(m_config.nMaxBodyBytes) + " bytes");
+    const CControlRequestHeaders headers{
+        request.get_header_value("Origin"), request.get_header_value("Host"),
+        request.get_header_value("Sec-Fetch-Site"), request.get_header_value("Content-Type")};
     switch (CheckControlRequest(headers)) {
-    case EControlRefusal::kCrossSite:
-        return AnswerError(response, 403, "control is taken only from the station's own page");
-    case EControlRefusal::kContentType:
-        return AnswerError(response, 415, "control takes a JSON body or none");
-    case EControlRefusal::kNone:
-        break;
+        case EControlRefusal::kCrossSite:
+            return AnswerError(response, 403, "control is taken only from the station's own page");
+        case EControlRefusal::kContentType:
+            return AnswerError(response, 415, "control takes a JSON body or none");
+        case EControlRefusal::kNone:
+            break;
     }
     const CWebControlResult result = (m_station.*action)();
     Answer(response, result.bAccepted ? 202 : 409,

@@ -1,7 +1,6 @@
 #include "web/CWebServer.h"
 
 #include <httplib.h>
-
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -20,9 +19,13 @@ constexpr int kListenQueue = 128;
 CWebServer::CWebServer(IWebStation& station, CWebConfig config)
     : m_station(station), m_config(std::move(config)) {}
 
-CWebServer::~CWebServer() { Stop(); }
+CWebServer::~CWebServer() {
+    Stop();
+}
 
-bool CWebServer::TokenForEveryRequest() const { return !IsLoopbackHost(m_config.strHost); }
+bool CWebServer::TokenForEveryRequest() const {
+    return !IsLoopbackHost(m_config.strHost);
+}
 
 bool CWebServer::Start(std::string* error) {
     if (TokenForEveryRequest() && m_config.strToken.empty()) {
@@ -68,7 +71,8 @@ bool CWebServer::Start(std::string* error) {
     });
     // A stop before the loop runs would be lost (the library ignores it), so
     // Start returns only once the loop is taking connections.
-    while (!server.is_running() && !m_bListenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server.is_running() && !m_bListenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -39,9 +39,10 @@ int OpenBeneath(const std::string& root, const std::string& relative) {
     }
     if (dir < 0) return -1;
     // O_NONBLOCK: a FIFO planted under a picture's name must not hang the thread.
-    const int fd = openat(dir, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        openat(dir, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     close(dir);
-    struct stat info{};
+    struct stat info {};
     if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
         close(fd);
         return -1;
@@ -50,7 +51,7 @@ int OpenBeneath(const std::string& root, const std::string& relative) {
 }
 
 bool ReadWholeFile(int fd, size_t limit, std::string* content) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || info.st_size < 0 || size_t(info.st_size) > limit) return false;
     content->clear();
     content->reserve(size_t(info.st_size));

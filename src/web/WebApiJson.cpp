@@ -17,7 +17,9 @@ std::string Object(const std::vector<std::string>& members) {
     return out + "}";
 }
 
-std::string Bool(bool value) { return value ? "true" : "false"; }
+std::string Bool(bool value) {
+    return value ? "true" : "false";
+}
 
 std::string LowerExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -38,11 +40,10 @@ std::string Reason(const std::string& outcome, const std::string& prefix) {
 
 std::string LastPicture(const CWebStatus& status) {
     if (status.strLastName.empty()) return "null";
-    return Object({Member("day", JsonQuote(status.strLastDay)),
-                   Member("name", JsonQuote(status.strLastName)),
-                   Member("time", JsonTime(status.tLastPicture)),
-                   Member("url", JsonQuote("/pictures/" + status.strLastDay + "/" +
-                                           status.strLastName))});
+    return Object(
+        {Member("day", JsonQuote(status.strLastDay)), Member("name", JsonQuote(status.strLastName)),
+         Member("time", JsonTime(status.tLastPicture)),
+         Member("url", JsonQuote("/pictures/" + status.strLastDay + "/" + status.strLastName))});
 }
 
 std::string ShotJson(const std::string& day, const CWebShot& shot, const BrightnessOf& brightness) {
@@ -51,8 +52,8 @@ std::string ShotJson(const std::string& day, const CWebShot& shot, const Brightn
     if (!shown.empty() && shot.tSaved != 0)
         mean = brightness(shot.strFolder.empty() ? shown : shot.strFolder + "/" + shown);
     const bool missed = shot.strOutcome.compare(0, 7, "missed:") == 0;
-    const std::string reason = missed ? Reason(shot.strOutcome, "missed:")
-                                      : Reason(shot.strOutcome, "not saved:");
+    const std::string reason =
+        missed ? Reason(shot.strOutcome, "missed:") : Reason(shot.strOutcome, "not saved:");
     return Object({Member("shot", std::to_string(shot.nShot)), Member("due", JsonTime(shot.tDue)),
                    Member("released", JsonTime(shot.tReleased)),
                    Member("saved", JsonTime(shot.tSaved)),
@@ -82,18 +83,18 @@ std::string ShownPicture(const CWebShot& shot) {
 }
 
 std::string StatusJson(const CWebStatus& status, int nRefreshSeconds) {
-    return Object({Member("time", JsonTime(status.tNow)), Member("state", JsonQuote(status.strState)),
-                   Member("text", JsonQuote(status.strText)), Member("paused", Bool(status.bPaused)),
-                   Member("connected", Bool(status.bConnected)),
-                   Member("connection", JsonQuote(status.strConnection)),
-                   Member("last_picture", LastPicture(status)),
-                   Member("next_shot", JsonTime(status.tNextShot)),
-                   Member("shots_today", std::to_string(status.nShotsToday)),
-                   Member("missed_today", std::to_string(status.nMissedToday)),
-                   Member("free_bytes",
-                          status.nFreeBytes < 0 ? "null" : std::to_string(status.nFreeBytes)),
-                   Member("days_left", status.dDaysLeft < 0 ? "null" : JsonNumber(status.dDaysLeft)),
-                   Member("refresh", std::to_string(nRefreshSeconds))});
+    return Object(
+        {Member("time", JsonTime(status.tNow)), Member("state", JsonQuote(status.strState)),
+         Member("text", JsonQuote(status.strText)), Member("paused", Bool(status.bPaused)),
+         Member("connected", Bool(status.bConnected)),
+         Member("connection", JsonQuote(status.strConnection)),
+         Member("last_picture", LastPicture(status)),
+         Member("next_shot", JsonTime(status.tNextShot)),
+         Member("shots_today", std::to_string(status.nShotsToday)),
+         Member("missed_today", std::to_string(status.nMissedToday)),
+         Member("free_bytes", status.nFreeBytes < 0 ? "null" : std::to_string(status.nFreeBytes)),
+         Member("days_left", status.dDaysLeft < 0 ? "null" : JsonNumber(status.dDaysLeft)),
+         Member("refresh", std::to_string(nRefreshSeconds))});
 }
 
 std::string ShotsJson(const std::string& day, const std::vector<CWebShot>& shots,
@@ -108,10 +109,10 @@ std::string PlanJson(const CWebPlan& plan) {
     std::string windows = "[";
     for (size_t i = 0; i < plan.windows.size(); ++i) {
         const CWebPlanWindow& window = plan.windows[i];
-        windows += (i ? "," : "") +
-                   Object({Member("from", JsonTime(window.tFrom)), Member("to", JsonTime(window.tTo)),
-                           Member("interval", std::to_string(window.nInterval)),
-                           Member("profile", JsonQuote(window.strProfile))});
+        windows += (i ? "," : "") + Object({Member("from", JsonTime(window.tFrom)),
+                                            Member("to", JsonTime(window.tTo)),
+                                            Member("interval", std::to_string(window.nInterval)),
+                                            Member("profile", JsonQuote(window.strProfile))});
     }
     const std::string sun =
         Object({Member("dawn", JsonTime(plan.tDawn)), Member("sunrise", JsonTime(plan.tSunrise)),

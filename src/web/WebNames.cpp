@@ -25,8 +25,7 @@ bool IsDayText(const std::string& text) {
     const int year = std::stoi(text.substr(0, 4));
     const int month = std::stoi(text.substr(5, 2));
     const int day = std::stoi(text.substr(8, 2));
-    return year >= 1970 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+    return year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 bool IsPictureName(const std::string& text) {
@@ -34,8 +33,7 @@ bool IsPictureName(const std::string& text) {
     if (!std::isalnum(static_cast<unsigned char>(text[0]))) return false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte > 0x7f || !(std::isalnum(byte) || c == '_' || c == '-' || c == '.'))
-            return false;
+        if (byte > 0x7f || !(std::isalnum(byte) || c == '_' || c == '-' || c == '.')) return false;
     }
     return text.find("..") == std::string::npos;
 }

@@ -44,7 +44,8 @@ bool IsLoopbackHost(const std::string& host) {
 
 EControlRefusal CheckControlRequest(const CControlRequestHeaders& headers) {
     const std::string site = Lower(Trim(headers.strFetchSite));
-    if (!site.empty() && site != "same-origin" && site != "none") return EControlRefusal::kCrossSite;
+    if (!site.empty() && site != "same-origin" && site != "none")
+        return EControlRefusal::kCrossSite;
     if (!headers.strOrigin.empty() &&
         (OriginAuthority(headers.strOrigin).empty() ||
          OriginAuthority(headers.strOrigin) != Lower(Trim(headers.strHost))))

@@ -11,10 +11,10 @@ bool IsLoopbackHost(const std::string& host);
 
 // What a control request carries that decides whether it may steer.
 struct CControlRequestHeaders {
-    std::string strOrigin;         // Origin, empty when absent
-    std::string strHost;           // Host
-    std::string strFetchSite;      // Sec-Fetch-Site, empty when absent
-    std::string strContentType;    // Content-Type, empty when absent
+    std::string strOrigin;       // Origin, empty when absent
+    std::string strHost;         // Host
+    std::string strFetchSite;    // Sec-Fetch-Site, empty when absent
+    std::string strContentType;  // Content-Type, empty when absent
 };
 
 enum class EControlRefusal {

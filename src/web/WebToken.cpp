@@ -63,7 +63,8 @@ bool CreateToken(const std::string& path, std::string* token, std::string* error
     if (!RandomBytes(bytes, sizeof bytes))
         return Fail(error, path, "no random bytes for the token: " + std::string(strerror(errno)));
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return Fail(error, path, "cannot create the token file: " + std::string(strerror(errno)));
+    if (fd < 0)
+        return Fail(error, path, "cannot create the token file: " + std::string(strerror(errno)));
     const std::string text = Hex(bytes, sizeof bytes);
     const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text + "\n") && fsync(fd) == 0;
     const int saved = errno;
@@ -77,10 +78,11 @@ bool CreateToken(const std::string& path, std::string* token, std::string* error
 }
 
 bool ReadToken(int fd, const std::string& path, std::string* token, std::string* error) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return Fail(error, path, "the token file is not a regular file");
-    if (info.st_uid != geteuid()) return Fail(error, path, "the token file belongs to another user");
+    if (info.st_uid != geteuid())
+        return Fail(error, path, "the token file belongs to another user");
     if ((info.st_mode & 077) != 0)
         return Fail(error, path, "the token file may be read by others (chmod 600 it)");
     char buffer[300];
@@ -97,7 +99,8 @@ bool ReadToken(int fd, const std::string& path, std::string* token, std::string*
 bool LoadOrCreateWebToken(const std::string& path, std::string* token, std::string* error) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT) return CreateToken(path, token, error);
-    if (fd < 0) return Fail(error, path, "cannot open the token file: " + std::string(strerror(errno)));
+    if (fd < 0)
+        return Fail(error, path, "cannot open the token file: " + std::string(strerror(errno)));
     const bool read = ReadToken(fd, path, token, error);
     close(fd);
     return read;

@@ -15,7 +15,7 @@
 namespace {
 
 void MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         mkdir(path.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos) break;
     }
@@ -49,9 +49,13 @@ CFakeStation::CFakeStation(std::string strFolder) : m_strFolder(std::move(strFol
     m_status.dDaysLeft = 12.5;
 }
 
-CFakeStation::~CFakeStation() { StopLoop(); }
+CFakeStation::~CFakeStation() {
+    StopLoop();
+}
 
-std::string CFakeStation::Today() const { return LocalDayText(std::time(nullptr)); }
+std::string CFakeStation::Today() const {
+    return LocalDayText(std::time(nullptr));
+}
 
 std::string CFakeStation::DayFolder(const std::string& day) const {
     return day.substr(0, 4) + "/" + day.substr(5, 2) + "/" + day.substr(8, 2);
@@ -122,7 +126,8 @@ void CFakeStation::Loop(std::chrono::milliseconds interval) {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_cvStop.wait_until(lock, due, [this] { return m_bStopping || m_bShootNow.load(); }))
+            if (m_cvStop.wait_until(lock, due,
+                                    [this] { return m_bStopping || m_bShootNow.load(); }))
                 if (m_bStopping) return;
         }
         if (m_bShootNow.exchange(false)) {

@@ -7,7 +7,7 @@
 #include <string>
 
 struct CHttpReply {
-    int nStatus = 0;  // 0: no answer (refused, closed, timed out)
+    int nStatus = 0;                             // 0: no answer (refused, closed, timed out)
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     std::string Header(const std::string& name) const {
@@ -18,7 +18,8 @@ struct CHttpReply {
 
 class CWebTestClient {
 public:
-    CWebTestClient(std::string strHost, int nPort) : m_strHost(std::move(strHost)), m_nPort(nPort) {}
+    CWebTestClient(std::string strHost, int nPort)
+        : m_strHost(std::move(strHost)), m_nPort(nPort) {}
 
     // A connected socket, or -1.
     int Connect() const;

@@ -65,7 +65,8 @@ TEST_F(WebAbuse, GarbageAndHugeRequestsAreRefusedAndForgotten) {
         std::string request;
         int status;  // 0: the server just closes
     } cases[] = {
-        {"huge header line", "GET / HTTP/1.1\r\nX-Big: " + std::string(200000, 'x') + "\r\n\r\n", 0},
+        {"huge header line", "GET / HTTP/1.1\r\nX-Big: " + std::string(200000, 'x') + "\r\n\r\n",
+         0},
         {"huge path", "GET /" + std::string(100000, 'a') + " HTTP/1.1\r\n\r\n", 0},
         {"no version", "GET /\r\n\r\n", 400},
         {"unknown method", "BREW /api/status HTTP/1.1\r\nHost: x\r\n\r\n", 400},
@@ -73,23 +74,27 @@ TEST_F(WebAbuse, GarbageAndHugeRequestsAreRefusedAndForgotten) {
         {"bad length", "POST /api/shoot HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 0},
         {"body over the limit",
          "POST /api/shoot HTTP/1.1\r\n" + Bearer() + "Content-Length: 5000\r\n\r\n" +
-             std::string(5000, 'a'), 413},
+             std::string(5000, 'a'),
+         413},
         {"chunked body over the limit",
-         "POST /api/shoot HTTP/1.1\r\n" + Bearer() +
-             "Transfer-Encoding: chunked\r\n\r\n10000\r\n" +
-             std::string(65536, 'a') + "\r\n0\r\n\r\n", 413},
+         "POST /api/shoot HTTP/1.1\r\n" + Bearer() + "Transfer-Encoding: chunked\r\n\r\n10000\r\n" +
+             std::string(65536, 'a') + "\r\n0\r\n\r\n",
+         413},
     };
     for (const auto& c : cases) {
         const CHttpReply reply = m_pClient->Exchange(c.request);
         if (c.status)
             EXPECT_EQ(reply.nStatus, c.status) << c.what;
         else
-            EXPECT_TRUE(reply.nStatus == 0 || reply.nStatus >= 400) << c.what << ": " << reply.nStatus;
+            EXPECT_TRUE(reply.nStatus == 0 || reply.nStatus >= 400)
+                << c.what << ": " << reply.nStatus;
     }
     std::string manyHeaders = "GET /api/status HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
-    for (int i = 0; i < 20000; ++i) manyHeaders += "X-" + std::to_string(i) + ": " + std::string(90, 'v') + "\r\n";
+    for (int i = 0; i < 20000; ++i)
+        manyHeaders += "X-" + std::to_string(i) + ": " + std::string(90, 'v') + "\r\n";
     const CHttpReply many = m_pClient->Exchange(manyHeaders + "\r\n");
-    EXPECT_TRUE(many.nStatus == 0 || many.nStatus >= 400) << "two megabytes of headers: " << many.nStatus;
+    EXPECT_TRUE(many.nStatus == 0 || many.nStatus >= 400)
+        << "two megabytes of headers: " << many.nStatus;
     ExpectStationAndServerWell(before);
 }
 
@@ -119,7 +124,8 @@ TEST_F(WebAbuse, HalfOpenAndSlowClientsAreDroppedAfterTheirTimeout) {
         const std::string request = "GET /api/status HTTP/1.1\r\nX-Slow: " + std::string(60, 's');
         for (const char c : request) {
             char buffer[512];
-            if (send(fd, &c, 1, MSG_NOSIGNAL) != 1 || recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) == 0) {
+            if (send(fd, &c, 1, MSG_NOSIGNAL) != 1 ||
+                recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) == 0) {
                 slowCutOff = true;
                 break;
             }

@@ -30,8 +30,8 @@ protected:
         CWebServerFixture::SetUp();
     }
     std::string PicturePath(const std::string& name) const {
-        return m_folder.Path() + "/" + m_strToday.substr(0, 4) + "/" + m_strToday.substr(5, 2) + "/" +
-               m_strToday.substr(8, 2) + "/" + name;
+        return m_folder.Path() + "/" + m_strToday.substr(0, 4) + "/" + m_strToday.substr(5, 2) +
+               "/" + m_strToday.substr(8, 2) + "/" + name;
     }
     // The day's shots once the server has worked out every picture's brightness.
     JsonValue ShotsWithBrightness() {
@@ -97,11 +97,12 @@ TEST_F(WebApi, StatusHasEveryFieldAsItsType) {
     const struct {
         const char* name;
         K kind;
-    } fields[] = {{"time", K::kString},         {"state", K::kString},      {"text", K::kString},
-                  {"paused", K::kBool},         {"connected", K::kBool},    {"connection", K::kString},
-                  {"last_picture", K::kObject}, {"next_shot", K::kNull},    {"shots_today", K::kNumber},
-                  {"missed_today", K::kNumber}, {"free_bytes", K::kNumber}, {"days_left", K::kNumber},
-                  {"refresh", K::kNumber}};
+    } fields[] = {
+        {"time", K::kString},         {"state", K::kString},      {"text", K::kString},
+        {"paused", K::kBool},         {"connected", K::kBool},    {"connection", K::kString},
+        {"last_picture", K::kObject}, {"next_shot", K::kNull},    {"shots_today", K::kNumber},
+        {"missed_today", K::kNumber}, {"free_bytes", K::kNumber}, {"days_left", K::kNumber},
+        {"refresh", K::kNumber}};
     for (const auto& field : fields) EXPECT_EQ(status[field.name].kind, field.kind) << field.name;
     EXPECT_EQ(status.members.size(), std::size(fields));
     EXPECT_EQ(status["shots_today"].number, 2);
@@ -236,8 +237,8 @@ TEST_F(WebApi, ControlNeedsTheTokenAPostAndTheStationsOwnPage) {
         {"POST", "/api/pause", "Authorization: " + kTestToken + "\r\n", "", 401},
         {"POST", "/api/pause", Bearer() + "Origin: http://evil.example\r\n", "", 403},
         {"POST", "/api/pause", Bearer() + "Sec-Fetch-Site: cross-site\r\n" + json, "{}", 403},
-        {"POST", "/api/shoot",
-         Bearer() + "Content-Type: application/x-www-form-urlencoded\r\n", "a=1", 415},
+        {"POST", "/api/shoot", Bearer() + "Content-Type: application/x-www-form-urlencoded\r\n",
+         "a=1", 415},
         {"POST", "/api/shoot", Bearer() + "Content-Type: text/plain\r\n", "{}", 415},
         {"POST", "/api/shoot", Bearer() + "Content-Type: multipart/form-data; boundary=b\r\n",
          "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--b--\r\n", 415},
@@ -266,7 +267,8 @@ TEST_F(WebApi, ControlNeedsTheTokenAPostAndTheStationsOwnPage) {
     EXPECT_NE(reply.body.find("\"accepted\":true"), std::string::npos);
     EXPECT_TRUE(m_station.Paused());
     EXPECT_TRUE(GetJson("/api/status")["paused"].boolean);
-    EXPECT_EQ(m_pClient->Send("POST", "/api/resume", Bearer()).nStatus, 202) << "a program, no body";
+    EXPECT_EQ(m_pClient->Send("POST", "/api/resume", Bearer()).nStatus, 202)
+        << "a program, no body";
     EXPECT_FALSE(m_station.Paused());
 
     EXPECT_EQ(m_pClient->Send("POST", "/api/shoot", Bearer() + json, "{}").nStatus, 202);

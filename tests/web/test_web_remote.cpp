@@ -18,8 +18,7 @@ bool InPrivateNetwork(const std::function<void()>& part) {
     std::thread thread([&] {
         if (unshare(CLONE_NEWNET) != 0) return;
         // The child of this thread runs in its namespace.
-        const int status = std::system(
-            "ip link set lo up && ip addr add 192.0.2.1/32 dev lo 2>&1");
+        const int status = std::system("ip link set lo up && ip addr add 192.0.2.1/32 dev lo 2>&1");
         if (status != 0) return;
         made = true;
         part();
@@ -47,8 +46,8 @@ TEST(WebRemote, EveryRequestNeedsTheTokenAndThePageAsksForIt) {
         const std::string bearer = "Authorization: Bearer " + kTestToken + "\r\n";
         const std::string wrong = "Authorization: Bearer " + std::string(32, 'f') + "\r\n";
         const std::string picture = "/pictures/" + station.Today() + "/" + name;
-        for (const std::string path : {"/api/status", "/api/shots", "/api/histogram",
-                                       "/latest.jpg", picture.c_str(), "/api/plan", "/nothing"}) {
+        for (const std::string path : {"/api/status", "/api/shots", "/api/histogram", "/latest.jpg",
+                                       picture.c_str(), "/api/plan", "/nothing"}) {
             for (const std::string& headers : {std::string(), wrong}) {
                 const CHttpReply reply = client.Get(path, headers);
                 EXPECT_EQ(reply.nStatus, 401) << path << " " << headers;

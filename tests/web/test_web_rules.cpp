@@ -18,14 +18,12 @@ TEST(WebNames, DaysAndPictureNames) {
         bool day;
         bool picture;
     } cases[] = {
-        {"2027-01-03", true, true},     {"2024-02-29", true, true},
-        {"2023-02-29", false, true},    {"2027-13-01", false, true},
-        {"2027-1-03", false, true},     {"../../etc", false, false},
-        {"IMG_0001.jpg", false, true},  {"IMG_0001.CRW", false, true},
-        {"..", false, false},           {".hidden", false, false},
-        {"a..b", false, false},         {"IMG 1.jpg", false, false},
-        {"IMG%2e.jpg", false, false},   {"a/b", false, false},
-        {"", false, false},             {"\xc3\xa9.jpg", false, false},
+        {"2027-01-03", true, true},     {"2024-02-29", true, true},    {"2023-02-29", false, true},
+        {"2027-13-01", false, true},    {"2027-1-03", false, true},    {"../../etc", false, false},
+        {"IMG_0001.jpg", false, true},  {"IMG_0001.CRW", false, true}, {"..", false, false},
+        {".hidden", false, false},      {"a..b", false, false},        {"IMG 1.jpg", false, false},
+        {"IMG%2e.jpg", false, false},   {"a/b", false, false},         {"", false, false},
+        {"\xc3\xa9.jpg", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsDayText(c.text), c.day) << c.text;
@@ -44,9 +42,9 @@ TEST(WebRequestRules, LoopbackAddresses) {
     const struct {
         const char* host;
         bool loopback;
-    } cases[] = {{"127.0.0.1", true}, {"127.0.0.2", true},  {"127.255.1.1", true},
-                 {"::1", true},       {"[::1]", true},      {"localhost", true},
-                 {"0.0.0.0", false},  {"::", false},        {"192.168.1.20", false},
+    } cases[] = {{"127.0.0.1", true},  {"127.0.0.2", true},    {"127.255.1.1", true},
+                 {"::1", true},        {"[::1]", true},        {"localhost", true},
+                 {"0.0.0.0", false},   {"::", false},          {"192.168.1.20", false},
                  {"128.0.0.1", false}, {"example.org", false}, {"", false}};
     for (const auto& c : cases) EXPECT_EQ(IsLoopbackHost(c.host), c.loopback) << c.host;
 }
@@ -84,11 +82,16 @@ TEST(ParseListenAddress, HostsPortsAndMistakes) {
         bool ok;
         const char* host;
         int port;
-    } cases[] = {{"127.0.0.1:8480", true, "127.0.0.1", 8480}, {"[::1]:80", true, "::1", 80},
-                 {"0.0.0.0:0", true, "0.0.0.0", 0},         {"localhost:8480", true, "localhost", 8480},
-                 {"127.0.0.1", false, "", 0},               {":8480", false, "", 0},
-                 {"127.0.0.1:65536", false, "", 0},         {"127.0.0.1:http", false, "", 0},
-                 {"::1:8480", false, "", 0},                {"[::1:8480", false, "", 0},
+    } cases[] = {{"127.0.0.1:8480", true, "127.0.0.1", 8480},
+                 {"[::1]:80", true, "::1", 80},
+                 {"0.0.0.0:0", true, "0.0.0.0", 0},
+                 {"localhost:8480", true, "localhost", 8480},
+                 {"127.0.0.1", false, "", 0},
+                 {":8480", false, "", 0},
+                 {"127.0.0.1:65536", false, "", 0},
+                 {"127.0.0.1:http", false, "", 0},
+                 {"::1:8480", false, "", 0},
+                 {"[::1:8480", false, "", 0},
                  {"127.0.0.1 :8480", false, "", 0}};
     for (const auto& c : cases) {
         CListenAddress address;

@@ -16,7 +16,7 @@ TEST(WebToken, MadeOnceReadableByItsUserOnlyAndKept) {
         std::string token, error;
         ASSERT_TRUE(LoadOrCreateWebToken(path, &token, &error)) << error;
         EXPECT_EQ(token.size(), 64u) << "256 bits as hex";
-        struct stat info{};
+        struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_EQ(info.st_uid, geteuid());

@@ -16,8 +16,9 @@
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr,
-                     "usage: web_fake_station FOLDER TOKEN-FILE INTERVAL-MS HISTORY REFRESH [SIZE]\n");
+        std::fprintf(
+            stderr,
+            "usage: web_fake_station FOLDER TOKEN-FILE INTERVAL-MS HISTORY REFRESH [SIZE]\n");
         return 2;
     }
     CFakeStation station(argv[1]);
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < history; ++i) {
         const std::time_t t = now - (history - i) * 600;
         if (i % 7 == 3)
-            station.Miss(t, i % 2 ? "USB connection to camera lost." : "The camera did not answer.");
+            station.Miss(t,
+                         i % 2 ? "USB connection to camera lost." : "The camera did not answer.");
         else
             station.Shoot(t, (i * 13 / history) - 6 > 6 ? 6 : (i * 13 / history) - 6, false, size);
     }
@@ -46,8 +48,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (interval > 0) station.RunLoop(std::chrono::milliseconds(interval));
-    else station.RunLoop(std::chrono::hours(24));
+    if (interval > 0)
+        station.RunLoop(std::chrono::milliseconds(interval));
+    else
+        station.RunLoop(std::chrono::hours(24));
     std::printf("port %d\n", server.Port());
     std::fflush(stdout);
     std::string line;
