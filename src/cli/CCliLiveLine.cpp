@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/CTerminalSafeBuffer.h"
+
 void CCliLiveLine::Draw(const std::string& text, Kind kind) {
     if (!m_bEnabled) return;
     // Redrawing an unchanged line would only flood a slow terminal.
@@ -11,7 +13,8 @@ void CCliLiveLine::Draw(const std::string& text, Kind kind) {
     }
     // Spaces cover what a longer text drew before.
     const size_t padding = m_nWidth > text.size() ? m_nWidth - text.size() : 0;
-    m_out << '\r' << text << std::string(padding, ' ') << std::flush;
+    PutTerminalControl(m_out, '\r');
+    m_out << text << std::string(padding, ' ') << std::flush;
     m_bDrawn = true;
     m_kind = kind;
     m_strShown = text;
@@ -20,7 +23,10 @@ void CCliLiveLine::Draw(const std::string& text, Kind kind) {
 
 void CCliLiveLine::Clear() {
     if (!m_bDrawn) return;
-    m_out << '\r' << std::string(m_nWidth, ' ') << '\r' << std::flush;
+    PutTerminalControl(m_out, '\r');
+    m_out << std::string(m_nWidth, ' ');
+    PutTerminalControl(m_out, '\r');
+    m_out << std::flush;
     m_bDrawn = false;
     m_strShown.clear();
     m_nWidth = 0;

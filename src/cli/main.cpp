@@ -2,9 +2,11 @@
 // subcommand lives in its own file; adding one means one line in kCommands.
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "cli/CTerminalSafeBuffer.h"
 #include "cli/CliCommands.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliShootingCommands.h"
@@ -30,6 +32,16 @@ const CliCommand kCommands[] = {
      DefineStationCommand},
     {"movie", "Make a movie (MP4 or WebM) of a time-lapse's pictures", DefineMovieCommand},
 };
+
+// Whether the command run prints JSON: --json given to it, or to the
+// subcommand of it that runs.
+bool PrintsJson(const CLI::App& app) {
+    for (const CLI::App* command : app.get_subcommands()) {
+        const CLI::Option* json = command->get_option_no_throw("--json");
+        if ((json != nullptr && json->count() > 0) || PrintsJson(*command)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -59,6 +71,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return ReportUsageError(app, error, argc, argv, std::cout, std::cerr);
     }
+    // Every text of outside origin reaches the terminal made safe; JSON is
+    // printed as JSON, in valid UTF-8 with its own escapes.
+    const CTerminalSafeBuffer safeErrors(std::cerr);
+    std::optional<CTerminalSafeBuffer> safeOutput;
+    if (!PrintsJson(app)) safeOutput.emplace(std::cout);
     CliStreams streams{std::cout, std::cerr,
                        quiet     ? CliVerbosity::kQuiet
                        : verbose ? CliVerbosity::kVerbose
