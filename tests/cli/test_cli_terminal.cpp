@@ -10,10 +10,10 @@
 #include "CChildProcess.h"
 #include "CCliWorld.h"
 #include "ExifBuilder.h"
-#include "support/JpegFixtures.h"
 #include "platform/CRegKey.h"
 #include "platform/Registry.h"
 #include "simcam/SimConfig.h"
+#include "support/JpegFixtures.h"
 
 namespace {
 
@@ -71,7 +71,9 @@ TEST(CliTerminal, ExifTextsAndFileNamesOfOutsideOriginReachTheTerminalSafe) {
         const auto bytes = fixtures::EncodeJpeg(fixtures::NoisePixels(32, 24), 32, 24, options);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    const std::string missing = world.Home() + "/gone\x9B" "1m.jpg";
+    const std::string missing = world.Home() +
+                                "/gone\x9B"
+                                "1m.jpg";
 
     // Two pictures (each named in a heading), one missing (named in an error).
     const CChildResult info = world.Run({"info", picture, hostileName, missing});
@@ -96,8 +98,9 @@ TEST(CliTerminal, ACamerasOwnerReachesTheTerminalSafe) {
         ASSERT_EQ(key.Create(platform::HKEY_CURRENT_USER, simcam::kConfigKeyPath,
                              platform::KEY_ALL_ACCESS),
                   platform::ERROR_SUCCESS);
-        ASSERT_TRUE(key.WriteText("Owner", "Ann\x1b[8m\xC2\x9D\xE2\x80\xAE"
-                                           "Bob"));
+        ASSERT_TRUE(key.WriteText("Owner",
+                                  "Ann\x1b[8m\xC2\x9D\xE2\x80\xAE"
+                                  "Bob"));
     }
     const CChildResult show = world.Run({"camera", "show"});
     EXPECT_EQ(show.nExitCode, 0) << show.strErr;
