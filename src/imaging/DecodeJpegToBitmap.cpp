@@ -82,6 +82,10 @@ struct DecodeJob {
     // Set for a picture decoded whole (DecodeJpegPicture): its RGB rows go
     // here, at the smallest scale that still covers the size asked for.
     CRgbPicture* picture = nullptr;
+    // Or its planes as they are stored (DecodeJpegYcbcr), when it holds
+    // YCbCr in a layout that can be handed on; `unsupported` says it does not.
+    CYcbcrPicture* ycbcr = nullptr;
+    bool unsupported = false;
     uint32_t coverWidth = 0;
     uint32_t coverHeight = 0;
     std::unique_ptr<uint8_t[]> buffer;
@@ -110,6 +114,7 @@ struct DecodeJob {
     // the whole picture's rows).
     bool Prepare() noexcept {
         if (picture != nullptr) return PreparePicture();
+        if (ycbcr != nullptr) return true;
         if (!countOnly) buffer.reset(new (std::nothrow) uint8_t[CDisplayImage::kBytes]);
         if (buffer || countOnly) {
             try {
@@ -138,6 +143,30 @@ struct DecodeJob {
         return false;
     }
 
+    // Room for every row the raw decode writes: whole blocks across, whole
+    // rows of MCUs down.
+    bool PreparePlanes(const jpeg_decompress_struct& decoder) noexcept {
+        const unsigned rowsPerCall =
+            unsigned(decoder.max_v_samp_factor * decoder.min_DCT_scaled_size);
+        const size_t calls = (decoder.output_height + rowsPerCall - 1) / rowsPerCall;
+        try {
+            for (int c = 0; c < 3; ++c) {
+                const jpeg_component_info& component = decoder.comp_info[c];
+                CYcbcrPicture::Plane& plane = ycbcr->planes[c];
+                plane.width = component.downsampled_width;
+                plane.height = component.downsampled_height;
+                plane.stride = component.width_in_blocks * unsigned(component.DCT_scaled_size);
+                plane.samples.resize(size_t{plane.stride} * calls *
+                                     unsigned(component.v_samp_factor * component.DCT_scaled_size));
+            }
+        } catch (const std::bad_alloc&) {
+            return NotEnoughMemory();
+        }
+        ycbcr->width = decodedWidth;
+        ycbcr->height = decodedHeight;
+        return true;
+    }
+
     uint8_t* PictureRow(JDIMENSION row) const {
         return picture->rgb.data() + size_t{row} * decodedWidth * 3;
     }
@@ -149,9 +178,11 @@ uint32_t ScaledSide(uint32_t side, unsigned eighths) {
 }
 
 // The display decode halves wide pictures; a whole picture is decoded at the
-// smallest n/8 whose rows still cover the size asked for, never enlarged.
+// smallest of 1/8, 1/4, 1/2 and 1 whose rows still cover the size asked for,
+// never enlarged: libjpeg-turbo has SIMD code for those four only, and at
+// 7/8 it takes longer than at full size.
 void ChooseScale(jpeg_decompress_struct& decoder, DecodeJob& job) {
-    if (job.picture == nullptr) {
+    if (job.picture == nullptr && job.ycbcr == nullptr) {
         job.scaleDenominator = decoder.image_width > kFullSizeMaxWidth ? 2 : 1;
         decoder.scale_num = 1;
         decoder.scale_denom = static_cast<unsigned>(job.scaleDenominator);
@@ -160,9 +191,45 @@ void ChooseScale(jpeg_decompress_struct& decoder, DecodeJob& job) {
     unsigned eighths = 1;
     while (eighths < 8 && (ScaledSide(decoder.image_width, eighths) < job.coverWidth ||
                            ScaledSide(decoder.image_height, eighths) < job.coverHeight))
-        ++eighths;
+        eighths *= 2;
     decoder.scale_num = eighths;
     decoder.scale_denom = 8;
+}
+
+// Planes handed on as they are stored: three components of YCbCr, the
+// colour ones at one sample per MCU, the luma at one or two each way.
+bool RawPlanesFit(const jpeg_decompress_struct& decoder) {
+    if (decoder.num_components != 3 || decoder.jpeg_color_space != JCS_YCbCr) return false;
+    const jpeg_component_info* c = decoder.comp_info;
+    return c[1].h_samp_factor == 1 && c[1].v_samp_factor == 1 && c[2].h_samp_factor == 1 &&
+           c[2].v_samp_factor == 1 && c[0].h_samp_factor >= 1 && c[0].h_samp_factor <= 2 &&
+           c[0].v_samp_factor >= 1 && c[0].v_samp_factor <= 2;
+}
+
+// Reads every row of the three planes, a row of MCUs at a time. The row
+// pointers live in libjpeg's pool, freed with it.
+void ReadRawPlanes(jpeg_decompress_struct& decoder, DecodeJob& job) {
+    const JDIMENSION rowsPerCall =
+        JDIMENSION(decoder.max_v_samp_factor * decoder.min_DCT_scaled_size);
+    JSAMPARRAY planes[3];
+    JDIMENSION planeRows[3];
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info& component = decoder.comp_info[c];
+        planeRows[c] = JDIMENSION(component.v_samp_factor * component.DCT_scaled_size);
+        planes[c] = static_cast<JSAMPARRAY>(
+            (*decoder.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+                                        sizeof(JSAMPROW) * planeRows[c]));
+    }
+    while (decoder.output_scanline < decoder.output_height) {
+        const size_t call = decoder.output_scanline / rowsPerCall;
+        for (int c = 0; c < 3; ++c) {
+            CYcbcrPicture::Plane& plane = job.ycbcr->planes[c];
+            for (JDIMENSION r = 0; r < planeRows[c]; ++r)
+                planes[c][r] = plane.samples.data() + (call * planeRows[c] + r) * plane.stride;
+        }
+        if (jpeg_read_raw_data(&decoder, planes, rowsPerCall) != rowsPerCall)
+            ERREXIT(&decoder, JERR_BAD_STATE);
+    }
 }
 
 void KeepMessages(const DecodeErrors& errors, DecodeJob& job) {
@@ -204,7 +271,31 @@ bool RunLibjpeg(DecodeJob& job) {
         jpeg_destroy_decompress(&decoder);
         return false;
     }
+    if (job.ycbcr != nullptr) {
+        if (!RawPlanesFit(decoder)) {
+            job.unsupported = true;
+            jpeg_destroy_decompress(&decoder);
+            return false;
+        }
+        decoder.raw_data_out = TRUE;
+        decoder.out_color_space = JCS_YCbCr;
+    }
     ChooseScale(decoder, job);
+    if (job.ycbcr != nullptr) {
+        jpeg_start_decompress(&decoder);
+        job.decodedWidth = decoder.output_width;
+        job.decodedHeight = decoder.output_height;
+        if (!job.PreparePlanes(decoder)) {
+            jpeg_destroy_decompress(&decoder);
+            return false;
+        }
+        ReadRawPlanes(decoder, job);
+        job.allRowsRead = true;
+        jpeg_finish_decompress(&decoder);
+        KeepMessages(errors, job);
+        jpeg_destroy_decompress(&decoder);
+        return true;
+    }
     const bool cmyk = decoder.jpeg_color_space == JCS_CMYK || decoder.jpeg_color_space == JCS_YCCK;
     decoder.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
 
@@ -304,6 +395,31 @@ JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t
     result.truncated = job.truncated;
     if (!result.decoded) {
         result.picture = CRgbPicture{};
+        result.error = job.error;
+        return result;
+    }
+    result.warning = job.warning[0] != '\0' ? job.warning : job.error;
+    return result;
+}
+
+JpegYcbcrResult DecodeJpegYcbcr(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                uint32_t coverHeight, const JpegDecodeLimits& limits) {
+    JpegYcbcrResult result;
+    if (data == nullptr || length == 0 || length > UINT32_MAX) {
+        result.error = data == nullptr || length == 0 ? "No picture data" : "Picture too large";
+        return result;
+    }
+    DecodeJob job{data, static_cast<uint32_t>(length), limits, false, nullptr};
+    job.ycbcr = &result.picture;
+    job.coverWidth = coverWidth;
+    job.coverHeight = coverHeight;
+    result.decoded = RunLibjpeg(job);
+    result.unsupported = job.unsupported;
+    result.pictureWidth = job.pictureWidth;
+    result.pictureHeight = job.pictureHeight;
+    result.truncated = job.truncated;
+    if (!result.decoded) {
+        result.picture = CYcbcrPicture{};
         result.error = job.error;
         return result;
     }

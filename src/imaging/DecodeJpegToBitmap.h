@@ -70,13 +70,49 @@ struct JpegPictureResult {
 };
 
 // Decodes (data, length) whole, as RGB, for callers that scale it further
-// themselves (a movie's frames): at the smallest of libjpeg's scales n/8
+// themselves: at the smallest of libjpeg's scales n/8
 // whose result is still at least `coverWidth` x `coverHeight` (full size
 // when no smaller one is), which saves much of the decoding of a picture
-// larger than its use. The same limits and
+// larger than its use. Only 1/8, 1/4, 1/2 and 1 are used (libjpeg-turbo's
+// fast ones). The same limits and
 // errors as DecodeJpeg.
 JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
                                     uint32_t coverHeight, const JpegDecodeLimits& limits = {});
+
+// A picture's planes as the JPEG stores them: full-range (JFIF) YCbCr, the
+// luma `width` x `height`, each colour plane halved where the picture halves
+// it (4:2:0, 4:2:2, 4:4:0 or 4:4:4). Each plane's rows are `stride` bytes
+// apart, a little wider than its samples.
+struct CYcbcrPicture {
+    struct Plane {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint32_t stride = 0;
+        std::vector<uint8_t> samples;
+    };
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Plane planes[3];
+};
+
+struct JpegYcbcrResult {
+    CYcbcrPicture picture;  // empty when the picture could not be decoded
+    std::string error;
+    std::string warning;
+    uint32_t pictureWidth = 0;
+    uint32_t pictureHeight = 0;
+    bool decoded = false;
+    // The picture holds no YCbCr in those layouts (grey, CMYK, other
+    // sampling): DecodeJpegPicture serves it.
+    bool unsupported = false;
+    bool truncated = false;
+};
+
+// DecodeJpegPicture without the colour conversion and the colour planes'
+// upsampling, for callers that want YCbCr anyway (a movie's frames): the
+// planes straight from the decoder, at the same scale.
+JpegYcbcrResult DecodeJpegYcbcr(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                uint32_t coverHeight, const JpegDecodeLimits& limits = {});
 
 // The same, for callers that need only the picture: null on failure.
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 CFramePipeline::CFramePipeline(std::vector<std::string> paths, uint32_t frameWidth,
-                               uint32_t frameHeight, unsigned workers, size_t ahead)
+                               uint32_t frameHeight, bool countLuma, unsigned workers, size_t ahead)
     : m_paths(std::move(paths)),
       m_nFrameWidth(frameWidth),
       m_nFrameHeight(frameHeight),
+      m_bCountLuma(countLuma),
       m_nAhead(std::max<size_t>(ahead, 1)) {
     workers = std::max(1u, std::min<unsigned>(workers, unsigned(m_nAhead)));
     for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
@@ -37,7 +38,7 @@ void CFramePipeline::Work() {
         const size_t index = m_nNext++;
         lock.unlock();
         CPreparedFrame prepared =
-            PrepareFrame(m_paths[index], m_nFrameWidth, m_nFrameHeight, scaler);
+            PrepareFrame(m_paths[index], m_nFrameWidth, m_nFrameHeight, m_bCountLuma, scaler);
         lock.lock();
         m_ready.emplace(index, std::move(prepared));
         m_changed.notify_all();

@@ -16,7 +16,7 @@
 class CFramePipeline {
 public:
     CFramePipeline(std::vector<std::string> paths, uint32_t frameWidth, uint32_t frameHeight,
-                   unsigned workers, size_t ahead);
+                   bool countLuma, unsigned workers, size_t ahead);
     // Stops the workers (after the picture each is on) and waits for them.
     ~CFramePipeline();
     CFramePipeline(const CFramePipeline&) = delete;
@@ -36,6 +36,7 @@ private:
     const std::vector<std::string> m_paths;
     const uint32_t m_nFrameWidth;
     const uint32_t m_nFrameHeight;
+    const bool m_bCountLuma;
     const size_t m_nAhead;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -1,11 +1,18 @@
 #include "movie/CYuvFrame.h"
 
-void CYuvFrame::Allocate(uint32_t frameWidth, uint32_t frameHeight) {
+void CYuvFrame::Allocate(uint32_t frameWidth, uint32_t frameHeight, bool black) {
     width = frameWidth;
     height = frameHeight;
+    const size_t chroma = size_t{ChromaWidth()} * ChromaHeight();
+    if (!black) {
+        y.resize(size_t{width} * height);
+        u.resize(chroma);
+        v.resize(chroma);
+        return;
+    }
     y.assign(size_t{width} * height, 16);
-    u.assign(size_t{ChromaWidth()} * ChromaHeight(), 128);
-    v.assign(size_t{ChromaWidth()} * ChromaHeight(), 128);
+    u.assign(chroma, 128);
+    v.assign(chroma, 128);
 }
 
 CLumaHistogram CountLuma(const CYuvFrame& frame) {

@@ -15,8 +15,9 @@ struct CYuvFrame {
     std::vector<uint8_t> u;
     std::vector<uint8_t> v;
 
-    // A black frame.
-    void Allocate(uint32_t frameWidth, uint32_t frameHeight);
+    // A black frame, or with `black` false one whose every sample is about
+    // to be written.
+    void Allocate(uint32_t frameWidth, uint32_t frameHeight, bool black = true);
     uint32_t ChromaWidth() const { return width / 2; }
     uint32_t ChromaHeight() const { return height / 2; }
 };

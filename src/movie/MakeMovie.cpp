@@ -180,8 +180,8 @@ CMovieVerdict MakeMovie(const CMovieRequest& request, IMovieProgress& progress,
     const unsigned workers = CFramePipeline::DefaultWorkers();
     CFrameSink sink(encoder, request.bDeflicker);
     {
-        CFramePipeline pipeline(std::move(paths), size.width, size.height, workers,
-                                size_t{workers} * 2 + 2);
+        CFramePipeline pipeline(std::move(paths), size.width, size.height, request.bDeflicker,
+                                workers, size_t{workers} * 2 + 2);
         for (size_t i = 0; i < pipeline.Count(); ++i) {
             if (progress.StopRequested()) return CMovieVerdict::kStopped;
             CPreparedFrame prepared = pipeline.Take(i);

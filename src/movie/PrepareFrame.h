@@ -1,6 +1,6 @@
 // One picture made ready to be a movie frame: read, decoded at the smallest
-// scale that still covers its place, scaled into the frame, its luma counted
-// for the deflicker.
+// scale that still covers its place, scaled into the frame, and with
+// `countLuma` its luma counted for the deflicker.
 #pragma once
 
 #include <string>
@@ -16,4 +16,4 @@ struct CPreparedFrame {
 };
 
 CPreparedFrame PrepareFrame(const std::string& path, uint32_t frameWidth, uint32_t frameHeight,
-                            CFrameScaler& scaler);
+                            bool countLuma, CFrameScaler& scaler);

@@ -229,6 +229,29 @@ TEST_F(MakeMovieTest, OddSizesAreMadeEvenAndOtherShapesFittedOnBlack) {
     EXPECT_EQ(movie.nDecodeErrors, 0);
 }
 
+TEST_F(MakeMovieTest, LevelsBecomeLimitedRangeFromColourAndGreyPictures) {
+    // Black, mid grey and white, as the camera's YCbCr and as a grey JPEG
+    // (decoded to RGB first): the frames' luma above black is 0, 110, 219.
+    std::vector<std::string> pictures;
+    for (bool grey : {false, true}) {
+        for (uint8_t level : {uint8_t{0}, uint8_t{128}, uint8_t{255}}) {
+            fixtures::JpegOptions options;
+            options.grayscale = grey;
+            options.quality = 100;
+            pictures.push_back(m_folder /
+                               ("level" + std::to_string(level) + (grey ? "grey" : "") + ".jpg"));
+            WriteBytes(pictures.back(),
+                       fixtures::EncodeJpeg(fixtures::UniformPixels(64, 48, level, level, level),
+                                            64, 48, options));
+        }
+    }
+    ASSERT_EQ(Make(Request(pictures, "out.mp4")), CMovieVerdict::kMade) << m_strError;
+    const CMovieReadBack movie = ReadMovieBack(m_folder / "out.mp4");
+    ASSERT_EQ(movie.Frames(), 6u);
+    const double expected[] = {0, 128 * 219.0 / 255, 219, 0, 128 * 219.0 / 255, 219};
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(movie.lumaMeans[i], expected[i], 2.5) << i;
+}
+
 TEST_F(MakeMovieTest, ASizeAskedForIsTheBoxTheMovieFitsIn) {
     CMovieRequest request = Request(Pictures(3, 400, 300), "out.mp4");
     request.nBoxWidth = 1000;
