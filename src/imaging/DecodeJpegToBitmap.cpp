@@ -83,9 +83,9 @@ struct DecodeJob {
     // here, at the smallest scale that still covers the size asked for.
     CRgbPicture* picture = nullptr;
     // Or its planes as they are stored (DecodeJpegYcbcr), when it holds
-    // YCbCr in a layout that can be handed on; `unsupported` says it does not.
+    // YCbCr in a layout that can be handed on; `unsupportedOut` is set when not.
     CYcbcrPicture* ycbcr = nullptr;
-    bool unsupported = false;
+    bool* unsupportedOut = nullptr;
     uint32_t coverWidth = 0;
     uint32_t coverHeight = 0;
     std::unique_ptr<uint8_t[]> buffer;
@@ -273,7 +273,7 @@ bool RunLibjpeg(DecodeJob& job) {
     }
     if (job.ycbcr != nullptr) {
         if (!RawPlanesFit(decoder)) {
-            job.unsupported = true;
+            if (job.unsupportedOut != nullptr) *job.unsupportedOut = true;
             jpeg_destroy_decompress(&decoder);
             return false;
         }
@@ -378,15 +378,20 @@ JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHisto
     return Decode(data, length, histogram, limits, true, windows);
 }
 
-JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
-                                    uint32_t coverHeight, const JpegDecodeLimits& limits) {
-    JpegPictureResult result;
+namespace {
+
+// A picture decoded whole into `Result::picture`, which `aim` points the
+// job at (the RGB rows or the YCbCr planes).
+template <typename Result, typename Aim>
+Result DecodeWhole(const uint8_t* data, size_t length, uint32_t coverWidth, uint32_t coverHeight,
+                   const JpegDecodeLimits& limits, Aim aim) {
+    Result result;
     if (data == nullptr || length == 0 || length > UINT32_MAX) {
         result.error = data == nullptr || length == 0 ? "No picture data" : "Picture too large";
         return result;
     }
     DecodeJob job{data, static_cast<uint32_t>(length), limits, false, nullptr};
-    job.picture = &result.picture;
+    aim(job, result.picture);
     job.coverWidth = coverWidth;
     job.coverHeight = coverHeight;
     result.decoded = RunLibjpeg(job);
@@ -394,7 +399,7 @@ JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t
     result.pictureHeight = job.pictureHeight;
     result.truncated = job.truncated;
     if (!result.decoded) {
-        result.picture = CRgbPicture{};
+        result.picture = {};
         result.error = job.error;
         return result;
     }
@@ -402,28 +407,25 @@ JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t
     return result;
 }
 
+}  // namespace
+
+JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                    uint32_t coverHeight, const JpegDecodeLimits& limits) {
+    return DecodeWhole<JpegPictureResult>(
+        data, length, coverWidth, coverHeight, limits,
+        [](DecodeJob& job, CRgbPicture& picture) { job.picture = &picture; });
+}
+
 JpegYcbcrResult DecodeJpegYcbcr(const uint8_t* data, size_t length, uint32_t coverWidth,
                                 uint32_t coverHeight, const JpegDecodeLimits& limits) {
-    JpegYcbcrResult result;
-    if (data == nullptr || length == 0 || length > UINT32_MAX) {
-        result.error = data == nullptr || length == 0 ? "No picture data" : "Picture too large";
-        return result;
-    }
-    DecodeJob job{data, static_cast<uint32_t>(length), limits, false, nullptr};
-    job.ycbcr = &result.picture;
-    job.coverWidth = coverWidth;
-    job.coverHeight = coverHeight;
-    result.decoded = RunLibjpeg(job);
-    result.unsupported = job.unsupported;
-    result.pictureWidth = job.pictureWidth;
-    result.pictureHeight = job.pictureHeight;
-    result.truncated = job.truncated;
-    if (!result.decoded) {
-        result.picture = CYcbcrPicture{};
-        result.error = job.error;
-        return result;
-    }
-    result.warning = job.warning[0] != '\0' ? job.warning : job.error;
+    bool unsupported = false;
+    JpegYcbcrResult result =
+        DecodeWhole<JpegYcbcrResult>(data, length, coverWidth, coverHeight, limits,
+                                     [&unsupported](DecodeJob& job, CYcbcrPicture& picture) {
+                                         job.ycbcr = &picture;
+                                         job.unsupportedOut = &unsupported;
+                                     });
+    result.unsupported = unsupported;
     return result;
 }
 
