@@ -17,16 +17,13 @@ TEST(DecodeWholePicture, TheScaleIsTheSmallestFastOneThatCovers) {
     const Case cases[] = {
         {1920, 1440, 2272, 1704},  // 7/8 would do, but only 1/8, 1/4, 1/2 and 1 are fast
         {1136, 852, 1136, 852},    // exactly half
-        {1137, 10, 2272, 1704},
-        {640, 480, 1136, 852},
-        {568, 426, 568, 426},
-        {100, 100, 284, 213},
-        {1, 1, 284, 213},
-        {5000, 5000, 2272, 1704},  // never enlarged
+        {1137, 10, 2272, 1704},   {640, 480, 1136, 852},
+        {568, 426, 568, 426},     {100, 100, 284, 213},
+        {1, 1, 284, 213},         {5000, 5000, 2272, 1704},  // never enlarged
     };
     for (const Case& c : cases) {
-        const JpegYcbcrResult planes = DecodeJpegYcbcr(jpeg.data(), jpeg.size(), c.coverWidth,
-                                                       c.coverHeight);
+        const JpegYcbcrResult planes =
+            DecodeJpegYcbcr(jpeg.data(), jpeg.size(), c.coverWidth, c.coverHeight);
         ASSERT_TRUE(planes.decoded) << planes.error;
         EXPECT_EQ(planes.picture.width, c.width) << c.coverWidth;
         EXPECT_EQ(planes.picture.height, c.height) << c.coverWidth;
