@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,6 +237,79 @@ TEST_F(OutputTest, QuietTimeLapseNamesTheFilesTheRecordAndTheSummary) {
     EXPECT_EQ(lines[1], "Saved to " + InHome(InToday("IMG_0001.jpg")));
     EXPECT_EQ(lines[2], "Saved to " + InHome(InToday("IMG_0002.jpg")));
     EXPECT_TRUE(StartsWith(lines[3], "Shots due: 2, taken: 2, saved: 2")) << lines[3];
+}
+
+// The manual's words without their troff markup: ".BR \"camera show\" ,"
+// reads "camera show ,".
+std::string ManPageText(const std::string& troff) {
+    std::string text = " ";
+    for (const std::string& line : Lines(troff)) {
+        std::string words = line;
+        for (const char* macro : {".BR ", ".B ", ".IR ", ".BI ", ".I ", ".RB "})
+            if (StartsWith(words, macro)) words = words.substr(std::string(macro).size());
+        if (StartsWith(words, ".")) continue;
+        std::string plain;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (words[i] == '"') continue;
+            if (words[i] == '\\' && i + 1 < words.size() && words[i + 1] == '-') continue;
+            plain += words[i];
+        }
+        text += plain + " ";
+    }
+    return text;
+}
+
+// The commands whose help offers --json ("card list"), found through the
+// program's own help, command by command.
+std::vector<std::string> CommandsWithJson(const CCliWorld& world) {
+    auto commandsIn = [](const std::string& help) {
+        std::vector<std::string> names;
+        bool listing = false;
+        for (const std::string& line : Lines(help)) {
+            if (line == "Subcommands:") listing = true;
+            else if (listing && StartsWith(line, "  ") && line[2] != ' ')
+                names.push_back(line.substr(2, line.find(' ', 2) - 2));
+            else if (listing && !StartsWith(line, "  ")) listing = false;
+        }
+        return names;
+    };
+    std::vector<std::string> withJson;
+    for (const std::string& command : commandsIn(world.Run({"--help"}).strOut)) {
+        const std::string help = world.Run({command, "--help"}).strOut;
+        std::vector<std::string> lines = {command};
+        for (const std::string& sub : commandsIn(help)) lines.push_back(command + " " + sub);
+        for (const std::string& line : lines) {
+            std::vector<std::string> arguments;
+            std::istringstream words(line);
+            for (std::string word; words >> word;) arguments.push_back(word);
+            arguments.push_back("--help");
+            if (world.Run(arguments).strOut.find("  --json ") != npos) withJson.push_back(line);
+        }
+    }
+    return withJson;
+}
+
+// The manual's --json entry names every command that has --json, and the
+// keys the JSON of camera show and settings show carries are the manual's.
+TEST_F(OutputTest, TheManualDocumentsEveryJsonCommandAndItsKeys) {
+    std::ifstream in(SHOTLINKER_MAN_PAGE);
+    std::stringstream troff;
+    troff << in.rdbuf();
+    const std::string manual = ManPageText(troff.str());
+    const size_t entry = manual.find(" --json On ");
+    ASSERT_NE(entry, npos) << "the --json entry";
+    const std::string jsonEntry = manual.substr(entry, manual.find("JSON OUTPUT", entry) - entry);
+    const std::vector<std::string> commands = CommandsWithJson(m_world);
+    EXPECT_GE(commands.size(), 9u) << testing::PrintToString(commands);
+    for (const std::string& command : commands)
+        EXPECT_NE(jsonEntry.find(" " + command + " "), npos) << command << " in: " << jsonEntry;
+
+    for (const std::vector<std::string>& show :
+         {std::vector<std::string>{"camera", "show", "--json"}, {"settings", "show", "--json"}}) {
+        const JsonValue value = ParsedOut(m_world.Run(show));
+        for (const std::string& key : value.names)
+            EXPECT_NE(manual.find(" " + key + " "), npos) << key << " of " << show[0];
+    }
 }
 
 }  // namespace
