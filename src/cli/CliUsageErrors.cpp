@@ -32,6 +32,29 @@ std::string WithoutDashes(const std::string& word) {
     return word.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// gphoto2's options for what a command here does, for its users.
+struct CGphoto2Option {
+    const char* pszOption;
+    const char* pszCommand;
+};
+const CGphoto2Option kGphoto2Options[] = {
+    {"auto-detect", "cameras"},
+    {"list-files", "card list"},
+    {"get-all-files", "card get --all"},
+    {"get-file", "card get"},
+    {"capture-image-and-download", "capture"},
+    {"capture-image", "capture --keep"},
+    {"capture-preview", "capture --preview"},
+    {"list-config", "settings show"},
+    {"set-config", "settings set"},
+};
+
+std::string Gphoto2Equivalent(const std::string& option) {
+    for (const CGphoto2Option& known : kGphoto2Options)
+        if (option == known.pszOption) return known.pszCommand;
+    return "";
+}
+
 // The command whose parser holds the error: the last one named on the line.
 CLI::App* CommandOf(CLI::App& app) {
     CLI::App* command = &app;
@@ -108,7 +131,8 @@ std::string UnknownWordText(CLI::App& app, CLI::App* command, int argc, char** a
     if (!option && commands.empty()) return "unexpected argument '" + word + "'";
     std::string text = std::string(option ? "unknown option '" : "unknown command '") + word + "'";
     std::string nearest;
-    if (option) {
+    if (option && command == &app) nearest = Gphoto2Equivalent(WithoutDashes(word));
+    if (option && nearest.empty()) {
         nearest = NearestName(WithoutDashes(word), OptionNames(command));
         if (!nearest.empty()) nearest = "--" + nearest;
     }

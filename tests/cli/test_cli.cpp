@@ -104,6 +104,9 @@ TEST_F(CliTest, UsageErrorsNameWhatWasNotUnderstoodAndSuggestTheNearest) {
         {{"-q", "captur"}, "unknown command 'captur'; did you mean 'capture'?"},
         {{"histgram", "x.jpg"}, "unknown command 'histgram'; did you mean 'histogram'?"},
         {{"--capture"}, "unknown option '--capture'; did you mean 'capture'?"},
+        // What gphoto2's users type.
+        {{"--auto-detect"}, "unknown option '--auto-detect'; did you mean 'cameras'?"},
+        {{"--get-all-files"}, "unknown option '--get-all-files'; did you mean 'card get --all'?"},
         {{"tiemlapse", "--shots", "3"}, "unknown command 'tiemlapse'; did you mean 'timelapse'?"},
         {{"capture", "--bogus"}, "unknown option '--bogus' (see 'shotlinker-cli capture --help')"},
         {{"capture", "--isoo", "100"}, "unknown option '--isoo'; did you mean '--iso'?"},
