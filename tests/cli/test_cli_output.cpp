@@ -266,10 +266,12 @@ std::vector<std::string> CommandsWithJson(const CCliWorld& world) {
         std::vector<std::string> names;
         bool listing = false;
         for (const std::string& line : Lines(help)) {
-            if (line == "Subcommands:") listing = true;
+            if (line == "Subcommands:")
+                listing = true;
             else if (listing && StartsWith(line, "  ") && line[2] != ' ')
                 names.push_back(line.substr(2, line.find(' ', 2) - 2));
-            else if (listing && !StartsWith(line, "  ")) listing = false;
+            else if (listing && !StartsWith(line, "  "))
+                listing = false;
         }
         return names;
     };
