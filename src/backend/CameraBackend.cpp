@@ -8,6 +8,7 @@
 #include "backend/RealCameraModule.h"
 #include "platform/CRegKey.h"
 #include "psdk/psCCamera.h"
+#include "psdk/psCException.h"
 #include "simcam/SimCamera.h"
 
 const char* const kCameraBackendKeyPath = "SOFTWARE\\OrvalentSystems\\ShotLinker\\Camera";
@@ -135,7 +136,18 @@ CCameraBackendChoice& ProgramBackendChoice() {
     return choice;
 }
 
+namespace {
+
+// The real camera's sentence for its last failure; the simulated camera's
+// codes are the texts the program has.
+std::string RealCameraFailureText() {
+    return IsRealCameraSetup(psSelectedSetupLibrary()) ? CameraBackendFailureHint() : "";
+}
+
+}  // namespace
+
 const psSetupApi* SelectCameraBackend(std::string* description) {
+    psSetDriverFailureText(RealCameraFailureText);
     const psSetupApi* setup =
         ProgramBackendChoice().Choose(ReadCameraBackendSetting(), description);
     psSelectSetupLibrary(setup);

@@ -53,6 +53,8 @@ protected:
 private:
     static std::string PrepareImageFolder(const std::string& stem);
     void Fetch(const psEventData& record, psCStream& sink, uint32_t kind);
+    void FetchFullView(const psEventData& record, psCMemStream& stream,
+                       const std::string& extension);
     void Show(const uint8_t* data, uint32_t length, CTransferRun& run);
     void ReportSaved(const std::string& name, uint32_t length);
     std::string Landed(const std::string& name, const std::string& extension);

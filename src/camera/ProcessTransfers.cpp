@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "camera/CByteViewStream.h"
 #include "camera/CCameraLink.h"
 #include "camera/CPictureWriter.h"
 #include "camera/CProgressMemStream.h"
+#include "camera/SavePartialPicture.h"
 #include "camera/SavePicture.h"
 #include "imaging/CExifAttributes.h"
 #include "imaging/DecodeJpegToBitmap.h"
@@ -142,12 +144,29 @@ void CCameraLink::SaveThumbnail(CTransferRun& run) {
     if (thumbnail && m_bSaveImage) Save(*thumbnail, "thm");
 }
 
+// A full view that may arrive cut short: what arrived of it is kept as
+// ".partial" when the driver says the picture is not whole, and the shot
+// fails (the camera keeps it on its card).
+void CCameraLink::FetchFullView(const psEventData& record, psCMemStream& stream,
+                                const std::string& extension) {
+    try {
+        Fetch(record, stream, psEvent::kDataFullView);
+    } catch (const psCException& e) {
+        if (m_bSaveImage && psErr::NumberOf(e.Code()) == psErr::FILE_DATA_CORRUPT &&
+            stream.Length() > 0) {
+            CByteViewStream arrived(stream.Data(), stream.Length(), stream.Timestamp());
+            SavePartialPicture(arrived, m_strImageStem, extension);
+        }
+        throw;
+    }
+}
+
 // A CCD raw full view: saved as received while every JPEG it carries is
 // shown, then its thumbnail beside it.
 void CCameraLink::TransferRaw(const psEventData& record, CTransferRun& run) {
     CProgressMemStream stream(kFullCapacity, m_pMainDlg);
     stream.SetPriority(kPriorityAboveNormal);
-    Fetch(record, stream, psEvent::kDataFullView);
+    FetchFullView(record, stream, "crw");
     const std::unique_ptr<CPictureWriter> writer = StartSave(stream, "crw");
     for (const RawHeapEntry& entry : FindJpegEntries(stream.Data(), stream.Length()))
         Show(stream.Data() + entry.position, entry.size, run);
@@ -160,7 +179,7 @@ void CCameraLink::TransferRaw(const psEventData& record, CTransferRun& run) {
 void CCameraLink::TransferJpeg(const psEventData& record, CTransferRun& run) {
     CProgressMemStream stream(kFullCapacity, m_pMainDlg);
     stream.SetPriority(kPriorityNormal);
-    Fetch(record, stream, psEvent::kDataFullView);
+    FetchFullView(record, stream, "jpg");
     const std::unique_ptr<CPictureWriter> writer = StartSave(stream, "jpg");
     Show(stream.Data(), stream.Length(), run);
     ReportSaved(FinishSave(writer.get(), "jpg"), stream.Length());

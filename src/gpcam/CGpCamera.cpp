@@ -186,6 +186,25 @@ int CGpCamera::FileInfo(const std::string& folder, const std::string& name, uint
     return GP_OK;
 }
 
+std::optional<uint64_t> CGpCamera::ListedSize(const std::string& folder, const std::string& name) {
+    CameraFileInfo info{};
+    const int result =
+        gp_camera_file_get_info(m_pCamera, folder.c_str(), name.c_str(), &info, m_pContext);
+    if (result < GP_OK || (info.file.fields & GP_FILE_INFO_SIZE) == 0) return std::nullopt;
+    return uint64_t(info.file.size);
+}
+
+long CGpCamera::CardKilobytes() {
+    CameraStorageInformation* storages = nullptr;
+    int count = 0;
+    int result = gp_camera_get_storageinfo(m_pCamera, &storages, &count, m_pContext);
+    long capacity = -1;
+    if (result >= GP_OK && count > 0 && (storages[0].fields & GP_STORAGEINFO_MAXCAPACITY))
+        capacity = long(storages[0].capacitykbytes);
+    std::free(storages);
+    return capacity;
+}
+
 long CGpCamera::FreeKilobytes() {
     CameraStorageInformation* storages = nullptr;
     int count = 0;

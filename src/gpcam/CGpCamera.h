@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     // The free space of the camera's first storage, in KB, or -1 when the
     // camera library cannot tell.
     long FreeKilobytes();
+    // The size the card lists for a file, or nothing when the camera library
+    // does not tell (a failure to ask included).
+    std::optional<uint64_t> ListedSize(const std::string& folder, const std::string& name);
+    // The size of the camera's first storage, in KB, or -1 when the camera
+    // library cannot tell.
+    long CardKilobytes();
     // Waits up to `timeoutMs` for an event and discards it: the program
     // starts every shot itself, so files the camera adds on its own are not
     // taken. Only a failure matters (GP_ERROR_NOT_SUPPORTED: the library has

@@ -332,6 +332,8 @@ psResult CGpDriver::SettingsDialog(psHandle hCamera) {
 psResult CGpDriver::Control(psHandle hCamera, uint32_t command, uint32_t inSize, const void* inData,
                             uint32_t outSize, void* outData) {
     if (!IsOpen(hCamera)) return kInvalidHandle;
+    // The text of a failure is this command's, never an earlier one's.
+    ClearLastErrorText();
     switch (command) {
         case psCommand::kEnterReleaseMode:
             return EnterReleaseMode();
@@ -657,6 +659,7 @@ psResult CGpDriver::GetReleaseData(psHandle hCamera, uint32_t dataKind, uint32_t
                                    pslStream* sink) {
     if (!IsOpen(hCamera)) return kInvalidHandle;
     if (!IsWritableSink(sink)) return kInvalidPointer;
+    ClearLastErrorText();
     std::optional<GpShot> shot = m_shots.Find(dataWord);
     if (!shot) return kInvalidParameter;
     if (dataKind == psEvent::kDataThumbnail) {
@@ -676,21 +679,40 @@ psResult CGpDriver::FetchFullView(const GpShot& shot, pslStream* sink) {
     ReportProgress(sink, 0);
     std::vector<uint8_t> bytes;
     std::string detail;
+    std::optional<uint64_t> listed;
+    long cardKb = -1;
     // Download progress fills the bar up to 99; writing into the sink is
     // quick and ends with the final 100.
     int result = OnCamera(
         [&](const CGpWorker::ProgressFn& report) {
+            listed = m_camera->ListedSize(shot.strFolder, shot.strName);
+            m_camera->TakeDetail();
+            if (listed) {
+                cardKb = m_camera->CardKilobytes();
+                if (!UnusableListedSize(shot.strName, *listed, cardKb).empty()) return int(GP_OK);
+            }
             return m_camera->GetFile(shot.strFolder, shot.strName, GP_FILE_TYPE_NORMAL, &bytes,
                                      report);
         },
         &detail, [sink](int percent) { ReportProgress(sink, std::min(percent, 99)); });
     if (result < GP_OK) return Finish(result, detail);
+    const std::string unusable = listed ? UnusableListedSize(shot.strName, *listed, cardKb) : "";
+    if (!unusable.empty()) {
+        SetLastErrorText(unusable);
+        return kFileDataCorrupt;
+    }
     if (bytes.empty()) {
         SetLastErrorText("The camera sent an empty picture file (" + ShownText(shot.strName) +
                          ").");
         return kFileDataCorrupt;
     }
-    return WriteToSink(sink, bytes);
+    const std::string cut = CutShortText(shot.strName, bytes, listed.value_or(0));
+    if (cut.empty()) return WriteToSink(sink, bytes);
+    // What arrived is the program's to keep; the shot stays on the card.
+    psResult written = WriteToSink(sink, bytes);
+    if (written != 0) return written;
+    SetLastErrorText(cut);
+    return kFileDataCorrupt;
 }
 
 }  // namespace gpcam

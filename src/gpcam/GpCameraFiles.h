@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gpcam {
 
@@ -36,5 +37,15 @@ bool IsJpegStream(const uint8_t* data, size_t size);
 constexpr uint64_t kMaxPictureBytes = UINT32_MAX;
 constexpr uint64_t kMaxThumbnailBytes = 4u << 20;
 uint64_t MaxBytesOf(CameraFileType type);
+
+// What is wrong with the size the card lists for a picture, in a sentence
+// for the user, or "" when it can be fetched: zero bytes, or more than the
+// card holds (`cardKb`, -1 when unknown) or the program takes.
+std::string UnusableListedSize(const std::string& name, uint64_t listed, long cardKb);
+// What is wrong with a picture that arrived, in a sentence, or "" when it
+// is whole: fewer bytes than the card lists (`listed`, 0 when unknown), or a
+// JPEG without its end-of-image marker.
+std::string CutShortText(const std::string& name, const std::vector<uint8_t>& bytes,
+                         uint64_t listed);
 
 }  // namespace gpcam

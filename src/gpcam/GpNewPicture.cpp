@@ -82,11 +82,11 @@ GpPictureChoice ChooseNewPicture(const std::set<std::string>& before,
     }
     std::string sentence = what;
     sentence[0] = 'T';
-    choice.strError = sentence + (added.empty() ? ", and the card shows no new picture"
-                                                : ", and the card shows " +
-                                                      std::to_string(added.size()) +
-                                                      " new pictures") +
-                      ": nothing was saved for this shot, and every picture stays on the card.";
+    choice.strError =
+        sentence +
+        (added.empty() ? ", and the card shows no new picture"
+                       : ", and the card shows " + std::to_string(added.size()) + " new pictures") +
+        ": nothing was saved for this shot, and every picture stays on the card.";
     return choice;
 }
 

@@ -19,10 +19,10 @@ int ListCardFiles(CGpCamera& camera, std::set<std::string>* paths);
 std::string CardPathOf(const GpCameraPath& file);
 
 struct GpPictureChoice {
-    GpCameraPath file;       // the shot's picture, when found
+    GpCameraPath file;  // the shot's picture, when found
     bool bFound = false;
-    std::string strNotice;   // said when the camera library named another
-    std::string strError;    // said when no picture is the shot's
+    std::string strNotice;  // said when the camera library named another
+    std::string strError;   // said when no picture is the shot's
 };
 
 // Whether `named` (what the camera library handed back) is a picture that

@@ -62,8 +62,14 @@ uint16_t psGetTrace();
 // the brackets, i.e. "hlsdk generic: STREAM_WRITE_ERROR".
 std::string psDescribeCode(psResult code);
 
-// The text the user sees when a picture could not be received or saved.
+// The text the user sees when a picture could not be received or saved, or
+// the camera refused: the texts of the disk's and the connection's failures,
+// then the driver's own sentence for its last failure when the program has
+// a source for one (psSetDriverFailureText), and a bare code only for a
+// failure nobody could name.
 std::string psTransferErrorText(psResult code);
+// Where the driver's sentence for its last failure comes from ("" for none).
+void psSetDriverFailureText(std::string (*source)());
 
 // Runs `work` for a driver callback and returns its result code: 0, the code
 // of a psCException, or UNEXPECTED_EXCEPTION for anything else. With

@@ -19,7 +19,10 @@ TEST(GpNewPictureTest, TheShotIsThePictureTheReleaseAdded) {
         const char* found;  // else the picture taken instead, "" for none
     };
     const Case cases[] = {
-        {"named right", {"/DCIM/100CANON/IMG_0043.JPG"}, {"/DCIM/100CANON", "IMG_0043.JPG"}, true,
+        {"named right",
+         {"/DCIM/100CANON/IMG_0043.JPG"},
+         {"/DCIM/100CANON", "IMG_0043.JPG"},
+         true,
          ""},
         {"an older one named",
          {"/DCIM/100CANON/IMG_0043.JPG"},
@@ -49,7 +52,8 @@ TEST(GpNewPictureTest, TheShotIsThePictureTheReleaseAdded) {
         EXPECT_EQ(choice.bFound, std::string(c.found) != "");
         if (choice.bFound) {
             EXPECT_EQ(choice.file.strName, c.found);
-            EXPECT_NE(choice.strNotice.find(std::string("The shot is ") + c.found), std::string::npos)
+            EXPECT_NE(choice.strNotice.find(std::string("The shot is ") + c.found),
+                      std::string::npos)
                 << choice.strNotice;
         } else {
             EXPECT_NE(choice.strError.find("nothing was saved for this shot, and every picture "

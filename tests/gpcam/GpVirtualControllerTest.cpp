@@ -129,6 +129,73 @@ TEST_F(GpVirtualControllerTest, ACablePulledDuringTheReleaseIsALostConnection) {
     EXPECT_FALSE(controller.IsBusy());
 }
 
+// ---- pictures the card lists or sends wrong ---------------------------------------
+
+bool Holds(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return text.find(part) != npos; });
+}
+
+TEST_F(GpVirtualControllerTest, ACardEntryWithAnUnusableSizeIsSaidInASentence) {
+    struct Case {
+        const char* listed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"0",
+         "The camera's card lists IMG_0044.JPG with 0 bytes: its entry on the card is empty or "
+         "damaged, so the picture cannot be fetched. It stays on the card."},
+        {"4000000000",
+         "The camera's card lists IMG_0045.JPG with 4000000000 bytes, more than the whole card "
+         "holds (65536 KB): its entry on the card is damaged, so the picture cannot be fetched. "
+         "It stays on the card."},
+    };
+    ASSERT_TRUE(controller.Connect()) << gpcam::LastErrorText();
+    camera.Set("listed_size", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        camera.Set("listed_size", c.listed);
+        const size_t before = camera.CardFiles().size();
+        ASSERT_TRUE(Shoot());
+        EXPECT_EQ(view.finished.back().strError, c.said);
+        EXPECT_TRUE(Holds(Messages(), c.said)) << testing::PrintToString(Messages());
+        EXPECT_TRUE(SavedFiles().empty());
+        EXPECT_EQ(camera.CardFiles().size(), before + 1) << "the picture stays on the card";
+    }
+}
+
+TEST_F(GpVirtualControllerTest, APictureCutShortIsKeptAsPartialAndStaysOnTheCard) {
+    struct Case {
+        const char* fault;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"short_download", "IMG_0044.JPG arrived cut short: "},
+        {"cut_picture",
+         "IMG_0045.JPG arrived cut short: the picture ends before its end-of-image marker. What "
+         "arrived is kept as a .partial file; the picture stays on the card."},
+    };
+    ASSERT_TRUE(controller.Connect()) << gpcam::LastErrorText();
+    Files kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        camera.Set(c.fault, "1");
+        const size_t before = camera.CardFiles().size();
+        ASSERT_TRUE(Shoot());
+        EXPECT_NE(view.finished.back().strError.find(c.said), npos)
+            << view.finished.back().strError;
+        EXPECT_TRUE(Holds(Messages(), c.said)) << testing::PrintToString(Messages());
+        kept.push_back("IMG_" + std::string(kept.empty() ? "0001" : "0002") + ".jpg.partial");
+        EXPECT_EQ(SavedFiles(), kept) << "no picture is saved under the shot's name";
+        EXPECT_EQ(camera.CardFiles().size(), before + 1) << "the picture stays on the card";
+    }
+    // What the partial file holds is what arrived: the start of the card's file.
+    const std::vector<uint8_t> partial = gptest::ReadFileBytes(SavedPath("IMG_0001.jpg.partial"));
+    const std::vector<uint8_t> onCard = camera.CardFile("DCIM/100CANON/IMG_0044.JPG");
+    ASSERT_LT(partial.size(), onCard.size());
+    EXPECT_TRUE(std::equal(partial.begin(), partial.end(), onCard.begin()));
+}
+
 // ---- the picture saved is the shot just taken --------------------------------
 
 class GpVirtualNewShotTest : public GpVirtualControllerTest {

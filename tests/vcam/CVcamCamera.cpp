@@ -601,7 +601,13 @@ void CVcamCamera::StoreOnCard(const simcam::SimPictures& pictures, std::time_t t
         m_card.Write(base + ".CRW", pictures.fullView, taken);
         m_card.Write(base + ".THM", pictures.thumbnail, taken);
     } else {
-        m_card.Write(base + ".JPG", pictures.fullView, taken);
+        Bytes jpeg = pictures.fullView;
+        if (m_control.Get("cut_picture") == "1" && jpeg.size() > 1024) {
+            // A camera whose write to the card stopped short of the end.
+            m_control.Set("cut_picture", "0");
+            jpeg.resize(jpeg.size() - 1024);
+        }
+        m_card.Write(base + ".JPG", jpeg, taken);
     }
     m_memory.m_nLastNumber = number;
     Remember();
