@@ -83,9 +83,11 @@ CStation::CStation(const CStationFile& file, const platform::IClock& clock,
         [](const std::string& text) { StationLog(StationLogLevel::kInfo, text); },
     });
     m_schedule.SetSkipped([this](const CStationSlot& slot) { OnSkipped(slot); });
-    // A station has no abandon: it reconnects for ever, trying at least as
-    // often as its shortest interval.
-    m_sequencer.SetKeepGoing(CKeepGoing::AlwaysRetry(std::max(1, m_schedule.ShortestInterval())));
+    // A station has no abandon: it reconnects for ever, at least every half
+    // of its shortest interval and every minute, so a camera that is back
+    // is found before its next shot.
+    m_sequencer.SetKeepGoing(
+        CKeepGoing::AlwaysRetry(std::clamp(m_schedule.ShortestInterval() / 2, 1, 60)));
     m_sequencer.SetRecord(this);
 }
 
@@ -112,6 +114,9 @@ bool CStation::Start(std::string* error) {
                                                : m_record.WriteError();
         return false;
     }
+    // The camera is connected at once when a window is in force, so its
+    // first slot is not missed while it connects.
+    if (m_schedule.WindowAt(now)) ConnectIfNeeded();
     // Shot numbers go on after the last one today's record has.
     m_sequencer.Run(m_schedule, m_record.Day().nLastShot);
     m_tNextTickMs = m_clock.MonotonicMs();
@@ -162,7 +167,6 @@ void CStation::Tick() {
         m_tNextTickMs = mono + kTickMs;
         // A jump of the wall clock is the engine's to see; it plans again
         // through the schedule, which may have moved to another date.
-        const platform::LocalDate before = m_schedule.Today().date;
         if (m_bShootNow && !m_shooter.IsBusy() && m_shooter.IsConnected()) {
             m_bShootNow = false;
             m_pShotWindow = m_schedule.WindowAt(m_clock.Now());
@@ -170,15 +174,16 @@ void CStation::Tick() {
             m_shooter.SetProfile(m_schedule.ProfileOf(m_pShotWindow));
             m_shooter.DoRelease();
         }
-        m_sequencer.OnTimer(true);
-        const std::time_t now = m_clock.Now();
+        if (m_schedule.PlanIfNewDay(m_clock.Now())) RollToNewDay(m_clock.Now());
+        const platform::LocalDate before = m_schedule.Today().date;
+        // Outside every window the camera is let go for long gaps; within
+        // one it stays connected.
+        m_sequencer.OnTimer(m_schedule.WindowAt(m_clock.Now()) == nullptr);
+        // A jump of the wall clock may have moved the plan to another date.
         const platform::LocalDate after = m_schedule.Today().date;
-        const bool jumpedDay = before.nYear != after.nYear || before.nMonth != after.nMonth ||
-                               before.nDay != after.nDay;
-        if (jumpedDay)
-            RollToNewDay(now);
-        else if (m_schedule.PlanIfNewDay(now))
-            RollToNewDay(now);
+        if (before.nYear != after.nYear || before.nMonth != after.nMonth ||
+            before.nDay != after.nDay)
+            RollToNewDay(m_clock.Now());
     }
     const std::time_t now = m_clock.Now();
     UpdateStatus(now);
@@ -194,7 +199,7 @@ void CStation::CheckHungShot(std::int64_t mono) {
     if (!m_shooter.IsBusy() || mono - m_tShotStartMs < kShotLimitMs) return;
     const std::string text = "the camera stopped answering during the shot";
     StationLog(StationLogLevel::kWarning, text);
-    ++m_nSilentTries;
+    // Counted as a try without an answer where the shot ends.
     m_strProblem = text;
     m_sequencer.AbandonOnError(text);
     m_shooter.AbandonShot();
@@ -246,7 +251,11 @@ void CStation::ConnectIfNeeded() {
     if (m_shooter.IsConnected()) {
         const std::string text = "connected to the camera: " + m_shooter.ModelName();
         StationLog(StationLogLevel::kInfo, text);
-        m_record.Event("camera", m_clock.Now(), text);
+        // The record says when the camera came back, not every reconnection
+        // after a gap.
+        if (!m_bEverConnected || !m_strProblem.empty())
+            m_record.Event("camera", m_clock.Now(), text);
+        m_bEverConnected = true;
         m_strProblem.clear();
         return;
     }
@@ -365,7 +374,8 @@ void CStation::OnShotEnded(const std::string& error) {
     m_sequencer.ShotEnded(error);
 }
 
-void CStation::OnCameraError(const std::string& text) {
+void CStation::OnCameraError(const std::string& given) {
+    const std::string text = given.empty() ? "the camera reported an error" : given;
     StationLog(StationLogLevel::kWarning, "camera: " + text);
     m_strProblem = text;
     // The engine drops the link and reconnects: a station never abandons.

@@ -132,6 +132,7 @@ private:
     const CPlannedWindow* m_pShotWindow = nullptr;
     // Tries in a row the camera did not answer (connections, shots).
     int m_nSilentTries = 0;
+    bool m_bEverConnected = false;
     std::string m_strProblem;
     std::string m_strEngineStatus;
     // Storage: why shooting stopped ("" while above the floor).

@@ -1,0 +1,263 @@
+// The station over whole days on a hand-moved clock, with the simulated
+// camera: sun windows, a camera switched off and one that stops answering,
+// jumps of the wall clock both ways, a restart on the same day, latest.jpg
+// and hooks.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "CStationWorld.h"
+#include "simcam/SimConfig.h"
+#include "station/ComputeSunTimes.h"
+#include "station/PlanDay.h"
+#include "support/CTempFolder.h"
+
+namespace {
+
+const platform::LocalDate kMidsummer{2027, 6, 21};
+
+std::vector<std::time_t> DueTimes(const CStationDay& day, const char* outcome) {
+    std::vector<std::time_t> due;
+    for (const CRecordedShot& shot : day.shots)
+        if (shot.strOutcome.rfind(outcome, 0) == 0) due.push_back(shot.tDue);
+    return due;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A day in Berlin: a window from half an hour before sunrise to half an hour
+// after sunset every 30 minutes, and a night window across midnight every
+// hour. Every slot of the plan is shot, on its time, and nothing else.
+TEST(StationRun, ADayOfSunWindowsShootsEverySlotOfThePlan) {
+    CStationWorld world("Europe/Berlin", 2027, 6, 21, 0, 30,
+                        "[location]\nlatitude = 52.52\nlongitude = 13.405\n"
+                        "[[window]]\nfrom = \"sunrise-30min\"\nto = \"sunset+30min\"\n"
+                        "interval = 1800\nprofile = \"day\"\n"
+                        "[[window]]\nfrom = \"23:00\"\nto = \"01:30\"\ninterval = 3600\n"
+                        "[profile.day]\nmode = \"Av\"\nav = \"4.0\"\nsize-quality = "
+                        "\"Small/Normal\"\n");
+    std::string error;
+    ASSERT_TRUE(world.Start(&error)) << error;
+    world.RunUntil(LocalAt(2027, 6, 22, 0, 10));
+
+    // The slots the plan has for the 21st, from 00:30 on: yesterday's
+    // night window at 01:00 (23:00 + 2 h), the day window's, and tonight's
+    // at 23:00.
+    const CDayPlan plan = PlanDay(world.File(), kMidsummer);
+    std::vector<std::time_t> expected = {LocalAt(2027, 6, 21, 1, 0)};
+    for (std::time_t t = plan.windows[0].tFrom; t < plan.windows[0].tTo; t += 1800)
+        expected.push_back(t);
+    expected.push_back(LocalAt(2027, 6, 21, 23, 0));
+    const CStationDay day = world.Day(kMidsummer);
+    EXPECT_EQ(DueTimes(day, "saved"), expected) << world.RecordText(kMidsummer).substr(0, 900);
+    EXPECT_EQ(day.shots.size(), expected.size());
+    for (const CRecordedShot& shot : day.shots) {
+        ASSERT_EQ(shot.files.size(), 1u);
+        EXPECT_TRUE(CTempFolder::FileExists(world.Folder() + "/2027/06/21/" + shot.files[0]))
+            << shot.files[0];
+        EXPECT_GE(shot.tReleased, shot.tDue);
+        EXPECT_LE(shot.tReleased - shot.tDue, 3);
+    }
+    // At midnight the 21st's record ended and the 22nd's began, with
+    // tonight's window going on in it.
+    EXPECT_NE(world.RecordText(kMidsummer).find(",the day ended\n"), std::string::npos);
+    const CStationDay next = world.Day({2027, 6, 22});
+    EXPECT_EQ(next.shots.size(), 1u);
+    EXPECT_EQ(DueTimes(next, "saved"), std::vector<std::time_t>{LocalAt(2027, 6, 22, 0, 0)});
+    EXPECT_NE(world.RecordText({2027, 6, 22}).find("2 windows today (a new day)"),
+              std::string::npos);
+}
+
+// The camera switched off for a while: every slot meanwhile is recorded as
+// missed with the reason, the camera is tried again within an interval,
+// and shooting goes on the moment it is back.
+TEST(StationRun, ACameraSwitchedOffIsWaitedForAndEveryMissedShotRecorded) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0,
+                        "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 300\n");
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 12));
+    simcam::SimConfig config = simcam::GetConfig();
+    config.bAttached = false;
+    simcam::SetConfig(config);
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 42));
+    config.bAttached = true;
+    simcam::SetConfig(config);
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 52));
+
+    const CStationDay day = world.Day({2027, 1, 4});
+    std::vector<std::time_t> saved = DueTimes(day, "saved");
+    std::vector<std::time_t> missed = DueTimes(day, "missed: ");
+    // 10:00, 10:05, 10:10 before; 10:15 ... 10:40 while off; 10:45, 10:50 after.
+    EXPECT_EQ(saved,
+              (std::vector<std::time_t>{LocalAt(2027, 1, 4, 10, 0), LocalAt(2027, 1, 4, 10, 5),
+                                        LocalAt(2027, 1, 4, 10, 10), LocalAt(2027, 1, 4, 10, 45),
+                                        LocalAt(2027, 1, 4, 10, 50)}));
+    EXPECT_EQ(missed.size(), 6u);
+    for (const CRecordedShot& shot : day.shots)
+        if (shot.strOutcome.rfind("missed: ", 0) == 0)
+            EXPECT_NE(shot.strOutcome.find("camera"), std::string::npos) << shot.strOutcome;
+    EXPECT_EQ(Count(world.RecordText({2027, 1, 4}), "connected to the camera: PowerShot G2"), 2)
+        << world.RecordText({2027, 1, 4});
+}
+
+// A camera that takes a shot and never answers: the shot is given up on
+// after the shot limit, and after three such tries its USB device is reset
+// before the next; the record says so, and shooting goes on once it answers.
+TEST(StationRun, ACameraThatStopsAnsweringIsResetAndShootingGoesOn) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0,
+                        "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 600\n"
+                        "[camera]\nreset_after = 3\n");
+    ASSERT_TRUE(world.Start());
+    world.SetBusyStep(5);
+    simcam::SetTimingForTests(false);
+    simcam::SimConfig config = simcam::GetConfig();
+    config.nShutterLagMs = 3600 * 1000;  // a shutter that never comes back
+    config.nProcessingMs = 0;
+    config.nAutoPowerOffMs = 0;
+    simcam::SetConfig(config);
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 35));
+    simcam::SetTimingForTests(true);
+    world.RunUntil(LocalAt(2027, 1, 4, 11, 5));
+
+    const CStationDay day = world.Day({2027, 1, 4});
+    const std::string text = world.RecordText({2027, 1, 4});
+    EXPECT_GE(Count(text, "not saved: the camera stopped answering during the shot"), 3) << text;
+    EXPECT_EQ(
+        Count(text, "reset the USB device /dev/bus/usb/001/005 after 3 tries without an answer"), 1)
+        << text;
+    EXPECT_EQ(world.UsbResets().size(), 1u);
+    const std::vector<std::time_t> saved = DueTimes(day, "saved");
+    ASSERT_FALSE(saved.empty()) << text;
+    EXPECT_EQ(saved.back(), LocalAt(2027, 1, 4, 11, 0));
+}
+
+// The wall clock set forward by three hours and back by two: each jump is
+// recorded once, the day is planned from the new time, no shot comes back
+// to back with the one before, and the shots go on on the new times.
+TEST(StationRun, WallClockJumpsAreRecordedOnceAndPlannedFrom) {
+    CStationWorld world("UTC", 2027, 1, 4, 9, 0,
+                        "[[window]]\nfrom = \"08:00\"\nto = \"20:00\"\ninterval = 600\n");
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 9, 25));
+    world.Clock().JumpWall(3 * 3600);
+    world.RunUntil(LocalAt(2027, 1, 4, 12, 55));
+    world.Clock().JumpWall(-2 * 3600);
+    world.RunUntil(LocalAt(2027, 1, 4, 11, 25));
+
+    const std::string text = world.RecordText({2027, 1, 4});
+    EXPECT_EQ(Count(text, "the wall clock was set forward by 10800 secs"), 1) << text;
+    EXPECT_EQ(Count(text, "the wall clock was set back by 7200 secs"), 1) << text;
+    const std::vector<std::time_t> saved = DueTimes(world.Day({2027, 1, 4}), "saved");
+    const std::vector<std::time_t> expected = {
+        LocalAt(2027, 1, 4, 9, 0),   LocalAt(2027, 1, 4, 9, 10),  LocalAt(2027, 1, 4, 9, 20),
+        LocalAt(2027, 1, 4, 12, 30), LocalAt(2027, 1, 4, 12, 40), LocalAt(2027, 1, 4, 12, 50),
+        LocalAt(2027, 1, 4, 11, 0),  LocalAt(2027, 1, 4, 11, 10), LocalAt(2027, 1, 4, 11, 20)};
+    EXPECT_EQ(saved, expected) << text;
+    // Nothing between the jump and the first slot of the new time is shot
+    // or counted as missed.
+    EXPECT_EQ(DueTimes(world.Day({2027, 1, 4}), "missed").size(), 0u) << text;
+}
+
+// A station stopped in the middle of a day and started again goes on with
+// the same record: a resumption line, the shot numbers and the picture
+// names after the last ones.
+TEST(StationRun, ARestartGoesOnWithTodaysRecordAndNewNames) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0,
+                        "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 600\n");
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 25));
+    world.Stop();
+    world.Clock().Advance(1800);
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 11, 15));
+    const CStationDay day = world.Day({2027, 1, 4});
+    std::vector<int> numbers;
+    std::vector<std::string> names;
+    for (const CRecordedShot& shot : day.shots) {
+        numbers.push_back(shot.nShot);
+        if (!shot.files.empty()) names.push_back(shot.files[0]);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(names, (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg",
+                                               "IMG_0004.jpg", "IMG_0005.jpg"}));
+    const std::string text = world.RecordText({2027, 1, 4});
+    EXPECT_NE(text.find(",stopped by SIGTERM\nresumed,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",from shot 4\n"), std::string::npos) << text;
+}
+
+// A reader opening latest.jpg over and over while shots land always finds a
+// whole JPEG, never a missing or partial file.
+TEST(StationRun, LatestIsAlwaysAWholePicture) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0,
+                        "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 1\n");
+    std::string latest = world.Folder() + "/latest.jpg";
+    const_cast<CStationFile&>(world.File()).strLatest = latest;
+    ASSERT_TRUE(world.Start());
+    world.RunFor(2);
+    ASSERT_TRUE(CTempFolder::FileExists(latest));
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, broken{0};
+    std::thread reader([&] {
+        while (!done) {
+            const std::string bytes = CTempFolder::ReadFile(latest);
+            const bool whole =
+                bytes.size() > 4 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 &&
+                uint8_t(bytes[bytes.size() - 2]) == 0xFF && uint8_t(bytes.back()) == 0xD9;
+            if (!whole) ++broken;
+            ++reads;
+        }
+    });
+    world.RunFor(60);
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 10);
+    EXPECT_EQ(broken.load(), 0);
+    EXPECT_GE(world.Day({2027, 1, 4}).shots.size(), 30u);
+}
+
+// A hook that hangs is stopped at its time limit, its failure recorded, and
+// the shots go on on time meanwhile; a hook that fails says its exit code;
+// a hook sees the picture and the shot's facts in its environment.
+TEST(StationRun, HooksNeverDelayAShotAndTheirFailuresAreRecorded) {
+    CTempFolder out;
+    const std::string envFile = out / "env.txt";
+    CStationWorld world(
+        "UTC", 2027, 1, 4, 10, 0,
+        "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 60\n[hooks]\ntimeout = 5\n"
+        "saved = [\"/bin/sh\", \"-c\", \"env | grep ^SHOTLINKER_ >> " +
+            envFile + "; sleep 1000\"]\nerror = [\"/bin/false\"]\n");
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 0, 2));
+    // The first hook runs on real time: its lines are waited for before the
+    // station's clock moves on and stops it.
+    for (int wait = 0; wait < 500 && CTempFolder::ReadFile(envFile).find("SHOTLINKER_WINDOW") ==
+                                         std::string::npos;
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 5, 30));
+    const CStationDay day = world.Day({2027, 1, 4});
+    EXPECT_EQ(DueTimes(day, "saved").size(), 6u);
+    for (const CRecordedShot& shot : day.shots) EXPECT_LE(shot.tReleased - shot.tDue, 3);
+    const std::string text = world.RecordText({2027, 1, 4});
+    EXPECT_GE(Count(text, "saved hook /bin/sh: stopped after 5 s, its time limit"), 4) << text;
+    const std::string env = CTempFolder::ReadFile(envFile);
+    EXPECT_NE(env.find("SHOTLINKER_EVENT=saved\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("SHOTLINKER_FILE=" + world.Folder() + "/2027/01/04/IMG_0001.jpg\n"),
+              std::string::npos)
+        << env;
+    EXPECT_NE(env.find("SHOTLINKER_SHOT=1\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("SHOTLINKER_DUE=2027-01-04T10:00:00+00:00\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("SHOTLINKER_WINDOW=1\n"), std::string::npos) << env;
+}
+
+}  // namespace
