@@ -68,10 +68,13 @@ void CStationWorld::RunUntil(std::time_t until, std::int64_t maxSecs) {
         m_pStation->Tick();
         const std::int64_t wake = m_pStation->NextWakeMs();
         if (m_pShooter->IsBusy()) {
-            // The camera's work comes on real time.
-            m_pShooter->PumpFor(std::chrono::milliseconds(20),
-                                [this] { return !m_pShooter->IsBusy(); });
-            if (m_pShooter->IsBusy()) m_clock.Advance(m_tBusyStep);
+            // The camera's work comes on real time; the station's clock
+            // waits for it, however long the machine takes, unless the
+            // test's camera never answers (a busy step).
+            const auto wait =
+                m_tBusyStep > 0 ? std::chrono::milliseconds(100) : std::chrono::minutes(2);
+            m_pShooter->PumpFor(wait, [this] { return !m_pShooter->IsBusy(); });
+            if (m_pShooter->IsBusy()) m_clock.Advance(std::max<std::time_t>(m_tBusyStep, 1));
             continue;
         }
         if (wake > m_clock.MonotonicMs()) m_clock.AdvanceMs(wake - m_clock.MonotonicMs());

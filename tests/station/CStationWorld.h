@@ -35,7 +35,9 @@ public:
     CStation& Station() { return *m_pStation; }
     CStationShooter& Shooter() { return *m_pShooter; }
     std::vector<std::string>& UsbResets() { return m_usbResets; }
-    // How far the clock moves for each short real wait on a shot on its way.
+    // For a camera that never answers: how far the clock moves for each
+    // short real wait on a shot on its way. By default (0) the clock stands
+    // while the camera works, however long the machine takes.
     void SetBusyStep(std::time_t seconds) { m_tBusyStep = seconds; }
 
     // Makes the station anew from the file (as a restart would) and starts
@@ -62,7 +64,7 @@ private:
     std::unique_ptr<CSystemdNotifier> m_pNotifier;
     std::unique_ptr<CStation> m_pStation;
     std::vector<std::string> m_usbResets;
-    std::time_t m_tBusyStep = 1;
+    std::time_t m_tBusyStep = 0;
 };
 
 // Local time in the world's zone.

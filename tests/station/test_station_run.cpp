@@ -118,7 +118,7 @@ TEST(StationRun, ACameraThatStopsAnsweringIsResetAndShootingGoesOn) {
                         "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 600\n"
                         "[camera]\nreset_after = 3\n");
     ASSERT_TRUE(world.Start());
-    world.SetBusyStep(5);
+    world.SetBusyStep(30);
     simcam::SetTimingForTests(false);
     simcam::SimConfig config = simcam::GetConfig();
     config.nShutterLagMs = 3600 * 1000;  // a shutter that never comes back
