@@ -1,5 +1,6 @@
 // shotlinker-cli extract FILE.crw OUT.jpg: writes the JPEG picture a CCD raw
 // file carries (the first heap entry tagged 0x2007), byte for byte.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@ struct ExtractArguments {
     std::string output;
     bool bForce = false;
 };
+
+// The largest CCD raw file read. One of these cameras is under 10 MB (a
+// 4-megapixel sensor's data and its JPEG); the largest any camera writes in
+// this format stays far below this bound.
+constexpr uint64_t kMaxRawFileBytes = 32u << 20;
+constexpr const char* kTooLargeForRaw =
+    "larger than a CCD raw file can be (32 MB); it is no raw file of a camera";
 
 // A JPEG starts with its start-of-image marker; some raw files hold text
 // under the same tag.
@@ -46,7 +54,8 @@ int Fail(CliStreams& streams, const std::string& path, const std::string& error)
 int RunExtract(const ExtractArguments& arguments, CliStreams& streams) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(arguments.input, bytes, error)) return Fail(streams, arguments.input, error);
+    if (!ReadWholeFile(arguments.input, kMaxRawFileBytes, kTooLargeForRaw, bytes, error))
+        return Fail(streams, arguments.input, error);
     if (!CheckOutputFile(arguments.input, arguments.output, arguments.bForce, error))
         return Fail(streams, arguments.output, error);
     if (!IsRawFile(bytes.data(), bytes.size()))

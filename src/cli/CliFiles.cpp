@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -107,7 +108,8 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, const std::string& tooLarge,
+                   std::vector<uint8_t>& bytes, std::string& error) {
     // Non-blocking, so that a FIFO or a device is refused instead of waited on.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
@@ -120,8 +122,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         return false;
     }
     ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
-    if (static_cast<uint64_t>(info.st_size) > std::numeric_limits<uint32_t>::max()) {
-        error = "file too large";
+    if (static_cast<uint64_t>(info.st_size) > std::min<uint64_t>(maxBytes, UINT32_MAX)) {
+        error = tooLarge;
         return false;
     }
     bytes.resize(static_cast<size_t>(info.st_size));

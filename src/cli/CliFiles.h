@@ -7,9 +7,11 @@
 
 // Reads the whole file; on failure returns false with `error` saying why.
 // Anything but a regular file (a FIFO, a device, a folder) is refused
-// without waiting on it. Files the imaging layer cannot take (4 GiB and
-// more) are refused.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// without waiting on it; so is a file larger than `maxBytes` (or than the
+// imaging layer takes, 4 GiB), before a byte of it is read, with `tooLarge`
+// as the reason.
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, const std::string& tooLarge,
+                   std::vector<uint8_t>& bytes, std::string& error);
 
 // Whether `output` may be written for `input`: false with `error` when it is
 // the input itself (by name or as another link to it), is anything but a

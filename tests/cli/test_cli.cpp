@@ -476,8 +476,9 @@ bool StopWhenCreated(int watch, pid_t child, const std::string& prefix) {
 }
 
 TEST_F(CliTest, ExtractEndedBySigtermLeavesNoTemporaryFile) {
-    // Large enough that the writing takes a while after the temporary file appears.
-    Bytes big(128u << 20, 0x55);
+    // Large enough that the writing takes a while after the temporary file
+    // appears, within the 32 MB a raw file can be.
+    Bytes big(30u << 20, 0x55);
     big[0] = 0xFF, big[1] = 0xD8, big[2] = 0xFF;
     const std::string raw = Write("IMG_0007.crw", fixtures::CiffBuilder().Add(0x2007, big).Build());
     big.clear();
