@@ -1,6 +1,8 @@
 // shotlinker-cli against real cameras: Debian's canon camera library and the
 // virtual PowerShot on the virtual USB bus, run as child processes in a
-// private home: the picture lands on disk and leaves the card (or stays with
+// private home, on a camera that stays on between them and whose card holds
+// yesterday's pictures: the picture lands on disk with the settings it was
+// taken with and leaves the card, the older ones stay (or stays with
 // --keep), --port picks one of two cameras, --debug-logfile has
 // libgphoto2's own lines, and a held camera or a setting the camera cannot
 // take is said without --trace.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "CCliWorld.h"
+#include "ExifTool.h"
 #include "JsonValue.h"
 #include "VirtualCamera.h"
 #include "platform/Registry.h"
@@ -41,17 +44,52 @@ protected:
         return m_world.Run(arguments);
     }
 
+    RealCameraCliTest() {
+        // Yesterday's IMG_0041 to IMG_0043 (1/250 s, f/4.0) are on the card.
+        m_camera.Set("card_pictures", "3");
+        m_camera.Set("first_file_number", "41");
+    }
+    Files WithOld(const Files& added) const {
+        Files files = m_old;
+        files.insert(files.end(), added.begin(), added.end());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
     CCliWorld m_world;
     gptest::CVirtualCamera m_camera;
+    const Files m_old = {"DCIM/100CANON/IMG_0041.JPG", "DCIM/100CANON/IMG_0042.JPG",
+                         "DCIM/100CANON/IMG_0043.JPG"};
 };
 
 TEST_F(RealCameraCliTest, AShotLandsOnDiskAsTheCardHeldItAndLeavesTheCard) {
-    const CChildResult run = Capture({"--backend", "gphoto2"});
+    const CChildResult run = Capture({"--backend", "gphoto2", "--mode", "Manual", "--tv", "1/60",
+                                      "--av", "8.0", "--iso", "400"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     EXPECT_NE(run.strOut.find("Camera: libgphoto2\n"), npos) << run.strOut;
     ASSERT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
-    EXPECT_TRUE(m_camera.CardFiles().empty()) << "deleted once safely on disk";
-    EXPECT_TRUE(m_camera.Saw("delete D:\\DCIM\\100CANON\\IMG_0001.JPG"));
+    EXPECT_EQ(m_camera.CardFiles(), m_old) << "the shot deleted once safely on disk, no other";
+    EXPECT_TRUE(m_camera.Saw("delete D:\\DCIM\\100CANON\\IMG_0044.JPG"));
+
+    if (!HaveExifTool()) GTEST_SKIP() << "exiftool is not installed";
+    auto tags = ExifTags(m_world.Home() + "/" + InToday("IMG_0001.jpg"),
+                         {"ExposureTime", "FNumber", "ISO"});
+    EXPECT_EQ(tags["ExposureTime"], "1/60") << "the shot just taken, not yesterday's 1/250";
+    EXPECT_EQ(tags["FNumber"], "8.0");
+    EXPECT_EQ(tags["ISO"], "400");
+}
+
+// The camera stays on between two processes: its numbering goes on, and the
+// second shot is saved as the second picture.
+TEST_F(RealCameraCliTest, TwoProcessesInARowEachSaveTheirOwnShot) {
+    for (const char* name : {"IMG_0001.jpg", "IMG_0002.jpg"}) {
+        const CChildResult run = Capture({"--backend", "gphoto2"});
+        ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+        EXPECT_NE(run.strOut.find(name), npos) << run.strOut;
+    }
+    EXPECT_EQ(m_world.FilesInHome(), (Files{InToday("IMG_0001.jpg"), InToday("IMG_0002.jpg")}));
+    EXPECT_TRUE(m_camera.Saw("delete D:\\DCIM\\100CANON\\IMG_0045.JPG"));
+    EXPECT_EQ(m_camera.CardFiles(), m_old);
 }
 
 TEST_F(RealCameraCliTest, KeepLeavesTheShotOnTheCardAndTheFilesAreTheSame) {
@@ -60,12 +98,12 @@ TEST_F(RealCameraCliTest, KeepLeavesTheShotOnTheCardAndTheFilesAreTheSame) {
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     ASSERT_EQ(m_world.FilesInHome(), (Files{InToday("IMG_0001.crw"), InToday("IMG_0001.thm")}));
     ASSERT_EQ(m_camera.CardFiles(),
-              (Files{"DCIM/100CANON/CRW_0001.CRW", "DCIM/100CANON/CRW_0001.THM"}));
+              WithOld({"DCIM/100CANON/CRW_0044.CRW", "DCIM/100CANON/CRW_0044.THM"}));
     const std::string home = m_world.Home() + "/";
     EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0001.crw")),
-              m_camera.CardFile("DCIM/100CANON/CRW_0001.CRW"));
+              m_camera.CardFile("DCIM/100CANON/CRW_0044.CRW"));
     EXPECT_EQ(gptest::ReadFileBytes(home + InToday("IMG_0001.thm")),
-              m_camera.CardFile("DCIM/100CANON/CRW_0001.THM"));
+              m_camera.CardFile("DCIM/100CANON/CRW_0044.THM"));
 }
 
 TEST_F(RealCameraCliTest, TheProgramsStoredChoiceToKeepShotsHoldsHereToo) {
@@ -83,14 +121,14 @@ TEST_F(RealCameraCliTest, TheProgramsStoredChoiceToKeepShotsHoldsHereToo) {
     const CChildResult run = Capture({"--backend", "gphoto2"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     EXPECT_EQ(m_world.FilesInHome(), Files{InToday("IMG_0001.jpg")});
-    EXPECT_EQ(m_camera.CardFiles(), Files{"DCIM/100CANON/IMG_0001.JPG"});
+    EXPECT_EQ(m_camera.CardFiles(), WithOld({"DCIM/100CANON/IMG_0044.JPG"}));
 }
 
 TEST_F(RealCameraCliTest, APreviewLeavesNothingOnTheCardEvenWithKeep) {
     const CChildResult run = Capture({"--backend", "gphoto2", "--keep", "--preview"});
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     EXPECT_TRUE(m_world.FilesInHome().empty());
-    EXPECT_TRUE(m_camera.CardFiles().empty());
+    EXPECT_EQ(m_camera.CardFiles(), m_old);
 }
 
 TEST_F(RealCameraCliTest, PortPicksOneOfTwoCameras) {
@@ -99,7 +137,7 @@ TEST_F(RealCameraCliTest, PortPicksOneOfTwoCameras) {
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     EXPECT_NE(run.strOut.find("Connected to camera - PowerShot Pro90 IS"), npos) << run.strOut;
     EXPECT_TRUE(second.Saw("shot IMG_0001"));
-    EXPECT_FALSE(m_camera.Saw("shot IMG_0001"));
+    EXPECT_FALSE(m_camera.Saw("shot IMG_0044"));
 
     run = Capture({"--port", "usb:002,001"});
     EXPECT_EQ(run.nExitCode, 3);
@@ -190,6 +228,9 @@ TEST_F(RealCameraCliTest, CamerasListsTheSupportedCamerasOnUsbWithoutConnecting)
 // into the dated tree at the next numbers, a raw picture with its
 // thumbnail, byte for byte; nothing leaves the card unless asked and saved.
 TEST_F(RealCameraCliTest, CardListAndGetTakeWhatTheCameraHolds) {
+    // Every file on the card is counted here: a card of this test's shots.
+    m_camera.Set("card_pictures", "0");
+    m_camera.Set("first_file_number", "1");
     ASSERT_EQ(Capture({"--backend", "gphoto2", "--keep"}).nExitCode, 0);
     ASSERT_EQ(Capture({"--backend", "gphoto2", "--keep", "--size-quality", "ccd raw"}).nExitCode,
               0);
@@ -277,6 +318,8 @@ TEST_F(RealCameraCliTest, CardListAndGetTakeWhatTheCameraHolds) {
 // library, in the plan check before the first shot: kept shots must all fit,
 // shots that leave the card once saved need room for one.
 TEST_F(RealCameraCliTest, ATimeLapseSaysBeforeItsFirstShotWhenTheCardCannotHoldIt) {
+    // The arithmetic of free space on an empty card.
+    m_camera.Set("card_pictures", "0");
     const std::vector<std::string> sequence = {
         "timelapse",  "--backend", "gphoto2",        "--shots",     "2",
         "--interval", "0",         "--size-quality", "Small/Normal"};

@@ -141,7 +141,7 @@ void CVcamCamera::FillCard(int count) {
     for (int i = 0; i < count && NextNumber() <= kHighestNumber; ++i) {
         std::time_t taken = start + 60 * i;
         simcam::SimShot shot = simcam::PlanShot(model, block, 0, m_memory.m_strOwner, taken);
-        StoreOnCard(TakePictures(shot), taken);
+        StoreOnCard(TakePictures(shot), taken, false);
     }
     // The card was formatted, and its folders made, before the first of them.
     m_card.SetFolderTimes(start - 60);
@@ -590,7 +590,7 @@ int CVcamCamera::NextNumber() const {
     return std::max(m_memory.m_nLastNumber, m_card.HighestNumber()) + 1;
 }
 
-void CVcamCamera::StoreOnCard(const simcam::SimPictures& pictures, std::time_t taken) {
+void CVcamCamera::StoreOnCard(const simcam::SimPictures& pictures, std::time_t taken, bool log) {
     const int number = NextNumber();
     char stem[16];
     std::snprintf(stem, sizeof stem, "%s_%04d", pictures.bRaw ? "CRW" : "IMG", number);
@@ -611,7 +611,7 @@ void CVcamCamera::StoreOnCard(const simcam::SimPictures& pictures, std::time_t t
     }
     m_memory.m_nLastNumber = number;
     Remember();
-    m_control.Log(std::string("shot ") + stem);
+    if (log) m_control.Log(std::string("shot ") + stem);
 }
 
 // 0x0A/0x1C as the shot starts; the thumbnail's and the full picture's

@@ -63,7 +63,7 @@ private:
     void CameraCommand(uint8_t code, const uint8_t* packet, const Bytes& payload);
     void RemoteControl(const uint8_t* packet, const Bytes& payload);
     uint32_t ReleaseShutter();
-    void StoreOnCard(const simcam::SimPictures& pictures, std::time_t taken);
+    void StoreOnCard(const simcam::SimPictures& pictures, std::time_t taken, bool log = true);
     void QueueCaptureSteps(const simcam::SimPictures& pictures);
     void RetrieveCapture(const uint8_t* packet, const Bytes& payload);
     void GetFile(const uint8_t* packet, const Bytes& payload);
