@@ -20,6 +20,7 @@
 #include "station/RunStation.h"
 #include "station/StationLog.h"
 #include "station/UsbReset.h"
+#include "web/CStationWeb.h"
 
 namespace {
 
@@ -116,8 +117,11 @@ int RunStationCommand(const std::string& path, CliStreams& streams) {
         return cliExit::kShotFailed;
     }
     CRealSleeper sleeper(clock, shooter);
+    // The web page, when the file asks for one, sits between the loop and
+    // its sleeper.
+    CStationWeb web(file, station, sleeper);
     RunStation(
-        station, sleeper, [] { return g_nStopSignal.load() != 0; },
+        station, web, [] { return g_nStopSignal.load() != 0; },
         [] {
             return std::string("stopped by ") +
                    (g_nStopSignal.load() == SIGINT ? "SIGINT" : "SIGTERM");

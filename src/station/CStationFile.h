@@ -59,4 +59,8 @@ struct CStationFile {
     // The status file and the web page's token file live here ("" beside
     // the pictures: <folder>/.station).
     std::string strStateFolder;
+    // [web] listen: where the station's web page and API listen; an empty
+    // host serves none.
+    std::string strWebHost;
+    int nWebPort = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "controller/ShootingSettingTexts.h"
 #include "station/ParseByteSize.h"
+#include "station/ParseListenAddress.h"
 #include "station/ParseWindowBound.h"
 
 namespace {
@@ -334,6 +335,23 @@ const CKeyRow kHookKeys[] = {
     {"timeout", ReadHookTimeout},
 };
 
+// --- [web]
+
+bool ReadWebListen(CFileReader& r, const toml::node& node, const std::string& key) {
+    std::string text;
+    if (!r.String(node, key, &text)) return false;
+    if (text.empty()) return true;
+    CListenAddress address;
+    std::string error;
+    if (!ParseListenAddress(text, &address, &error)) return r.Fail(node, key, error);
+    if (address.nPort == 0) return r.Fail(node, key, "\"" + text + "\": port 0 is no port to open");
+    r.File().strWebHost = address.strHost;
+    r.File().nWebPort = address.nPort;
+    return true;
+}
+
+const CKeyRow kWebKeys[] = {{"listen", ReadWebListen}};
+
 // --- the top level
 
 template <size_t N>
@@ -384,11 +402,16 @@ bool ReadHooks(CFileReader& r, const toml::node& node, const std::string& key) {
     return ReadTableOf(r, node, key, kHookKeys);
 }
 
+bool ReadWeb(CFileReader& r, const toml::node& node, const std::string& key) {
+    return ReadTableOf(r, node, key, kWebKeys);
+}
+
 // A new table of the file is one row here and one function above.
 const CKeyRow kTopKeys[] = {
     {"folder", ReadFolder},     {"state_folder", ReadStateFolder}, {"camera", ReadCamera},
     {"location", ReadLocation}, {"window", ReadWindows},           {"profile", ReadProfiles},
     {"storage", ReadStorage},   {"publish", ReadPublish},          {"hooks", ReadHooks},
+    {"web", ReadWeb},
 };
 
 // What no single key shows: a folder, at least one window, profiles that

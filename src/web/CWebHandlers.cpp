@@ -61,6 +61,12 @@ void CWebHandlers::Register(httplib::Server& server) {
         response.set_header("X-Content-Type-Options", "nosniff");
         response.set_header("X-Frame-Options", "DENY");
         response.set_header("Referrer-Policy", "no-referrer");
+        // A request with neither a length nor chunks has no body (RFC 9112,
+        // 6.3); the library would wait for one until the connection ends, so
+        // `curl -X POST` would hang to the deadline. The request is the
+        // library's own object, handed here as const only by habit.
+        if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding"))
+            const_cast<Request&>(request).set_header("Content-Length", "0");
         return RefuseWithoutToken(request, response) ? httplib::Server::HandlerResponse::Handled
                                                      : httplib::Server::HandlerResponse::Unhandled;
     });

@@ -49,6 +49,8 @@ latest = "~/Station/latest.jpg"
 saved = ["/usr/local/bin/upload", "--quiet"]
 error = []
 timeout = 20
+[web]
+listen = "127.0.0.1:8480"
 )";
 
 TEST(StationFile, ReadsEveryKeyOfTheContract) {
@@ -81,6 +83,8 @@ TEST(StationFile, ReadsEveryKeyOfTheContract) {
     EXPECT_EQ(file.savedHook, (std::vector<std::string>{"/usr/local/bin/upload", "--quiet"}));
     EXPECT_TRUE(file.errorHook.empty());
     EXPECT_EQ(file.nHookTimeout, 20);
+    EXPECT_EQ(file.strWebHost, "127.0.0.1");
+    EXPECT_EQ(file.nWebPort, 8480);
 }
 
 TEST(StationFile, RelativeFoldersAreBesideTheFile) {
@@ -94,6 +98,7 @@ TEST(StationFile, RelativeFoldersAreBesideTheFile) {
     EXPECT_EQ(file.strFolder, "/srv/cam/pictures");
     EXPECT_EQ(file.strLatest, "");
     EXPECT_EQ(file.windows[0].nInterval, 60);
+    EXPECT_EQ(file.strWebHost, "") << "no web page unless the file asks for one";
 }
 
 // Each bad file names its line and key.
@@ -146,6 +151,11 @@ TEST(StationFile, BadFilesNameTheLineAndTheKey) {
          "t.toml:6: hooks.saved: the program's name is empty"},
         {"folder = \"x\"\n" + window + "[hooks]\ntimeout = 0\n",
          "t.toml:6: hooks.timeout: must be a whole number of seconds, 1 to 3600"},
+        {"folder = \"x\"\n" + window + "[web]\nlisten = \"8480\"\n",
+         "t.toml:6: web.listen: \"8480\": expected HOST:PORT"},
+        {"folder = \"x\"\n" + window + "[web]\nlisten = \"127.0.0.1:0\"\n",
+         "t.toml:6: web.listen: \"127.0.0.1:0\": port 0 is no port to open"},
+        {"folder = \"x\"\n" + window + "[web]\nport = 8480\n", "t.toml:6: web.port: unknown key"},
         {"folder = \"x\"\nwindow = 3\n", "t.toml:2: window: must be tables written [[window]]"},
         {"folder = \"x\"\n[[window]\n", "t.toml:2: not a TOML file:"},
         {"folder = \"x\"\nfolder = \"y\"\n", "t.toml:2: not a TOML file:"},

@@ -270,6 +270,13 @@ TEST_F(WebApi, ControlNeedsTheTokenAPostAndTheStationsOwnPage) {
     EXPECT_EQ(m_pClient->Send("POST", "/api/resume", Bearer()).nStatus, 202)
         << "a program, no body";
     EXPECT_FALSE(m_station.Paused());
+    // As `curl -X POST` sends it: no body and no length.
+    const CHttpReply bare =
+        m_pClient->Exchange("POST /api/pause HTTP/1.1\r\nHost: " + m_pClient->HostHeader() +
+                            "\r\n" + Bearer() + "Connection: close\r\n\r\n");
+    EXPECT_EQ(bare.nStatus, 202) << bare.body;
+    EXPECT_TRUE(m_station.Paused());
+    EXPECT_EQ(m_pClient->Send("POST", "/api/resume", Bearer()).nStatus, 202);
 
     EXPECT_EQ(m_pClient->Send("POST", "/api/shoot", Bearer() + json, "{}").nStatus, 202);
     for (int i = 0; i < 600 && m_station.OnDemandShots() == 0; ++i)

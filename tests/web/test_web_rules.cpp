@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "station/ParseListenAddress.h"
 #include "support/CTempFolder.h"
 #include "web/OpenBeneath.h"
-#include "web/ParseListenAddress.h"
 #include "web/WebApiJson.h"
 #include "web/WebJson.h"
 #include "web/WebNames.h"

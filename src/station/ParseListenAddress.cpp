@@ -1,4 +1,4 @@
-#include "web/ParseListenAddress.h"
+#include "station/ParseListenAddress.h"
 
 #include <cctype>
 
