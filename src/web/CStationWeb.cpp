@@ -8,7 +8,9 @@
 
 namespace {
 
-void KeepText(void* context, const char* text) { *static_cast<std::string*>(context) = text; }
+void KeepText(void* context, const char* text) {
+    *static_cast<std::string*>(context) = text;
+}
 
 }  // namespace
 
@@ -19,8 +21,8 @@ CStationWeb::CStationWeb(const CStationFile& file, CStation& station, IStationSl
     const WebModuleApi* api = OpenWebModule(&error);
     WebModuleStarted started{};
     WebModuleServer* server =
-        api ? api->start(file.strPath.c_str(), (station.StateFolder() + "/token").c_str(),
-                         &started, KeepText, &error)
+        api ? api->start(file.strPath.c_str(), (station.StateFolder() + "/token").c_str(), &started,
+                         KeepText, &error)
             : nullptr;
     if (server == nullptr) {
         StationLog(StationLogLevel::kError, "no web page: " + error);

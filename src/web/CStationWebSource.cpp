@@ -83,8 +83,9 @@ CWebStatus CStationWebSource::Status() const {
 std::optional<CStationDay> CStationWebSource::ReadDay(const std::string& day) const {
     platform::LocalDate date{};
     if (!ParseDate(day, &date)) return std::nullopt;
-    const std::string path = m_file.strFolder + "/" + DayFolderOf(day) + "/" + CStationRecord::NameFor(date);
-    struct stat info{};
+    const std::string path =
+        m_file.strFolder + "/" + DayFolderOf(day) + "/" + CStationRecord::NameFor(date);
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return std::nullopt;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

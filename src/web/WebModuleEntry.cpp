@@ -28,7 +28,8 @@ WebModuleServer* StartServer(const char* stationFile, const char* tokenFile,
     try {
         CStationFile file;
         std::string why;
-        if (!ReadStationFile(stationFile, &file, &why)) return Say(error, errorContext, why), nullptr;
+        if (!ReadStationFile(stationFile, &file, &why))
+            return Say(error, errorContext, why), nullptr;
         CWebConfig config;
         config.strHost = file.strWebHost;
         config.nPort = file.nWebPort;
@@ -58,9 +59,13 @@ void Publish(WebModuleServer* server, const char* statusJson) {
     }
 }
 
-int TakeRequests(WebModuleServer* server) { return server->pSource->TakeRequests(); }
+int TakeRequests(WebModuleServer* server) {
+    return server->pSource->TakeRequests();
+}
 
-int HasRequests(WebModuleServer* server) { return server->pSource->HasRequests() ? 1 : 0; }
+int HasRequests(WebModuleServer* server) {
+    return server->pSource->HasRequests() ? 1 : 0;
+}
 
 void Stop(WebModuleServer* server) {
     try {

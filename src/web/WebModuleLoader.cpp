@@ -23,7 +23,8 @@ const WebModuleApi* OpenWebModule(std::string* error) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        *error = "the web module cannot be loaded (" + std::string(why != nullptr ? why : path) + ")";
+        *error =
+            "the web module cannot be loaded (" + std::string(why != nullptr ? why : path) + ")";
         return nullptr;
     }
     const auto entry = reinterpret_cast<WebModuleEntry>(dlsym(handle, kWebModuleEntryName));
