@@ -54,7 +54,8 @@ protected:
             SHOTLINKER_CLI, std::vector<std::string>{"station", "run", m_strFile},
             m_world.Environment());
         ASSERT_TRUE(m_pStation->WaitForError(
-            "web page on http://127.0.0.1:" + std::to_string(m_nPort) + "/", std::chrono::seconds(60)));
+            "web page on http://127.0.0.1:" + std::to_string(m_nPort) + "/",
+            std::chrono::seconds(60)));
         m_pClient = std::make_unique<CWebTestClient>("127.0.0.1", m_nPort);
     }
     void TearDown() override {
@@ -95,17 +96,19 @@ protected:
 }  // namespace
 
 TEST_F(WebStation, WatchedAndSteeredOverHttp) {
-    const JsonValue status = StatusWhen([](const JsonValue& s) { return s["shots_today"].number >= 2; });
+    const JsonValue status =
+        StatusWhen([](const JsonValue& s) { return s["shots_today"].number >= 2; });
     EXPECT_EQ(status["state"].text, "shooting");
     EXPECT_TRUE(status["connected"].boolean);
-    EXPECT_NE(status["text"].text.find("Shooting in window 1"), std::string::npos) << status["text"].text;
+    EXPECT_NE(status["text"].text.find("Shooting in window 1"), std::string::npos)
+        << status["text"].text;
     const std::string day = status["last_picture"]["day"].text;
     const std::string name = status["last_picture"]["name"].text;
     const std::string dayFolder =
         m_strFolder + "/" + day.substr(0, 4) + "/" + day.substr(5, 2) + "/" + day.substr(8, 2);
 
     // The token: made at the first start, its user's alone, named in the status.
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat((m_strFolder + "/.station/token").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(Token().size(), 64u);
@@ -144,11 +147,13 @@ TEST_F(WebStation, WatchedAndSteeredOverHttp) {
     // Steering: the token is needed; pause, resume and a shot at once.
     EXPECT_EQ(m_pClient->Send("POST", "/api/pause").nStatus, 401);
     EXPECT_EQ(m_pClient->Get("/api/pause", Bearer()).nStatus, 405);
-    EXPECT_EQ(m_pClient->Send("POST", "/api/pause", Bearer() + "Origin: http://evil.example\r\n").nStatus,
-              403);
+    EXPECT_EQ(
+        m_pClient->Send("POST", "/api/pause", Bearer() + "Origin: http://evil.example\r\n").nStatus,
+        403);
     EXPECT_FALSE(Json("/api/status")["paused"].boolean);
     EXPECT_EQ(m_pClient->Send("POST", "/api/pause", Bearer()).nStatus, 202);
-    StatusWhen([](const JsonValue& s) { return s["paused"].boolean && s["state"].text == "paused"; });
+    StatusWhen(
+        [](const JsonValue& s) { return s["paused"].boolean && s["state"].text == "paused"; });
     EXPECT_EQ(m_pClient->Send("POST", "/api/resume", Bearer()).nStatus, 202);
     const JsonValue resumed = StatusWhen([](const JsonValue& s) { return !s["paused"].boolean; });
     const double before = resumed["shots_today"].number;
@@ -183,7 +188,9 @@ TEST_F(WebStation, ABurstOfBadAndManyClientsNeverHoldsAShotUp) {
     // Shots go on through and after the burst, each released on its time.
     const std::time_t burstEnd = std::time(nullptr);
     const JsonValue after = Json("/api/status");
-    StatusWhen([&](const JsonValue& s) { return s["shots_today"].number >= after["shots_today"].number + 2; });
+    StatusWhen([&](const JsonValue& s) {
+        return s["shots_today"].number >= after["shots_today"].number + 2;
+    });
     const JsonValue shots = Json("/api/shots");
     int checked = 0;
     for (const JsonValue& shot : shots["shots"].items) {
