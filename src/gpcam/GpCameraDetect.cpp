@@ -93,7 +93,8 @@ int DetectOnBus(CameraAbilitiesList* abilities, GPPortInfoList* ports, const std
         // A port alone (gphoto2's --port without --camera): the camera
         // detected there.
         if (!port.empty() && port != path) continue;
-        cameras->push_back({name, path, CanCapture(abilities, name)});
+        cameras->push_back(
+            {.strModel = name, .strPort = path, .bCanCapture = CanCapture(abilities, name)});
     }
     return GP_OK;
 }
@@ -138,7 +139,7 @@ int ListCameras(const std::string& model, const std::string& port, GpDriverSet f
             *whyNot = "libgphoto2 does not know the port \"" + port + "\".";
             return GP_ERROR_UNKNOWN_PORT;
         }
-        cameras->push_back({model, port, canCapture});
+        cameras->push_back({.strModel = model, .strPort = port, .bCanCapture = canCapture});
         return GP_OK;
     }
 

@@ -26,9 +26,24 @@ constexpr std::string_view kCanon = "Canon";
 
 const std::vector<GpKnownModel>& KnownModels() {
     static const std::vector<GpKnownModel> models = {
-        {"PowerShot G1", 0x10F1, 2048, 1536, 40, kG1G2Focal},
-        {"PowerShot G2", 0x10F2, 2272, 1704, 40, kG1G2Focal},
-        {"PowerShot Pro90 IS", 0x10E9, 1856, 1392, 100, Pro90Focal()},
+        {.pszName = "PowerShot G1",
+         .dwModelId = 0x10F1,
+         .nWidth = 2048,
+         .nHeight = 1536,
+         .nZoomMax = 40,
+         .focalTable = kG1G2Focal},
+        {.pszName = "PowerShot G2",
+         .dwModelId = 0x10F2,
+         .nWidth = 2272,
+         .nHeight = 1704,
+         .nZoomMax = 40,
+         .focalTable = kG1G2Focal},
+        {.pszName = "PowerShot Pro90 IS",
+         .dwModelId = 0x10E9,
+         .nWidth = 1856,
+         .nHeight = 1392,
+         .nZoomMax = 100,
+         .focalTable = Pro90Focal()},
     };
     return models;
 }

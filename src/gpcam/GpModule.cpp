@@ -118,22 +118,22 @@ void CloseCard(GpCard* card) {
 }
 
 const GpModuleApi kApi = {
-    gpcam::SetupApi,
-    IsSupportedCameraAttached,
-    gpcam::ForgetCheckedCamera,
-    LastErrorText,
-    SetPortOverride,
-    SetKeepOnCard,
-    StartDebugLog,
-    gpcam::StopDebugLog,
-    WriteDebugLog,
-    DetectCameras,
-    SetNoticeHandler,
-    OpenCard,
-    ListCard,
-    GetCardFile,
-    DeleteCardFile,
-    CloseCard,
+    .setupApi = gpcam::SetupApi,
+    .isSupportedCameraAttached = IsSupportedCameraAttached,
+    .forgetCheckedCamera = gpcam::ForgetCheckedCamera,
+    .lastErrorText = LastErrorText,
+    .setPortOverride = SetPortOverride,
+    .setKeepOnCard = SetKeepOnCard,
+    .startDebugLog = StartDebugLog,
+    .stopDebugLog = gpcam::StopDebugLog,
+    .writeDebugLog = WriteDebugLog,
+    .detectCameras = DetectCameras,
+    .setNoticeHandler = SetNoticeHandler,
+    .openCard = OpenCard,
+    .listCard = ListCard,
+    .getCardFile = GetCardFile,
+    .deleteCardFile = DeleteCardFile,
+    .closeCard = CloseCard,
 };
 
 }  // namespace

@@ -33,20 +33,20 @@ uint32_t SuperfineToFine(uint32_t code) {
 }
 
 std::vector<GpChoice> ImageChoices() {
-    std::vector<GpChoice> choices = {{kRawCode, {"RAW"}, std::nullopt}};
+    std::vector<GpChoice> choices = {{.code = kRawCode, .labels = {"RAW"}}};
     const char* sizes[] = {"Large", "Medium", "Small"};
     struct Quality {
         uint8_t code;
         const char* name;
     };
-    const Quality qualities[] = {{psQuality::kFine, "Fine"},
-                                 {psQuality::kNormal, "Normal"},
-                                 {psQuality::kSuperfine, "Superfine"}};
+    const Quality qualities[] = {{.code = psQuality::kFine, .name = "Fine"},
+                                 {.code = psQuality::kNormal, .name = "Normal"},
+                                 {.code = psQuality::kSuperfine, .name = "Superfine"}};
     for (uint8_t size = 0; size < 3; ++size)
         for (const Quality& quality : qualities)
-            choices.push_back({ImageCode(size, quality.code, psImageFormat::kJpeg),
-                               {std::string(sizes[size]) + " " + quality.name + " JPEG"},
-                               std::nullopt});
+            choices.push_back(
+                {.code = ImageCode(size, quality.code, psImageFormat::kJpeg),
+                 .labels = {std::string(sizes[size]) + " " + quality.name + " JPEG"}});
     return choices;
 }
 
@@ -87,21 +87,27 @@ std::string ExposureLabel(double seconds) {
 std::vector<GpChoice> IsoChoices() {
     std::vector<GpChoice> choices;
     for (size_t i = 0; i < kIsoCodes.size(); ++i)
-        choices.push_back({kIsoCodes[i], {std::to_string(kIsoSpeeds[i])}, kIsoSpeeds[i]});
+        choices.push_back({.code = kIsoCodes[i],
+                           .labels = {std::to_string(kIsoSpeeds[i])},
+                           .value = kIsoSpeeds[i]});
     return choices;
 }
 
 std::vector<GpChoice> AvChoices() {
     std::vector<GpChoice> choices;
     for (size_t i = 1; i < kAvCodes.size(); ++i)
-        choices.push_back({kAvCodes[i], {FNumberLabel(kAvFNumbers[i])}, kAvFNumbers[i]});
+        choices.push_back({.code = kAvCodes[i],
+                           .labels = {FNumberLabel(kAvFNumbers[i])},
+                           .value = kAvFNumbers[i]});
     return choices;
 }
 
 std::vector<GpChoice> TvChoices() {
     std::vector<GpChoice> choices;
     for (size_t i = 1; i < kTvCodes.size(); ++i)
-        choices.push_back({kTvCodes[i], {ExposureLabel(kTvSeconds[i])}, kTvSeconds[i]});
+        choices.push_back({.code = kTvCodes[i],
+                           .labels = {ExposureLabel(kTvSeconds[i])},
+                           .value = kTvSeconds[i]});
     return choices;
 }
 
@@ -120,16 +126,16 @@ std::string CompensationLabel(int thirds) {
 std::vector<GpChoice> CompensationChoices() {
     std::vector<GpChoice> choices;
     for (size_t i = 0; i < kCompensationCodes.size(); ++i)
-        choices.push_back({kCompensationCodes[i],
-                           {CompensationLabel(kCompensationThirds[i])},
-                           kCompensationThirds[i] / 3.0});
+        choices.push_back({.code = kCompensationCodes[i],
+                           .labels = {CompensationLabel(kCompensationThirds[i])},
+                           .value = kCompensationThirds[i] / 3.0});
     return choices;
 }
 
 std::vector<GpChoice> ToneChoices(uint32_t low, uint32_t high) {
-    return {{low, {"Low"}, std::nullopt},
-            {0, {"Normal"}, std::nullopt},
-            {high, {"High"}, std::nullopt}};
+    return {{.code = low, .labels = {"Low"}},
+            {.code = 0, .labels = {"Normal"}},
+            {.code = high, .labels = {"High"}}};
 }
 
 std::vector<GpSetting> BuildTable() {
@@ -137,160 +143,103 @@ std::vector<GpSetting> BuildTable() {
     const uint32_t sharpLow = uint8_t(psTone::kSharpnessLow);
     const uint32_t sharpHigh = uint8_t(psTone::kSharpnessHigh);
     return {
-        {"shooting mode",
-         {"shootingmode", "autoexposuremode", "expprogram"},
-         GetMode,
-         SetMode,
-         {{psShootingMode::kAuto, {"AUTO", "Auto"}, std::nullopt},
-          {psShootingMode::kProgram, {"P", "Program"}, std::nullopt},
-          {psShootingMode::kTv, {"Tv", "Shutter Priority"}, std::nullopt},
-          {psShootingMode::kAv, {"Av", "Aperture Priority"}, std::nullopt},
-          {psShootingMode::kManual, {"M", "Manual"}, std::nullopt}},
-         0,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"size and quality",
-         {"imageformat", "imagequality"},
-         GetImage,
-         SetImage,
-         ImageChoices(),
-         0,
-         false,
-         false,
-         SuperfineToFine,
-         "Superfine quality (Fine used)"},
-        {"flash",
-         {"flashmode"},
-         GetField<&psReleaseParams::nFlash>,
-         SetField<&psReleaseParams::nFlash>,
+        {.pszName = "shooting mode",
+         .widgetNames = {"shootingmode", "autoexposuremode", "expprogram"},
+         .get = GetMode,
+         .set = SetMode,
+         .choices = {{.code = psShootingMode::kAuto, .labels = {"AUTO", "Auto"}},
+                     {.code = psShootingMode::kProgram, .labels = {"P", "Program"}},
+                     {.code = psShootingMode::kTv, .labels = {"Tv", "Shutter Priority"}},
+                     {.code = psShootingMode::kAv, .labels = {"Av", "Aperture Priority"}},
+                     {.code = psShootingMode::kManual, .labels = {"M", "Manual"}}}},
+        {.pszName = "size and quality",
+         .widgetNames = {"imageformat", "imagequality"},
+         .get = GetImage,
+         .set = SetImage,
+         .choices = ImageChoices(),
+         .fallback = SuperfineToFine,
+         .pszFallbackNote = "Superfine quality (Fine used)"},
+        {.pszName = "flash",
+         .widgetNames = {"flashmode"},
+         .get = GetField<&psReleaseParams::nFlash>,
+         .set = SetField<&psReleaseParams::nFlash>,
          // The canon library labels the flash byte by its own reading of
          // it: 0 "Flash off", 1 "Flash on", 2 "Flash auto". To these cameras
          // 2 is flash on, so that is the label that writes it; its 1 is no
          // setting of ours.
-         {{psFlash::kOff, {"Flash off", "Off"}, std::nullopt},
-          {psFlash::kOn, {"Flash auto", "On", "Fill flash"}, std::nullopt}},
-         0,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"beep",
-         {"beep"},
-         GetField<&psReleaseParams::nZero7>,
-         SetField<&psReleaseParams::nZero7>,
-         {{0, {"Beep off", "Off"}, std::nullopt}, {1, {"Beep on", "On"}, std::nullopt}},
-         0,
-         false,
-         true,
-         nullptr,
-         nullptr},
-        {"ISO speed",
-         {"iso", "isospeed"},
-         GetField<&psReleaseParams::nIso>,
-         SetField<&psReleaseParams::nIso>,
-         IsoChoices(),
-         0.01,
-         true,
-         false,
-         nullptr,
-         nullptr},
-        {"aperture",
-         {"aperture", "f-number"},
-         GetField<&psReleaseParams::nAv>,
-         SetField<&psReleaseParams::nAv>,
-         AvChoices(),
-         0.03,
-         true,
-         false,
-         nullptr,
-         nullptr},
-        {"shutter speed",
-         {"shutterspeed", "shutterspeed2"},
-         GetField<&psReleaseParams::nTv>,
-         SetField<&psReleaseParams::nTv>,
-         TvChoices(),
-         0.06,
-         true,
-         false,
-         nullptr,
-         nullptr},
-        {"exposure compensation",
-         {"exposurecompensation", "exposurebiascompensation"},
-         GetField<&psReleaseParams::nExposureComp>,
-         SetField<&psReleaseParams::nExposureComp>,
-         CompensationChoices(),
-         0.1,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"white balance",
-         {"whitebalance"},
-         GetField<&psReleaseParams::nWhiteBalance>,
-         SetField<&psReleaseParams::nWhiteBalance>,
-         {{psWhiteBalance::kAuto, {"Auto"}, std::nullopt},
-          {psWhiteBalance::kDaylight, {"Daylight"}, std::nullopt},
-          {psWhiteBalance::kCloudy, {"Cloudy"}, std::nullopt},
-          {psWhiteBalance::kTungsten, {"Tungsten"}, std::nullopt},
-          {psWhiteBalance::kFluorescent, {"Fluorescent"}, std::nullopt},
-          {psWhiteBalance::kFlash, {"Flash"}, std::nullopt}},
-         0,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"flash compensation",
-         {"flashcompensation", "flashexposurecompensation"},
-         GetField<&psReleaseParams::nFlashComp>,
-         SetField<&psReleaseParams::nFlashComp>,
-         CompensationChoices(),
-         0.1,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"macro",
-         {"macro", "macromode"},
-         GetField<&psReleaseParams::nMacro>,
-         SetField<&psReleaseParams::nMacro>,
-         {{psMacro::kOff, {"Off", "0"}, std::nullopt}, {psMacro::kOn, {"On", "1"}, std::nullopt}},
-         0,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"contrast",
-         {"contrast"},
-         GetField<&psReleaseParams::nContrast>,
-         SetField<&psReleaseParams::nContrast>,
-         ToneChoices(toneLow, toneHigh),
-         0,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"saturation",
-         {"saturation"},
-         GetField<&psReleaseParams::nSaturation>,
-         SetField<&psReleaseParams::nSaturation>,
-         ToneChoices(toneLow, toneHigh),
-         0,
-         false,
-         false,
-         nullptr,
-         nullptr},
-        {"sharpness",
-         {"sharpness"},
-         GetField<&psReleaseParams::nSharpness>,
-         SetField<&psReleaseParams::nSharpness>,
-         ToneChoices(sharpLow, sharpHigh),
-         0,
-         false,
-         false,
-         nullptr,
-         nullptr},
+         .choices = {{.code = psFlash::kOff, .labels = {"Flash off", "Off"}},
+                     {.code = psFlash::kOn, .labels = {"Flash auto", "On", "Fill flash"}}}},
+        {.pszName = "beep",
+         .widgetNames = {"beep"},
+         .get = GetField<&psReleaseParams::nZero7>,
+         .set = SetField<&psReleaseParams::nZero7>,
+         .choices = {{.code = 0, .labels = {"Beep off", "Off"}},
+                     {.code = 1, .labels = {"Beep on", "On"}}},
+         .bSilent = true},
+        {.pszName = "ISO speed",
+         .widgetNames = {"iso", "isospeed"},
+         .get = GetField<&psReleaseParams::nIso>,
+         .set = SetField<&psReleaseParams::nIso>,
+         .choices = IsoChoices(),
+         .tolerance = 0.01,
+         .bRelative = true},
+        {.pszName = "aperture",
+         .widgetNames = {"aperture", "f-number"},
+         .get = GetField<&psReleaseParams::nAv>,
+         .set = SetField<&psReleaseParams::nAv>,
+         .choices = AvChoices(),
+         .tolerance = 0.03,
+         .bRelative = true},
+        {.pszName = "shutter speed",
+         .widgetNames = {"shutterspeed", "shutterspeed2"},
+         .get = GetField<&psReleaseParams::nTv>,
+         .set = SetField<&psReleaseParams::nTv>,
+         .choices = TvChoices(),
+         .tolerance = 0.06,
+         .bRelative = true},
+        {.pszName = "exposure compensation",
+         .widgetNames = {"exposurecompensation", "exposurebiascompensation"},
+         .get = GetField<&psReleaseParams::nExposureComp>,
+         .set = SetField<&psReleaseParams::nExposureComp>,
+         .choices = CompensationChoices(),
+         .tolerance = 0.1},
+        {.pszName = "white balance",
+         .widgetNames = {"whitebalance"},
+         .get = GetField<&psReleaseParams::nWhiteBalance>,
+         .set = SetField<&psReleaseParams::nWhiteBalance>,
+         .choices = {{.code = psWhiteBalance::kAuto, .labels = {"Auto"}},
+                     {.code = psWhiteBalance::kDaylight, .labels = {"Daylight"}},
+                     {.code = psWhiteBalance::kCloudy, .labels = {"Cloudy"}},
+                     {.code = psWhiteBalance::kTungsten, .labels = {"Tungsten"}},
+                     {.code = psWhiteBalance::kFluorescent, .labels = {"Fluorescent"}},
+                     {.code = psWhiteBalance::kFlash, .labels = {"Flash"}}}},
+        {.pszName = "flash compensation",
+         .widgetNames = {"flashcompensation", "flashexposurecompensation"},
+         .get = GetField<&psReleaseParams::nFlashComp>,
+         .set = SetField<&psReleaseParams::nFlashComp>,
+         .choices = CompensationChoices(),
+         .tolerance = 0.1},
+        {.pszName = "macro",
+         .widgetNames = {"macro", "macromode"},
+         .get = GetField<&psReleaseParams::nMacro>,
+         .set = SetField<&psReleaseParams::nMacro>,
+         .choices = {{.code = psMacro::kOff, .labels = {"Off", "0"}},
+                     {.code = psMacro::kOn, .labels = {"On", "1"}}}},
+        {.pszName = "contrast",
+         .widgetNames = {"contrast"},
+         .get = GetField<&psReleaseParams::nContrast>,
+         .set = SetField<&psReleaseParams::nContrast>,
+         .choices = ToneChoices(toneLow, toneHigh)},
+        {.pszName = "saturation",
+         .widgetNames = {"saturation"},
+         .get = GetField<&psReleaseParams::nSaturation>,
+         .set = SetField<&psReleaseParams::nSaturation>,
+         .choices = ToneChoices(toneLow, toneHigh)},
+        {.pszName = "sharpness",
+         .widgetNames = {"sharpness"},
+         .get = GetField<&psReleaseParams::nSharpness>,
+         .set = SetField<&psReleaseParams::nSharpness>,
+         .choices = ToneChoices(sharpLow, sharpHigh)},
     };
 }
 

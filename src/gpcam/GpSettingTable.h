@@ -13,25 +13,27 @@
 
 namespace gpcam {
 
+// Rows are written with designated initialisers; what a row leaves out
+// takes the default here.
 struct GpChoice {
-    uint32_t code;                    // the field's value in the block
+    uint32_t code = 0;                // the field's value in the block
     std::vector<std::string> labels;  // preferred label first
     std::optional<double> value;      // for matching labels by number
 };
 
 struct GpSetting {
-    const char* pszName;                   // as the notice names it
+    const char* pszName = nullptr;         // as the notice names it
     std::vector<const char*> widgetNames;  // tried in order
-    uint32_t (*get)(const psReleaseParams&);
-    void (*set)(psReleaseParams&, uint32_t);
+    uint32_t (*get)(const psReleaseParams&) = nullptr;
+    void (*set)(psReleaseParams&, uint32_t) = nullptr;
     std::vector<GpChoice> choices;
-    double tolerance;  // for matching by value; 0 = labels only
-    bool bRelative;    // tolerance relative to the value
-    bool bSilent;      // a field the user does not set: never reported
-    // When no label fits a code, the code to use instead (0 = none), and
-    // what the notice says about it.
-    uint32_t (*fallback)(uint32_t code);
-    const char* pszFallbackNote;
+    double tolerance = 0;    // for matching by value; 0 = labels only
+    bool bRelative = false;  // tolerance relative to the value
+    bool bSilent = false;    // a field the user does not set: never reported
+    // When no label fits a code, the code to use instead (nullptr or 0 =
+    // none), and what the notice says about it.
+    uint32_t (*fallback)(uint32_t code) = nullptr;
+    const char* pszFallbackNote = nullptr;
 };
 
 // Shooting mode, size and quality, flash, beep, ISO, aperture, shutter

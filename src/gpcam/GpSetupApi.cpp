@@ -115,8 +115,12 @@ psResult SetLastModel(uint32_t) {
 }
 
 const psSetupApi kSetupApi = {
-    "libgphoto2", GetDevicePort, LoadDriver, UnloadDriver, GetInstalledCameraModelsEx2,
-    SetLastModel,
+    .pszName = "libgphoto2",
+    .GetDevicePort = GetDevicePort,
+    .LoadDriver = LoadDriver,
+    .UnloadDriver = UnloadDriver,
+    .GetInstalledCameraModelsEx2 = GetInstalledCameraModelsEx2,
+    .SetLastModel = SetLastModel,
 };
 
 }  // namespace
