@@ -8,4 +8,5 @@ if [ -n "$warnings" ]; then
     exit 1
 fi
 # It names the program it documents.
-grep -q "^\.TH $(basename "$1" .1 | tr a-z A-Z) 1 " "$1"
+section=${1##*.}
+grep -q "^\.TH $(basename "$1" ".$section" | tr a-z A-Z) $section " "$1"

@@ -15,6 +15,7 @@
 #include "simcam/SimConfig.h"
 #include "station/ComputeSunTimes.h"
 #include "station/PlanDay.h"
+#include "support/CSmallDisk.h"
 #include "support/CTempFolder.h"
 
 namespace {
@@ -258,6 +259,86 @@ TEST(StationRun, HooksNeverDelayAShotAndTheirFailuresAreRecorded) {
     EXPECT_NE(env.find("SHOTLINKER_SHOT=1\n"), std::string::npos) << env;
     EXPECT_NE(env.find("SHOTLINKER_DUE=2027-01-04T10:00:00+00:00\n"), std::string::npos) << env;
     EXPECT_NE(env.find("SHOTLINKER_WINDOW=1\n"), std::string::npos) << env;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kSmallPictures =
+    "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 60\nprofile = \"small\"\n"
+    "[profile.small]\nsize-quality = \"Small/Normal\"\n";
+
+void WriteBytes(const std::string& path, size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(bytes, 'x');
+}
+
+// Without remove_oldest a station below its floor stops shooting and says
+// why, once, in the record and the status; it goes on when space is back.
+TEST(StationStorage, BelowTheFloorItStopsAndGoesOnWhenSpaceIsBack) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0,
+                        std::string(kSmallPictures) + "[storage]\nkeep_free = \"1MB\"\n");
+    CSmallDisk disk(world.Folder(), 3 * 1024 * 1024);
+    ASSERT_TRUE(disk.Mounted()) << disk.Reason();
+    const std::string filler = world.Folder() + "/filler.bin";
+    WriteBytes(filler, 1900 * 1024);
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 30));
+    const std::string stopped = world.RecordText({2027, 1, 4});
+    EXPECT_EQ(Count(stopped, "stopped shooting: the disk is below keep_free"), 1) << stopped;
+    EXPECT_GE(Count(stopped, "not saved: the disk is below keep_free"), 5) << stopped;
+    EXPECT_NE(world.Station().Status().strStorage.find("below keep_free"), std::string::npos);
+    const size_t savedBefore = DueTimes(world.Day({2027, 1, 4}), "saved").size();
+    EXPECT_GT(savedBefore, 0u);
+
+    ::unlink(filler.c_str());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 35));
+    const std::string text = world.RecordText({2027, 1, 4});
+    EXPECT_EQ(Count(text, "space is back"), 1) << text;
+    EXPECT_EQ(DueTimes(world.Day({2027, 1, 4}), "saved").size(), savedBefore + 5);
+    EXPECT_TRUE(world.Station().Status().strStorage.empty());
+}
+
+// With remove_oldest the oldest day's own pictures go, each recorded, and
+// nothing else: not a file the station did not write, not a picture its
+// record does not name, not the record, not today's pictures.
+TEST(StationStorage, RemoveOldestRemovesOnlyItsOwnPicturesOfEarlierDays) {
+    CStationWorld world(
+        "UTC", 2027, 1, 3, 17, 50,
+        std::string(kSmallPictures) + "[storage]\nkeep_free = \"1MB\"\nremove_oldest = true\n");
+    CSmallDisk disk(world.Folder(), 3 * 1024 * 1024);
+    ASSERT_TRUE(disk.Mounted()) << disk.Reason();
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 3, 18, 0));
+    const std::string yesterday = world.Folder() + "/2027/01/03";
+    const std::vector<std::time_t> dayOne = DueTimes(world.Day({2027, 1, 3}), "saved");
+    ASSERT_EQ(dayOne.size(), 10u);
+    WriteBytes(yesterday + "/notes.txt", 100);
+    WriteBytes(yesterday + "/IMG_9999.jpg", 100);
+    WriteBytes(world.Folder() + "/filler.bin", 1500 * 1024);
+
+    world.RunUntil(LocalAt(2027, 1, 4, 9, 0));
+    const std::string today = world.RecordText({2027, 1, 4});
+    const int removed = Count(today, "removed,");
+    EXPECT_GT(removed, 0) << today;
+    EXPECT_LE(removed, 10);
+    EXPECT_NE(today.find("2027/01/03/IMG_0001.jpg: to keep 1,024KB free"), std::string::npos)
+        << today;
+    EXPECT_FALSE(CTempFolder::FileExists(yesterday + "/IMG_0001.jpg"));
+    EXPECT_TRUE(CTempFolder::FileExists(yesterday + "/notes.txt"));
+    EXPECT_TRUE(CTempFolder::FileExists(yesterday + "/IMG_9999.jpg"));
+    EXPECT_TRUE(CTempFolder::FileExists(yesterday + "/" + CStationRecord::NameFor({2027, 1, 3})));
+    EXPECT_TRUE(CTempFolder::FileExists(world.Folder() + "/filler.bin"));
+    // Today's pictures are all there: none was removed to make room.
+    for (const CRecordedShot& shot : world.Day({2027, 1, 4}).shots)
+        for (const std::string& file : shot.files)
+            if (shot.strOutcome == "saved")
+                EXPECT_TRUE(CTempFolder::FileExists(world.Folder() + "/2027/01/04/" + file))
+                    << file;
+    // Once nothing of its own is left to remove, it stops shooting.
+    if (removed == 10)
+        EXPECT_NE(today.find("stopped shooting: the disk is below keep_free"), std::string::npos);
 }
 
 }  // namespace
