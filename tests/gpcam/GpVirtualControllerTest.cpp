@@ -26,6 +26,7 @@
 #include "psdk/psCQueuedWindowHandle.h"
 #include "shooting/CShootingControls.h"
 #include "support/CRecordingMessageBox.h"
+#include "support/CSmallDisk.h"
 #include "support/CTestEnvironment.h"
 
 namespace {
@@ -194,6 +195,38 @@ TEST_F(GpVirtualControllerTest, APictureCutShortIsKeptAsPartialAndStaysOnTheCard
     const std::vector<uint8_t> onCard = camera.CardFile("DCIM/100CANON/IMG_0044.JPG");
     ASSERT_LT(partial.size(), onCard.size());
     EXPECT_TRUE(std::equal(partial.begin(), partial.end(), onCard.begin()));
+}
+
+// A shot leaves the card only once its picture, and a raw shot's THM, are
+// whole on the disk: a disk too small for them keeps the shot on the card.
+TEST_F(GpVirtualControllerTest, AShotThatCannotBeSavedWholeStaysOnTheCard) {
+    CSmallDisk disk(env.Home() + "/V1Azudar", 96 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+    ASSERT_TRUE(controller.Connect()) << gpcam::LastErrorText();
+    struct Case {
+        int sizeQuality;
+        const char* name;
+        Files onCard;
+    };
+    const Case cases[] = {
+        {2, "large fine JPEG", {"DCIM/100CANON/IMG_0044.JPG"}},
+        {0, "CCD raw", {"DCIM/100CANON/CRW_0045.CRW", "DCIM/100CANON/CRW_0045.THM"}},
+    };
+    Files card = m_old;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.Controls().nSizeQuality = c.sizeQuality;
+        messageBox.boxes.clear();
+        ASSERT_TRUE(Shoot());
+        EXPECT_EQ(view.finished.back().strError, "Error: disk full\n");
+        card.insert(card.end(), c.onCard.begin(), c.onCard.end());
+        std::sort(card.begin(), card.end());
+        EXPECT_EQ(camera.CardFiles(), card) << "nothing deleted that is not whole on the disk";
+        for (const std::string& file : SavedFiles()) {
+            EXPECT_NE(file.find(".partial"), npos) << file << " is no picture";
+            fs::remove(SavedPath(file));  // room for the next case
+        }
+    }
 }
 
 // ---- the picture saved is the shot just taken --------------------------------
