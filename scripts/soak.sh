@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Soak check of the picture path: a bounded number of steps, each a CLI shot,
-# a short time-lapse, two shooters into one folder at once, or a shot killed
-# with SIGKILL at a random moment, with random camera faults in force. After
-# every step it checks that
+# a short time-lapse, two shooters into one folder at once, a shot killed
+# with SIGKILL at a random moment, or a shot and a change of a stored setting
+# while a second process (the sqlite3 shell) holds the settings file for up
+# to three seconds, with random camera faults in force. After every step it
+# checks that
 #   - every picture reported saved is there, decodes, and its Exif holds the
 #     settings asked for (unless a fault that spoils pictures was in force),
 #   - no file under a picture name ever changes or disappears (sha256 of
 #     every file after every step), and no name is reported saved twice,
 #   - nothing partial stands under a picture name: every .jpg and .thm ends
 #     its JPEG, every .crw holds a whole heap, no .thm is without its .crw,
-#     and no picture name has a .partial twin.
+#     and no picture name has a .partial twin,
+#   - a held settings file loses no stored value: a run either shoots or says
+#     it could not read the settings, a change is stored or says it was not,
+#     and the stored settings and camera configuration are as they were.
 # Prints one summary line; exits 1 when anything was lost or spoiled.
 #
 # Usage: scripts/soak.sh [STEPS] [SECONDS]   (defaults 200 steps, 600 s)
@@ -34,6 +39,8 @@ declare -A hash_of=()      # every file seen under the picture tree -> sha256
 declare -A reported=()     # picture path reported saved -> step
 declare -A expect=()       # picture path -> "tv|av|iso|wb|spoiled"
 asked=0 saved=0 faults=0 kills=0 lost=0 changed=0 spoiled=0 reused=0 failed_by_fault=0
+holds=0 held_refused=0
+hive=$XDG_CONFIG_HOME/ShotLinker/user.hive
 
 problem() {
   echo "soak: step $step (fault $fault): $1" >&2
@@ -110,13 +117,17 @@ start_shot() {
   run_pid=$!
 }
 
-# Waits for a run; a run with no fault that saved nothing lost its picture.
+# Waits for a run; a run with no fault that saved nothing lost its picture,
+# unless the settings file was held ($4 = 1) and it said it could not read
+# the settings.
 finish_shot() {
-  local out=$1 pid=$2 killed=$3 status
+  local out=$1 pid=$2 killed=$3 held=${4:-0} status
   wait "$pid"
   status=$?
   collect_saved "$out" "$(cat "$out.settings")"
-  if [ "$killed" = 0 ] && [ "$fault" = none ] && [ "$status" != 0 ]; then
+  if [ "$held" = 1 ] && [ "$status" = 1 ] && grep -q 'could not be read' "$out"; then
+    held_refused=$((held_refused + 1))
+  elif [ "$killed" = 0 ] && [ "$fault" = none ] && [ "$status" != 0 ]; then
     lost=$((lost + 1))
     problem "a run without faults failed ($status): $(tail -n 2 "$out" | tr '\n' ' ')"
   elif [ "$status" != 0 ] && [ "$killed" = 0 ]; then
@@ -146,6 +157,34 @@ step_kill() {
   sleep "$((RANDOM % longest)).$((RANDOM % 90 + 5))"
   kill -9 "$run_pid" 2>/dev/null && kills=$((kills + 1))
   finish_shot "$world/run" "$run_pid" 1
+}
+
+# The stored values every held step must find again.
+stored_settings() {
+  { "$cli" settings show; "$cli" camera show | grep -v '^faults:'; } 2>&1
+}
+
+# A shot and a change of a stored setting (to the value it has) while the
+# sqlite3 shell holds the settings file in an exclusive transaction.
+step_held() {
+  local hold="$((RANDOM % 3)).$((RANDOM % 90 + 10))" holder set_status
+  (echo 'BEGIN EXCLUSIVE;'; sleep "$hold"; echo 'ROLLBACK;') | sqlite3 "$hive" >/dev/null 2>&1 &
+  holder=$!
+  holds=$((holds + 1))
+  start_shot "$world/run" capture
+  local shot=$run_pid
+  "$cli" settings set Sharpness Low >"$world/set" 2>&1
+  set_status=$?
+  if [ "$set_status" != 0 ] && ! { [ "$set_status" = 1 ] && grep -q 'could not be stored' "$world/set"; }; then
+    lost=$((lost + 1))
+    problem "settings set on a held file ended $set_status: $(tr '\n' ' ' <"$world/set")"
+  fi
+  finish_shot "$world/run" "$shot" 0 1
+  wait "$holder"
+  if [ "$(stored_settings)" != "$stored_before" ]; then
+    changed=$((changed + 1))
+    problem "the stored settings changed while the file was held: $(diff <(echo "$stored_before") <(stored_settings) | tr '\n' ' ')"
+  fi
 }
 
 is_picture_name() { [[ $1 =~ /IMG_[0-9]{4,}\.(jpg|crw|thm)$ ]]; }
@@ -241,8 +280,12 @@ check_reported() {
   done
 }
 
-camera set shutter-lag-ms 0 processing-ms 200 transfer-kbps 20000 auto-power-off-ms 0
+camera set shutter-lag-ms 0 processing-ms 200 transfer-kbps 20000 auto-power-off-ms 0 owner Soak
 camera fault none
+"$cli" settings set Contrast High Sharpness Low Saturation Low >/dev/null 2>&1
+stored_before=$(stored_settings)
+can_hold=0
+command -v sqlite3 >/dev/null && [ -f "$hive" ] && can_hold=1
 start=$SECONDS
 step=0
 while [ "$step" -lt "$max_steps" ] && [ $((SECONDS - start)) -lt "$max_seconds" ]; do
@@ -252,6 +295,7 @@ while [ "$step" -lt "$max_steps" ] && [ $((SECONDS - start)) -lt "$max_seconds" 
     0 | 1) step_two_shooters ;;
     2 | 3) step_kill ;;
     4) step_one timelapse ;;
+    5) if [ "$can_hold" = 1 ]; then step_held; else step_one capture; fi ;;
     *) step_one capture ;;
   esac
   [ "$fault" != none ] && camera fault none
@@ -275,5 +319,6 @@ partials=$(find "$pictures" -name '*.partial' 2>/dev/null | wc -l)
 
 echo "soak: $step steps in $((SECONDS - start)) s, shots asked $asked, saved $saved," \
   "faults $faults (runs failed by them $failed_by_fault), kills $kills (partial files kept" \
-  "$partials), lost $lost, changed $changed, spoiled $spoiled, names reused $reused"
+  "$partials), settings held $holds (runs that could not read them $held_refused), lost $lost," \
+  "changed $changed, spoiled $spoiled, names reused $reused"
 [ $((lost + changed + spoiled + reused)) = 0 ]
