@@ -4,6 +4,10 @@ chromium-driver by selenium, against a station of the tests' own
 (web_fake_station) that shoots the simulated camera's pictures.
 
     test_page.py WEB_FAKE_STATION [--screenshot FILE]
+    test_page.py --station SHOTLINKER_CLI
+
+With --station the page is that of a real station: `shotlinker-cli station
+run` with the simulated camera, in a home folder of the test's own.
 
 Checks: the latest picture is shown and loaded at its own size, the status
 says what the station does, the brightness plot has a point per shot of the
@@ -14,10 +18,13 @@ page is also saved as a PNG."""
 import json
 import os
 import shutil
+import signal
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.request
 
@@ -64,9 +71,14 @@ class Station:
     def json(self, path):
         return json.loads(self.get(path))
 
+    expected_reason = "USB connection to camera lost."
+
     def shoot(self):
+        self.control("shoot")
+
+    def control(self, action):
         request = urllib.request.Request(
-            self.url + "/api/shoot", data=b"{}", method="POST",
+            self.url + "/api/" + action, data=b"{}", method="POST",
             headers={"Authorization": "Bearer " + self.token, "Content-Type": "application/json"})
         with urllib.request.urlopen(request, timeout=30) as reply:
             assert reply.status == 202, reply.status
@@ -74,6 +86,60 @@ class Station:
     def stop(self):
         self.process.stdin.close()
         self.process.wait(timeout=30)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class RealStation(Station):
+    """shotlinker-cli station run with the simulated camera, shooting every
+    few seconds, its page on a free port of 127.0.0.1."""
+
+    def __init__(self, cli, work):
+        home = os.path.join(work, "home")
+        os.mkdir(home)
+        self.env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local/share"), LC_ALL="C")
+        subprocess.run([cli, "camera", "set", "shutter-lag-ms", "0", "processing-ms", "0",
+                        "transfer-kbps", "0", "auto-power-off-ms", "0"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL)
+        folder = os.path.join(work, "pictures")
+        port = free_port()
+        station_file = os.path.join(work, "station.toml")
+        with open(station_file, "w") as f:
+            f.write('folder = "%s"\n[camera]\nbackend = "simulated"\n'
+                    '[[window]]\nfrom = "00:00"\nto = "23:59"\ninterval = 4\n'
+                    '[publish]\nlatest = "%s/latest.jpg"\n[web]\nlisten = "127.0.0.1:%d"\n'
+                    % (folder, folder, port))
+        self.process = subprocess.Popen([cli, "station", "run", station_file], env=self.env,
+                                        stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            line = self.process.stderr.readline()
+            if not line:
+                raise RuntimeError("the station ended before its page was up")
+            if "web page on" in line:
+                break
+        self.url = "http://127.0.0.1:%d" % port
+        with open(os.path.join(folder, ".station", "token")) as f:
+            self.token = f.read().strip()
+        # Its log is read on, so it never blocks on a full pipe.
+        threading.Thread(target=self.process.stderr.read, daemon=True).start()
+        wait_for("two shots", lambda: self.json("/api/status")["shots_today"] >= 2, seconds=60)
+        # A shot missed while paused, for the plot of missed shots.
+        self.control("pause")
+        wait_for("a shot missed", lambda: self.json("/api/status")["missed_today"] >= 1, seconds=60)
+        self.control("resume")
+        wait_for("shooting again", lambda: not self.json("/api/status")["paused"], seconds=60)
+
+    expected_reason = "paused"
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=60)
 
 
 def browser(profile):
@@ -145,7 +211,7 @@ def check_page(station, driver, failures):
     bars = driver.find_elements(By.CSS_SELECTOR, "#plot-missed rect.bar-missed")
     expect(len(bars) > 0, "missed shots are plotted")
     reasons = driver.find_element(By.ID, "reasons").text
-    expect("USB connection to camera lost." in reasons, "the reasons are listed: %r" % reasons)
+    expect(station.expected_reason in reasons, "the reasons are listed: %r" % reasons)
     strip = driver.find_elements(By.CSS_SELECTOR, "#strip img")
     expect(len(strip) > 0, "today's pictures are in the strip")
     curves = driver.find_elements(By.CSS_SELECTOR, "#histogram polyline.curve-intensity")
@@ -163,27 +229,30 @@ def check_page(station, driver, failures):
     overlay.click()
     wait_for("the overlay to close", lambda: "open" not in overlay.get_attribute("class"))
 
+    refresh = status["refresh"]
     before = status["last_picture"]["name"]
     station.shoot()
     saved = wait_for("the station to take the shot",
                      lambda: station.json("/api/status")["last_picture"]["name"] != before and time.monotonic())
     new_name = station.json("/api/status")["last_picture"]["name"]
-    shown_at = wait_for("the new shot on the page", lambda: latest.get_attribute("data-name") == new_name
+    # The page shows that picture or, on a station that shoots meanwhile, a later one.
+    shown_at = wait_for("the new shot on the page", lambda: (latest.get_attribute("data-name") or "") >= new_name
                         and driver.execute_script("return arguments[0].complete;", latest) and time.monotonic(),
-                        seconds=REFRESH + 20)
+                        seconds=refresh + 20)
     took = shown_at - saved
-    print("a new shot was on the page %.1f s after it was saved (refresh %d s)" % (took, REFRESH))
+    print("a new shot was on the page %.1f s after it was saved (refresh %d s)" % (took, refresh))
     # Within one refresh, with a second for the page's own requests.
-    expect(took <= REFRESH + 1, "the new shot appeared %.1f s after it was saved" % took)
+    expect(took <= refresh + 1, "the new shot appeared %.1f s after it was saved" % took)
     try:
         wait_for("the new shot in the strip", lambda: len(driver.find_elements(
-            By.CSS_SELECTOR, "#strip img")) == len(strip) + 1, seconds=REFRESH + 5)
+            By.CSS_SELECTOR, "#strip img")) > len(strip), seconds=refresh + 5)
     except AssertionError:
         expect(False, "the new shot joins the strip")
 
 
 def main():
-    program = sys.argv[1]
+    real = sys.argv[1] == "--station"
+    program = sys.argv[2] if real else sys.argv[1]
     screenshot = sys.argv[sys.argv.index("--screenshot") + 1] if "--screenshot" in sys.argv else None
     work = tempfile.mkdtemp(prefix="station-page-")
     failures = []
@@ -194,7 +263,10 @@ def main():
         os.mkdir(folder)
         # A day of history at a picture size a real camera gives (medium)
         # for the screenshot, small ones for the test.
-        station = Station(program, folder, 60 if screenshot else 14, 1 if screenshot else 2)
+        if real:
+            station = RealStation(program, work)
+        else:
+            station = Station(program, folder, 60 if screenshot else 14, 1 if screenshot else 2)
         driver = browser(os.path.join(work, "profile"))
         check_page(station, driver, failures)
         if screenshot:
