@@ -268,7 +268,7 @@ void CStation::ConnectIfNeeded() {
 void CStation::DisconnectIfConnected() {
     if (!m_shooter.IsConnected()) return;
     m_shooter.DisconnectIfConnected();
-    StationLog(StationLogLevel::kInfo, "the camera is let go until the next shot");
+    StationLog(StationLogLevel::kInfo, "the link to the camera is closed");
 }
 
 void CStation::ShowError(const std::string& text, const std::string& caption) {

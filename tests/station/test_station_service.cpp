@@ -12,12 +12,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <thread>
 
 #include "CChildProcess.h"
+#include "VirtualCamera.h"
 #include "support/CTempFolder.h"
 
 namespace {
@@ -269,6 +273,54 @@ TEST(StationService, AStationKilledInTheMiddleOfAShotGoesOnWithItsRecord) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << text;
     EXPECT_GE(names.size(), size_t(savedBefore + 2));
+}
+
+// The virtual PowerShot through Debian's canon library: shots land; the
+// cable comes out during a release and the camera comes back on another
+// port; the station finds it there (its file's port has no device any
+// more), records the shots it missed meanwhile and the shot the cable cut,
+// and goes on.
+TEST(StationService, AVirtualPowerShotRepluggedOnAnotherPortIsFoundAgain) {
+    gptest::UseVirtualUsb();
+    gptest::CVirtualCamera camera("G2");
+    CStationHome home;
+    const std::string folder = home.Folder() / "pictures";
+    const std::string file = home.Folder() / "station.toml";
+    WriteText(file, "folder = \"" + folder +
+                        "\"\n[camera]\nbackend = \"gphoto2\"\nport = \"usb:001,005\"\n"
+                        "[[window]]\nfrom = \"00:00\"\nto = \"24:00\"\ninterval = 4\n");
+    const std::string record = TodaysRecord(folder);
+    CChildProcess station(SHOTLINKER_CLI, {"station", "run", file}, home.Environment());
+    const auto savedCount = [&] { return Count(ReadAll(record), ",saved\n"); };
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + 90s;
+        while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return savedCount() >= 2; })) << ReadAll(record);
+    camera.Set("unplug_during_release", "1");
+    ASSERT_TRUE(waitFor([&] { return Count(ReadAll(record), "missed: ") >= 2; }))
+        << ReadAll(record);
+    camera.Set("port", "usb:001,009");
+    camera.Set("unplugged", "0");
+    const int savedBefore = savedCount();
+    ASSERT_TRUE(waitFor([&] { return savedCount() >= savedBefore + 2; })) << ReadAll(record);
+    station.Signal(SIGTERM);
+    const CChildResult result = station.Wait(3min);
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+
+    const std::string text = ReadAll(record);
+    EXPECT_GE(Count(text, "not saved: "), 1) << text;
+    if (std::getenv("SHOW_RECORD")) std::cerr << text << result.strErr;
+    EXPECT_GE(Count(text, "connected to the camera: "), 2) << text;
+    EXPECT_NE(text.find(",stopped by SIGTERM\n"), std::string::npos) << text;
+    // The pictures saved are on disk and no longer on the card.
+    const std::regex savedName(",(IMG_[0-9]+\\.jpg),saved\n");
+    int onDisk = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), savedName);
+         it != std::sregex_iterator(); ++it)
+        onDisk += CTempFolder::FileExists(folder + "/" + Today() + "/" + (*it)[1].str());
+    EXPECT_EQ(onDisk, savedCount());
 }
 
 }  // namespace
