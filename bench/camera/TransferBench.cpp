@@ -148,7 +148,7 @@ std::pair<double, double> SerialFloor(const std::string& bytes, const std::strin
     benchmark::DoNotOptimize(picture.get());
     const Clock::time_point decoded = Clock::now();
     CByteViewStream source(data, length, 0);
-    const std::string saved = SavePicture(source, stem, "jpg");
+    const std::string saved = SavePicture(source, stem, "jpg").strName;
     const Clock::time_point synced = Clock::now();
     platform::DeleteFile(saved);
     return {Seconds(decoded - start), Seconds(synced - decoded)};

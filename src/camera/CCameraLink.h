@@ -8,6 +8,7 @@
 
 #include "camera/CTransferQueue.h"
 #include "camera/ICameraLinkOwner.h"
+#include "camera/SavePicture.h"
 #include "psdk/psCCamera.h"
 #include "psdk/psCReleaseControl.h"
 #include "psdkinc/psModelIndex.h"
@@ -56,12 +57,12 @@ private:
     void FetchFullView(const psEventData& record, psCMemStream& stream,
                        const std::string& extension);
     void Show(const uint8_t* data, uint32_t length, CTransferRun& run);
-    void ReportSaved(const std::string& name, uint32_t length);
-    std::string Landed(const std::string& name, const std::string& extension);
-    std::string Save(psCStream& stream, const std::string& extension);
+    void ReportSaved(const CSavedPicture& saved, uint32_t length);
+    CSavedPicture Landed(const CSavedPicture& saved, const std::string& extension);
+    CSavedPicture Save(psCStream& stream, const std::string& extension);
     std::unique_ptr<CPictureWriter> StartSave(const psCMemStream& stream,
                                               const std::string& extension);
-    std::string FinishSave(CPictureWriter* writer, const std::string& extension);
+    CSavedPicture FinishSave(CPictureWriter* writer, const std::string& extension);
     void SaveThumbnail(CTransferRun& run);
     void TransferPreview(const psEventData& record, CTransferRun& run);
     void TransferThumbnail(const psEventData& record, CTransferRun& run);

@@ -3,8 +3,6 @@
 #include <system_error>
 #include <utility>
 
-#include "camera/SavePicture.h"
-
 CPictureWriter::CPictureWriter(const uint8_t* data, uint32_t length, uint32_t timestamp,
                                std::string stem, std::string extension)
     : m_source(data, length, timestamp),
@@ -23,17 +21,17 @@ CPictureWriter::~CPictureWriter() {
 
 void CPictureWriter::Write() noexcept {
     try {
-        m_strSaved = SavePicture(m_source, m_strStem, m_strExtension);
+        m_saved = SavePicture(m_source, m_strStem, m_strExtension);
     } catch (...) {
         m_pFailure = std::current_exception();
     }
 }
 
-std::string CPictureWriter::Finish() {
+CSavedPicture CPictureWriter::Finish() {
     if (m_thread.joinable())
         m_thread.join();
     else
         Write();
     if (m_pFailure) std::rethrow_exception(std::exchange(m_pFailure, nullptr));
-    return m_strSaved;
+    return m_saved;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "camera/CByteViewStream.h"
+#include "camera/SavePicture.h"
 
 class CPictureWriter {
 public:
@@ -25,9 +26,9 @@ public:
     CPictureWriter(const CPictureWriter&) = delete;
     CPictureWriter& operator=(const CPictureWriter&) = delete;
 
-    // Waits until the file is on disk and its folder flushed; returns the
-    // name it was saved under or throws SavePicture's psCException. Once.
-    std::string Finish();
+    // Waits until the file is on disk and its folder flushed; returns where
+    // it was saved or throws SavePicture's psCException. Once.
+    CSavedPicture Finish();
 
 private:
     void Write() noexcept;
@@ -35,7 +36,7 @@ private:
     CByteViewStream m_source;
     const std::string m_strStem;
     const std::string m_strExtension;
-    std::string m_strSaved;
+    CSavedPicture m_saved;
     std::exception_ptr m_pFailure;
     std::thread m_thread;
 };

@@ -56,9 +56,12 @@ void Describe(const uint8_t* data, uint32_t length, CTransferRun& texts) {
     }
 }
 
-std::string SavedText(const std::string& name, uint32_t length) {
-    return "Saved image " + platform::ToUserPath(name) + ", " +
-           FormatSize(static_cast<int32_t>(length / 1024));
+std::string SavedText(const CSavedPicture& saved, uint32_t length) {
+    std::string text = "Saved image " + platform::ToUserPath(saved.strName) + ", " +
+                       FormatSize(static_cast<int32_t>(length / 1024));
+    if (!saved.bNameDurable)
+        text += " (its folder could not be synced to the disk: a crash now could still lose it)";
+    return text;
 }
 
 }  // namespace
@@ -78,10 +81,10 @@ void CCameraLink::Show(const uint8_t* data, uint32_t length, CTransferRun& run) 
     m_pMainDlg->ShowPicture(std::move(picture), run.histogram);
 }
 
-void CCameraLink::ReportSaved(const std::string& name, uint32_t length) {
+void CCameraLink::ReportSaved(const CSavedPicture& saved, uint32_t length) {
     if (m_bSaveImage) {
-        m_pMainDlg->SetStatusText(SavedText(name, length));
-        m_pMainDlg->SetLastSavedFile(name);
+        m_pMainDlg->SetStatusText(SavedText(saved, length));
+        m_pMainDlg->SetLastSavedFile(saved.strName);
     } else {
         m_pMainDlg->SetStatusText("Image not saved");
     }
@@ -100,13 +103,13 @@ void CCameraLink::TransferPreview(const psEventData& record, CTransferRun& run) 
 
 // A name taken meanwhile moves the whole shot to the number its file got,
 // so the shot's files keep sharing one number.
-std::string CCameraLink::Landed(const std::string& name, const std::string& extension) {
-    m_strImageStem = name.substr(0, name.size() - extension.size());
-    return name;
+CSavedPicture CCameraLink::Landed(const CSavedPicture& saved, const std::string& extension) {
+    m_strImageStem = saved.strName.substr(0, saved.strName.size() - extension.size());
+    return saved;
 }
 
 // Saves one file of the shot on this thread.
-std::string CCameraLink::Save(psCStream& stream, const std::string& extension) {
+CSavedPicture CCameraLink::Save(psCStream& stream, const std::string& extension) {
     return Landed(SavePicture(stream, m_strImageStem, extension), extension);
 }
 
@@ -122,8 +125,8 @@ std::unique_ptr<CPictureWriter> CCameraLink::StartSave(const psCMemStream& strea
 // Waits for the writer: the name the file was saved under, once it is on
 // disk (the stem's own name when the shot is not saved). Throws the save's
 // failure.
-std::string CCameraLink::FinishSave(CPictureWriter* writer, const std::string& extension) {
-    if (!writer) return m_strImageStem + extension;
+CSavedPicture CCameraLink::FinishSave(CPictureWriter* writer, const std::string& extension) {
+    if (!writer) return CSavedPicture{m_strImageStem + extension};
     return Landed(writer->Finish(), extension);
 }
 

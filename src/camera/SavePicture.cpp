@@ -34,6 +34,12 @@ std::string WriteTemporary(psCStream& source, const std::string& pictureName,
                 throw;
             }
             KeepPartialPicture(temporary, stem, extension);
+            // A write or flush the disk refused for another reason than
+            // being full: saying "disk full" would send the user to make
+            // room on a disk that may be failing.
+            if (psErr::NumberOf(e.Code()) == psErr::STREAM_WRITE_ERROR &&
+                file.FailureCause() != platform::kErrorDiskFull)
+                ThrowUnwritable(__LINE__);
             throw;
         }
     }
@@ -42,13 +48,16 @@ std::string WriteTemporary(psCStream& source, const std::string& pictureName,
 
 }  // namespace
 
-std::string SavePicture(psCStream& source, const std::string& stem, const std::string& extension) {
+CSavedPicture SavePicture(psCStream& source, const std::string& stem,
+                          const std::string& extension) {
     const std::string temporary = WriteTemporary(source, stem + extension, stem, extension);
-    const std::string saved = LandPictureFile(temporary, stem, extension);
-    if (saved.empty()) {
+    CSavedPicture saved;
+    saved.strName = LandPictureFile(temporary, stem, extension);
+    if (saved.strName.empty()) {
         KeepPartialPicture(temporary, stem, extension);
         ThrowUnwritable(__LINE__);
     }
-    if (!platform::SyncFolder(FolderOf(saved))) ThrowUnwritable(__LINE__);
+    // The picture is whole under its name by now, whatever the folder says.
+    saved.bNameDurable = platform::SyncFolder(FolderOf(saved.strName));
     return saved;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/HostError.h"
+#include "platform/SyncFault.h"
 
 namespace platform {
 
@@ -61,6 +62,14 @@ unsigned long AllowedByFault(int fd, unsigned long size) {
     const uint64_t allowed = std::min<uint64_t>(size, files.nFaultBytesLeft);
     files.nFaultBytesLeft -= allowed;
     return static_cast<unsigned long>(allowed);
+}
+
+// The host path FileOpen opened `fd` on; "" for another descriptor.
+std::string PathOf(int fd) {
+    COpenFiles& files = OpenFiles();
+    std::lock_guard<std::mutex> lock(files.mutex);
+    const auto found = files.paths.find(fd);
+    return found == files.paths.end() ? std::string() : found->second;
 }
 
 }  // namespace
@@ -166,6 +175,10 @@ bool FileSync(int fd) {
     while (fsync(fd) != 0) {
         if (errno == EINTR) continue;
         SetLastError(ErrorFromErrno(errno));
+        return false;
+    }
+    if (const int injected = InjectedSyncError(PathOf(fd), false)) {
+        SetLastError(ErrorFromErrno(injected));
         return false;
     }
     SetLastError(kErrorSuccess);

@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/HostError.h"
+#include "platform/SyncFault.h"
 
 namespace platform {
 
@@ -117,6 +118,9 @@ bool SyncFolder(const std::string& folder) {
         if (errno != EINVAL) synced = FailHostCall(host, errno);
         break;
     }
+    if (synced)
+        if (const int injected = InjectedSyncError(host, true))
+            synced = FailHostCall(host, injected);
     close(fd);
     if (synced) SetLastError(kErrorSuccess);
     return synced;

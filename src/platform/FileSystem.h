@@ -136,5 +136,11 @@ PathParts SplitPath(const std::string& path);
 // all, then fails with disk full. Cleared by ClearWriteFault.
 void SetWriteFault(const std::string& hostPrefix, uint64_t bytesLeft);
 void ClearWriteFault();
+// The same for flushing, where a kernel cannot be made to fail one: every
+// FileSync of a file (with `folders`, every SyncFolder of a folder) whose
+// host path starts with `hostPrefix` fails as fsync would with errno `err`
+// (EIO, ENOSPC), after flushing all the same. Cleared by ClearSyncFault.
+void SetSyncFault(const std::string& hostPrefix, int err, bool folders);
+void ClearSyncFault();
 
 }  // namespace platform

@@ -60,6 +60,7 @@ void psCFileStream::Close() {
 void psCFileStream::FinishDurable() {
     if (Timestamp() != 0) platform::FileSetTimes(m_fd, Timestamp());
     const bool synced = platform::FileSync(m_fd);
+    if (!synced) NoteFailure();
     const bool closed = platform::FileClose(m_fd);
     m_fd = -1;
     if (!synced) psCheck(psErr::Hlsdk(psErr::STREAM_WRITE_ERROR), kUnit, __LINE__);
@@ -76,8 +77,16 @@ void psCFileStream::Read(void* buffer, uint32_t* size) {
 void psCFileStream::Write(const void* buffer, uint32_t size) {
     RequireOpen(__LINE__);
     const long count = platform::FileWrite(m_fd, buffer, size);
-    if (count != static_cast<long>(size))
+    if (count != static_cast<long>(size)) {
+        NoteFailure();
         throw psCStreamException(psErr::Hlsdk(psErr::STREAM_WRITE_ERROR), kUnit, __LINE__);
+    }
+}
+
+// Kept before anything else sets the last error: closing after the failure
+// clears it.
+void psCFileStream::NoteFailure() {
+    if (m_nFailureCause == 0) m_nFailureCause = platform::GetLastError();
 }
 
 void psCFileStream::Seek(uint32_t origin, int32_t offset) {

@@ -43,13 +43,19 @@ public:
 
     const std::string& FileName() const { return m_strFileName; }
     bool IsOpen() const { return m_fd >= 0; }
+    // The platform's last-error code of the first write or flush that failed
+    // (112 for a full disk), so a caller can say which it was; 0 while none
+    // has.
+    uint32_t FailureCause() const { return m_nFailureCause; }
 
 private:
     void RequireOpen(int32_t line) const;
 
     void FinishDurable();
+    void NoteFailure();
 
     std::string m_strFileName;
     Creation m_creation = Creation::kReplace;
     int m_fd = -1;  // the open file's descriptor, -1 while closed
+    uint32_t m_nFailureCause = 0;
 };

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,7 +81,9 @@ protected:
 
 TEST_F(SavePictureTest, APictureLandsWholeUnderItsNameAndNothingElseRemains) {
     CPatternStream source(200000);
-    EXPECT_EQ(SavePicture(source, m_stem, "jpg"), m_stem + "jpg");
+    const CSavedPicture saved = SavePicture(source, m_stem, "jpg");
+    EXPECT_EQ(saved.strName, m_stem + "jpg");
+    EXPECT_TRUE(saved.bNameDurable);
     EXPECT_EQ(Entries(), std::vector<std::string>{"IMG_0001.jpg"});
     EXPECT_EQ(Read("IMG_0001.jpg"), source.Bytes());
 }
@@ -100,6 +103,34 @@ TEST_F(SavePictureTest, AFullDiskLeavesOnlyThePartialBytes) {
     ASSERT_FALSE(kept.empty());
     EXPECT_LT(kept.size(), source.Bytes().size());
     EXPECT_EQ(kept, source.Bytes().substr(0, kept.size())) << "the bytes as they were written";
+}
+
+// The disk takes every byte but refuses the flush: the picture is not
+// surely on it, so it does not get its name; its bytes are kept as partial.
+TEST_F(SavePictureTest, AFailedFlushOfThePictureKeepsItsBytesAsPartial) {
+    CPatternStream source(200000);
+    platform::SetSyncFault(m_shots.string(), EIO, false);
+    try {
+        SavePicture(source, m_stem, "jpg");
+        ADD_FAILURE() << "a picture the disk did not flush was saved";
+    } catch (const psCException& e) {
+        EXPECT_EQ(psTransferErrorText(e.Code()), "Error: unable to write image to disk\n");
+    }
+    platform::ClearSyncFault();
+    ASSERT_EQ(Entries(), std::vector<std::string>{"IMG_0001.jpg.partial"});
+    EXPECT_EQ(Read("IMG_0001.jpg.partial"), source.Bytes());
+}
+
+// Only the folder's flush fails: the picture is whole under its name.
+TEST_F(SavePictureTest, AFailedFlushOfTheFolderStillSavesThePicture) {
+    CPatternStream source(200000);
+    platform::SetSyncFault(m_shots.string(), EIO, true);
+    const CSavedPicture saved = SavePicture(source, m_stem, "jpg");
+    platform::ClearSyncFault();
+    EXPECT_EQ(saved.strName, m_stem + "jpg");
+    EXPECT_FALSE(saved.bNameDurable);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"IMG_0001.jpg"});
+    EXPECT_EQ(Read("IMG_0001.jpg"), source.Bytes());
 }
 
 TEST_F(SavePictureTest, AKilledSaveLeavesNoPictureAndItsBytesAreKeptAtTheNextStart) {

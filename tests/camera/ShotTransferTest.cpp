@@ -3,6 +3,8 @@
 // disk or the camera's data fails.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +153,59 @@ TEST_F(CameraLinkFixture, ADiskThatFillsDuringARawShotKeepsOnlyPartialBytes) {
     EXPECT_EQ(next, "C:\\small\\IMG_0001.");
     EXPECT_TRUE(CTestEnvironment::FileExists(Host(next + "jpg")));
     EXPECT_EQ(owner.finished.back().strError, "");
+}
+
+// A flush the disk refuses once the picture's bytes are written is told as
+// it is: a picture whose own flush failed is not on the disk for sure (only
+// its bytes so far are kept, as partial), and a full disk is said so only
+// when it is full; a picture whose folder alone could not be flushed is
+// whole under its name, so it is saved and the last saved picture, with the
+// warning that a crash could still lose it.
+TEST_F(CameraLinkFixture, AFlushTheDiskRefusesIsToldAsItIs) {
+    struct Case {
+        const char* name;
+        int err;
+        bool folder;
+        const char* error;  // "" for a saved picture
+    } const cases[] = {
+        {"the picture's flush fails with an I/O error", EIO, false,
+         "Error: unable to write image to disk\n"},
+        {"the picture's flush finds the disk full", ENOSPC, false, "Error: disk full\n"},
+        {"the folder's flush fails", EIO, true, ""},
+    };
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.messageBox.boxes.clear();
+        owner.lastSavedFiles.clear();
+        platform::SetSyncFault(env.Home(), c.err, c.folder);
+        const std::string stem = Shoot(kLargeFine);
+        platform::ClearSyncFault();
+        ASSERT_FALSE(owner.finished.empty());
+        EXPECT_EQ(owner.finished.back().strError, c.error);
+        const std::string folder = Host(stem.substr(0, stem.rfind('\\')));
+        const std::string name = stem.substr(stem.rfind('\\') + 1);
+        const std::vector<std::string> left = HostEntries(folder);
+        if (*c.error) {
+            ASSERT_EQ(owner.messageBox.boxes.size(), 1u);
+            EXPECT_EQ(owner.messageBox.boxes[0].strText, c.error);
+            EXPECT_TRUE(owner.lastSavedFiles.empty());
+            EXPECT_EQ(std::count(left.begin(), left.end(), name + "jpg"), 0);
+            EXPECT_EQ(std::count(left.begin(), left.end(), name + "jpg.partial"), 1);
+            continue;
+        }
+        EXPECT_TRUE(owner.messageBox.boxes.empty());
+        EXPECT_EQ(owner.lastSavedFiles, std::vector<std::string>{stem + "jpg"});
+        EXPECT_TRUE(StartsWith(owner.LastStatus(),
+                               "Saved image " + platform::ToUserPath(stem + "jpg") + ", "));
+        EXPECT_NE(owner.LastStatus().find(
+                      "(its folder could not be synced to the disk: a crash now could still "
+                      "lose it)"),
+                  std::string::npos)
+            << owner.LastStatus();
+        EXPECT_EQ(std::count(left.begin(), left.end(), name + "jpg"), 1);
+        EXPECT_GT(CTestEnvironment::ReadFile(Host(stem + "jpg")).size(), 1000u);
+    }
 }
 
 TEST_F(CameraLinkFixture, AFolderThatCannotTakeAFileStopsTheShotBeforeTheShutter) {
