@@ -7,9 +7,20 @@
 
 namespace {
 
-// --version and --help answer on stdout without opening a window;
-// --startup-check is the application's; every other argument is left to Qt
-// (-platform, -display, ...).
+constexpr int kUsageExitCode = 2;
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: shotlinker [--version] [--help] [--startup-check]\n"
+                 "Controls a Canon PowerShot G1, G2 or Pro90 IS from one window (a simulated "
+                 "camera\nwhen none is attached). shotlinker-cli shoots without a window; see "
+                 "man shotlinker.\n"
+                 "  --startup-check  start as usual, print the status line once the window is "
+                 "up,\n                   and quit (exit status 0 when a camera is "
+                 "connected)\n");
+}
+
+// --version and --help answer on stdout without opening a window.
 bool AnsweredInfoOption(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -17,14 +28,7 @@ bool AnsweredInfoOption(int argc, char** argv) {
             return true;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf(
-                "Usage: shotlinker [--version] [--help] [--startup-check]\n"
-                "Controls a Canon PowerShot G1, G2 or Pro90 IS from one window (a simulated "
-                "camera\nwhen none is attached). shotlinker-cli shoots without a window; see "
-                "man shotlinker.\n"
-                "  --startup-check  start as usual, print the status line once the window is "
-                "up,\n                   and quit (exit status 0 when a camera is "
-                "connected)\n");
+            PrintUsage(stdout);
             return true;
         }
     }
@@ -37,11 +41,26 @@ bool HasOption(int argc, char** argv, const char* option) {
     return false;
 }
 
+// What the toolkit left of the arguments (it takes its own: -platform,
+// -display, ...) must be the program's; anything else is refused, so a
+// mistyped option is not silently ignored.
+bool RefusedUnknownArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--startup-check") == 0) continue;
+        std::fprintf(stderr, "shotlinker: %s '%s'\n",
+                     argv[i][0] == '-' ? "unknown option" : "unexpected argument", argv[i]);
+        PrintUsage(stderr);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (AnsweredInfoOption(argc, argv)) return 0;
     CMainApp app(argc, argv);
+    if (RefusedUnknownArgument(argc, argv)) return kUsageExitCode;
     app.SetStartupCheck(HasOption(argc, argv, "--startup-check"));
     app.InitInstance();
     return app.ExitCode();

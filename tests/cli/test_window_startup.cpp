@@ -52,4 +52,39 @@ TEST(WindowStartupCheck, PrintsTheStatusOnceConnectedAndQuitsWithTheOutcome) {
     }
 }
 
+// A mistyped option or a stray argument is refused with the usage and exit
+// status 2, before any window opens; the toolkit's own options still pass.
+TEST(WindowStartupCheck, UnknownArgumentsAreRefusedWithTheUsage) {
+    const std::string window = std::string(SHOTLINKER_BUILD_DIR) + "/bin/shotlinker";
+    if (access(window.c_str(), X_OK) != 0) GTEST_SKIP() << "the window program is not built";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* refusal;  // "" when the run goes ahead
+    } const cases[] = {
+        {{"--bogus"}, "shotlinker: unknown option '--bogus'\n"},
+        {{"--startup-check", "-x"}, "shotlinker: unknown option '-x'\n"},
+        {{"pictures"}, "shotlinker: unexpected argument 'pictures'\n"},
+        {{"-platform", "offscreen", "--startup-check"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        CCliWorld world;
+        world.StoreBackendSetting("simulated");
+        std::vector<std::string> environment = world.Environment();
+        environment.push_back("QT_QPA_PLATFORM=offscreen");
+        CChildProcess child(window, c.arguments, environment);
+        const CChildResult run = child.Wait();
+        if (!*c.refusal) {
+            EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+            EXPECT_EQ(run.strOut, "Connected to camera - PowerShot G2\n");
+            continue;
+        }
+        EXPECT_EQ(run.nExitCode, 2);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_NE(run.strErr.find(c.refusal), npos) << run.strErr;
+        EXPECT_NE(run.strErr.find("Usage: shotlinker [--version] [--help] [--startup-check]"), npos)
+            << run.strErr;
+    }
+}
+
 }  // namespace
