@@ -23,7 +23,7 @@ struct BackendItem {
     const char* pszText;
 };
 constexpr BackendItem kBackends[] = {
-    {"auto", "Automatic: a camera on USB, else the simulated camera"},
+    {"auto", "Automatic: USB camera, else simulated"},
     {"simulated", "Simulated camera"},
     {"gphoto2", "Real camera (libgphoto2)"},
 };

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The templates keep their controls this many dialog units from the edges.
+constexpr int kWindowMargin = 4;
+
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -80,6 +83,19 @@ void CondenseToFit(QWidget* widget, int width) {
     }
 }
 
+// The same for a button's caption, which must keep clear of its frame.
+void CondenseCaptionToFit(QPushButton* button, int width) {
+    constexpr int kFrameClearance = 4;
+    QFont font = button->font();
+    for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
+         button->fontMetrics().horizontalAdvance(button->text()) + kFrameClearance > width &&
+         stretch > 75;) {
+        stretch -= 5;
+        font.setStretch(stretch);
+        button->setFont(font);
+    }
+}
+
 }  // namespace
 
 CDialogUnits CDialogTemplate::Apply(QWidget& dialog, const CDialogResource& resource) {
@@ -120,6 +136,7 @@ QWidget* CDialogTemplate::Create(QWidget& dialog, const CDialogControl& control,
         case CtlKind::DefPushButton: {
             auto* button = new QPushButton(Text(control.strCaption), &dialog);
             button->setDefault(control.kind == CtlKind::DefPushButton);
+            CondenseCaptionToFit(button, rect.width());
             widget = button;
             break;
         }
@@ -166,6 +183,10 @@ QWidget* CDialogTemplate::Create(QWidget& dialog, const CDialogControl& control,
             break;
         }
     }
+    // A control that grew for its text still ends inside the window, short of
+    // its margin; the tests see to it that nothing needs that much.
+    const int right = dialog.width() - units.X(kWindowMargin);
+    if (rect.right() >= right && rect.left() < right) rect.setRight(right - 1);
     widget->setGeometry(rect);
     return widget;
 }

@@ -21,9 +21,21 @@ int CDialogUnits::Scale(int units, int base, int divisor) {
                                          : -((-product + half) / divisor));
 }
 
+namespace {
+int g_nDotsPerInch = 0;  // 0: the screen's own
+constexpr int kDialogPoints = 8;
+}  // namespace
+
+void CDialogUnits::SetDotsPerInchForTests(int dpi) {
+    g_nDotsPerInch = dpi;
+}
+
 QFont CDialogUnits::DialogFont() {
     QFont font = QApplication::font();
-    font.setPointSize(8);
+    if (g_nDotsPerInch > 0)
+        font.setPixelSize((kDialogPoints * g_nDotsPerInch + 36) / 72);
+    else
+        font.setPointSize(kDialogPoints);
     font.setStretch(QFont::SemiCondensed);
     return font;
 }

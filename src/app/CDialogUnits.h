@@ -24,6 +24,10 @@ public:
     // family at 8 points, semi-condensed where the family has such a face,
     // which comes closest to the 6 x 13 base units the templates were drawn for.
     static QFont DialogFont();
+    // Lays the dialogs made from now on out for a screen of `dpi` logical
+    // dots per inch instead of the screen's own (0), as a test of how the
+    // windows fit at 144 dpi on a platform that only has 96.
+    static void SetDotsPerInchForTests(int dpi);
 
 private:
     // units * base / divisor, rounded to the nearest pixel.
