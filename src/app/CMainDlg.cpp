@@ -29,6 +29,7 @@
 #include "app/MainDlgIds.h"
 #include "app/MainDlgResource.h"
 #include "app/PictureFile.h"
+#include "app/StatusField.h"
 #include "app/TextFromBytes.h"
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
@@ -105,7 +106,7 @@ void CMainDlg::InstallConnectHooks(CConnectHooks hooks) {
     if (hooks.chooseBackend)
         SetBeforeConnect([this, choose = std::move(hooks.chooseBackend)] {
             m_strCameraTip = QString::fromStdString("Camera: " + choose());
-            ShowStatusTip();
+            ShowStatusField(*m_pStatus, m_pStatus->text(), m_strCameraTip);
         });
     if (hooks.failureHint) SetConnectFailureHint(std::move(hooks.failureHint));
     if (hooks.onConnected)
@@ -261,23 +262,11 @@ void CMainDlg::WriteSettingsStore() {
 // ---- the view: what the controller and the camera link report ------------
 
 void CMainDlg::SetStatusText(const std::string& text) {
-    m_pStatus->setText(TextFromBytes(text));
-    m_pStatus->setCursorPosition(0);
-    ShowStatusTip();
+    // The tip names the camera the window connects through, and holds a
+    // status too long for the field (a failed connection's hint) whole.
+    ShowStatusField(*m_pStatus, TextFromBytes(text), m_strCameraTip);
     // Shown at once: connecting and transfers keep the event loop busy.
     m_pStatus->repaint();
-}
-
-// The camera the window connects through, and a status too long for its
-// field (a failed connection's hint) in full.
-void CMainDlg::ShowStatusTip() {
-    QString tip = m_strCameraTip;
-    const QString status = m_pStatus->text();
-    const int room =
-        m_pStatus->contentsRect().width() - 2 * m_pStatus->fontMetrics().averageCharWidth();
-    if (m_pStatus->fontMetrics().horizontalAdvance(status) > room)
-        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + status;
-    m_pStatus->setToolTip(tip);
 }
 
 std::string CMainDlg::StatusText() const {

@@ -198,7 +198,6 @@ private:
     void ConfirmTypedFields();
     void CloseIfWaiting();
     void SendZoomAfterShot();
-    void ShowStatusTip();
     void ShowBlankPicture();
     void ClearPicture();
 

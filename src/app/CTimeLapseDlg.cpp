@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "app/CDialogTemplate.h"
+#include "app/StatusField.h"
 #include "platform/Clock.h"
 #include "timelapse/PlanResume.h"
 #include "timelapse/ReadRecordToResume.h"
@@ -187,8 +188,10 @@ void CTimeLapseDlg::reject() {
     QDialog::reject();
 }
 
+// A plan warning is longer than the field: it is shown from its start and
+// can be read whole in the field's tip.
 void CTimeLapseDlg::SetStatusText(const std::string& text) {
-    Control<QLineEdit>(*this, kIdStatus)->setText(QString::fromStdString(text));
+    ShowStatusField(*Control<QLineEdit>(*this, kIdStatus), QString::fromStdString(text));
 }
 
 void CTimeLapseDlg::SetRunning(bool running) {

@@ -244,8 +244,9 @@ TEST_F(MainDlgStartTest, TheFirstConnectionAlreadyUsesTheProgramsHooks) {
     CMainDlg& dlg = StartMainDlg(std::move(hooks));
 
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->toolTip().split('\n').front(),
-              QStringLiteral("Camera: simulated camera"));
+    EXPECT_TRUE(Control<QLineEdit>(dlg, mainDlg::kIdStatus)
+                    ->toolTip()
+                    .contains(QStringLiteral("Camera: simulated camera")));
     // A failed connection shows no box: how to get the camera back follows
     // the status.
     EXPECT_EQ(Status(), "Error connecting to camera: Unplug the other program's hold.");
@@ -267,7 +268,9 @@ TEST_F(MainDlgStartTest, ALongConnectionHintCanBeReadWholeInTheStatusTip) {
     const std::string status = "Error connecting to camera: " + hint;
     EXPECT_EQ(Status(), status);
     EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->toolTip().toStdString(),
-              "Camera: libgphoto2\n" + status);
+              "<p>Camera: libgphoto2<br>" + status + "</p>");
+    EXPECT_EQ(Control<QLineEdit>(dlg, mainDlg::kIdStatus)->cursorPosition(), 0)
+        << "shown from its start";
     EXPECT_TRUE(m_messageBox.boxes.empty());
 
     // Once connected, the short status needs no tip of its own.

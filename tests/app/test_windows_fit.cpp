@@ -106,10 +106,9 @@ TEST_P(WindowsFit, EveryControlOfEveryWindowFitsItsWindow) {
         modal->close();
     });
     more.exec();
-    CTimeLapseDlg timeLapse(m_host, m_messageBox, nullptr, {},
-                            CTimeLapseSupport{{}, [](QWidget*, const std::string&) {
-                                                  return std::string();
-                                              }});
+    CTimeLapseDlg timeLapse(
+        m_host, m_messageBox, nullptr, {},
+        CTimeLapseSupport{{}, [](QWidget*, const std::string&) { return std::string(); }});
     ExpectFits("Time Lapse", timeLapse);
     CCameraSettingsDlg camera(m_messageBox, [] {});
     ExpectFits("Camera Settings", camera);

@@ -254,14 +254,23 @@ TEST_F(TimeLapseFromMainWindow, ARefusedReleaseAbandonsTheSequenceInsteadOfStall
 TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysBeforeStartWhenTheIntervalCannotBeKept) {
     CMainDlg main(&m_messageBox);
     main.show();
-    std::string tooShort, longEnough;
+    std::string tooShort, longEnough, tip, tipAfter;
+    int shownFrom = -1;
     RunDialog(main, [&](CTimeLapseDlg& dialog) {
         Control<QLineEdit>(dialog, CTimeLapseDlg::kIdShots)->setText("10");
         Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("2");
         tooShort = Status(dialog);
+        // Longer than the field: shown from its start, whole in the tip.
+        auto* field = Control<QLineEdit>(dialog, CTimeLapseDlg::kIdStatus);
+        shownFrom = field->cursorPosition();
+        tip = field->toolTip().toStdString();
         Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("30");
         longEnough = Status(dialog);
+        tipAfter = field->toolTip().toStdString();
     });
+    EXPECT_EQ(shownFrom, 0);
+    EXPECT_EQ(tip, "<p>" + tooShort + "</p>");
+    EXPECT_EQ(tipAfter, "");
     EXPECT_EQ(tooShort,
               "The interval is too short: a shot takes about 6 secs (typical of the PowerShot "
               "G2), so the shortest interval that can be kept is 8 secs; the sequence will run 6 "
