@@ -40,6 +40,7 @@
 #include "platform/UserPath.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
+#include "simcam/SimConfig.h"
 #include "storage/DeleteLastPicture.h"
 #include "storage/GetNextImageName.h"
 #include "storage/UpdateDiskSpaceText.h"
@@ -564,12 +565,20 @@ void CMainDlg::OnAttributes() {
     dialog.exec();
 }
 
+// Before the first shot a real camera has only its model's typical shot
+// time; the simulated camera's own delays are known from its settings.
+CPlanInput CMainDlg::PlanInput(int shots, int interval) {
+    CPlanInput input = PlanInputFor(Bound(), shots, interval);
+    const psSetupApi* setup = Camera() ? Camera()->Setup() : psSelectedSetupLibrary();
+    if (input.dShotSecs < 0 && setup == simcam::SetupApi())
+        input.dShotSecs = simcam::ShotSeconds(simcam::GetConfig(), input.nPictureBytes);
+    return input;
+}
+
 void CMainDlg::OnTimeLapse() {
     CTimeLapseSupport support;
     support.recordFolder = [this] { return SequenceRecordFolder(m_pMoreSettingsDlg->m_naming); };
-    support.planInput = [this](int shots, int interval) {
-        return PlanInputFor(Bound(), shots, interval);
-    };
+    support.planInput = [this](int shots, int interval) { return PlanInput(shots, interval); };
     support.chooseRecord = [this](QWidget* owner, const std::string& folder) {
         std::string path;
         if (!m_pFolderPicker->PickFile(owner, "Resume a Time-Lapse Sequence", folder,

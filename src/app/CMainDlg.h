@@ -19,6 +19,7 @@
 #include "imaging/CHistogram.h"
 #include "settings/CSettingsStore.h"
 #include "shooting/CSavedExposure.h"
+#include "timelapse/CheckTimeLapsePlan.h"
 #include "timelapse/ITimeLapseHost.h"
 
 class CCompensationField;
@@ -198,6 +199,7 @@ private:
     void ConfirmTypedFields();
     void CloseIfWaiting();
     void SendZoomAfterShot();
+    CPlanInput PlanInput(int shots, int interval);
     void ShowBlankPicture();
     void ClearPicture();
 

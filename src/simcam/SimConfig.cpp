@@ -118,6 +118,13 @@ void SetConfig(const SimConfig& config) {
     });
 }
 
+double ShotSeconds(const SimConfig& config, long long pictureBytes) {
+    double seconds = (double(config.nShutterLagMs) + double(config.nProcessingMs)) / 1000.0;
+    if (config.nTransferKBps > 0 && pictureBytes > 0)
+        seconds += double(pictureBytes) / (double(config.nTransferKBps) * 1024.0);
+    return seconds;
+}
+
 void SetTimingForTests(bool zero) {
     const SimConfig defaults;
     SimConfig config = GetConfig();

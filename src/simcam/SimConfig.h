@@ -47,6 +47,11 @@ bool SaveConfig(const SimConfig& config);
 SimConfig GetConfig();
 void SetConfig(const SimConfig& config);
 
+// How long a shot of `pictureBytes` (all its files; negative when unknown)
+// takes the camera configured so, from release to its last byte: the
+// shutter lag, the processing and the transfer at the configured rate.
+double ShotSeconds(const SimConfig& config, long long pictureBytes);
+
 // With `zero`: no shutter lag, processing or transfer time and no
 // power-off, so a test's release completes as soon as it is pumped;
 // without: the default timings again.

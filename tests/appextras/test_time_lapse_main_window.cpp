@@ -251,7 +251,10 @@ TEST_F(TimeLapseFromMainWindow, ARefusedReleaseAbandonsTheSequenceInsteadOfStall
     EXPECT_FALSE(main.IsBusy());
 }
 
+// Before the first shot, the simulated camera's own delays (its shutter lag
+// and processing: 1.8 s by default) are the shot time, not a G2's 6 s.
 TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysBeforeStartWhenTheIntervalCannotBeKept) {
+    simcam::SetTimingForTests(false);
     CMainDlg main(&m_messageBox);
     main.show();
     std::string tooShort, longEnough, tip, tipAfter;
@@ -264,7 +267,7 @@ TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysBeforeStartWhenTheIntervalCannot
         auto* field = Control<QLineEdit>(dialog, CTimeLapseDlg::kIdStatus);
         shownFrom = field->cursorPosition();
         tip = field->toolTip().toStdString();
-        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("30");
+        Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("4");
         longEnough = Status(dialog);
         tipAfter = field->toolTip().toStdString();
     });
@@ -272,9 +275,9 @@ TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysBeforeStartWhenTheIntervalCannot
     EXPECT_EQ(tip, "<p>" + tooShort + "</p>");
     EXPECT_EQ(tipAfter, "");
     EXPECT_EQ(tooShort,
-              "The interval is too short: a shot takes about 6 secs (typical of the PowerShot "
-              "G2), so the shortest interval that can be kept is 8 secs; the sequence will run 6 "
-              "secs late per shot, 54 secs by the last.");
+              "The interval is too short: a shot takes about 2 secs (as measured), so the "
+              "shortest interval that can be kept is 4 secs; the sequence will run 2 secs late "
+              "per shot, 18 secs by the last.");
     EXPECT_EQ(longEnough, "");
 }
 
