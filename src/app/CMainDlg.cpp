@@ -398,6 +398,15 @@ void CMainDlg::ShowEnables(const CControlEnables& enables) {
 
 void CMainDlg::ShowConnected(const psSetupApi* link) {
     m_pConnect->setText(link ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    // Without a camera Release and Preview do nothing, enabled as they stay:
+    // their tips, and what a screen reader says of them, tell why.
+    for (auto [id, tip] :
+         {std::pair{kIdRelease, kReleaseTip}, std::pair{kIdPreview, kPreviewTip}}) {
+        const QString text = QString::fromLatin1(link ? tip : kNeedsCameraTip);
+        QWidget* button = Control<QWidget>(*this, id);
+        button->setToolTip(text);
+        button->setAccessibleDescription(text);
+    }
     // The simulated camera must never pass for a real one: its pictures are
     // not the scene in front of the lens. The link's own library decides,
     // not the one chosen for the next connection.

@@ -54,6 +54,13 @@ class CMainDlg : public QDialog, public ITimeLapseHost, private IShootingView {
 public:
     // Added to the title while the simulated camera is connected.
     static constexpr const char* kSimulatedTitle = " - simulated camera";
+    // Release and Preview act only while connected, yet stay enabled (Enter
+    // and the mouse actions must find them as always): their tips say so.
+    static constexpr const char* kReleaseTip = "Take a picture and save it (Enter, Ctrl+R)";
+    static constexpr const char* kPreviewTip =
+        "Take a small picture that is shown but not saved (Ctrl+P)";
+    static constexpr const char* kNeedsCameraTip =
+        "Not connected to a camera: press Connect (bottom left) first";
 
     // Creates the window and initialises it: defaults, the settings store,
     // the picture area, the connection to the camera and the free space.

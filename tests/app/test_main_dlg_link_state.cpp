@@ -125,6 +125,14 @@ TEST_P(MainDlgLinkStateTest, TitleAndConnectButtonFollowTheLink) {
     if (c.pszStatus) {
         EXPECT_EQ(Status(), c.pszStatus);
     }
+    // Release and Preview stay enabled either way; without a link their tips
+    // say that a connection is needed.
+    for (int id : {kIdRelease, kIdPreview}) {
+        auto* button = Control<QPushButton>(*m_pMainDlg, id);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->toolTip() == QString::fromLatin1(CMainDlg::kNeedsCameraTip), !c.bLinked)
+            << button->toolTip().toStdString();
+    }
 
     // The button acts on the link it names, and the next connection shoots.
     simcam::Faults().Reset();
