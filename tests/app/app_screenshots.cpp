@@ -1,28 +1,36 @@
 // Renders the main window after a shot, the histogram window, the dialogs,
 // the Shots window, the picture viewer and the help window into PNG files,
 // for the documentation:
-//   app_screenshots <output folder>
+//   app_screenshots <output folder> [dpi]
+// (with a dpi, the windows are laid out for a screen of that many dots per
+// inch, as at 144 on a large screen).
 // Runs against the simulated camera in a home folder of its own, on
 // whatever platform Qt is given (offscreen works).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "CScriptedFolderPicker.h"
+#include "app/CCameraSettingsDlg.h"
 #include "app/CDialogTemplate.h"
+#include "app/CDialogUnits.h"
 #include "app/CHelpWindow.h"
 #include "app/CHistogramDlg.h"
 #include "app/CMainDlg.h"
 #include "app/CMainWindowExtras.h"
 #include "app/CPictureViewer.h"
 #include "app/CShotsDlg.h"
+#include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "platform/ProgramPaths.h"
 #include "support/CRecordingMessageBox.h"
@@ -36,15 +44,21 @@ bool Save(QWidget& widget, const std::string& path) {
     return false;
 }
 
-// Saves the next modal dialog once it shows, then closes it.
-void SaveNextModal(const std::string& path, bool* saved) {
+// Saves the next modal dialog once it shows (after `prepare`, if any), then
+// closes it.
+void SaveNextModal(const std::string& path, bool* saved,
+                   std::function<void(QWidget&)> prepare = {}) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, path, saved] {
+    QObject::connect(timer, &QTimer::timeout, [timer, path, saved, prepare] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
         timer->stop();
         timer->deleteLater();
+        if (prepare) {
+            prepare(*modal);
+            QTest::qWait(50);
+        }
         *saved = Save(*modal, path);
         static_cast<QDialog*>(modal)->reject();
     });
@@ -54,10 +68,11 @@ void SaveNextModal(const std::string& path, bool* saved) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: app_screenshots <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: app_screenshots <output folder> [dpi]\n");
         return 2;
     }
+    if (argc == 3) CDialogUnits::SetDotsPerInchForTests(std::atoi(argv[2]));
     const std::string output = std::filesystem::absolute(argv[1]).string();
     // The private world first, so not even Qt's start looks at the real home.
     CTestEnvironment env;
@@ -89,6 +104,28 @@ int main(int argc, char** argv) {
         SaveNextModal(output + "/time-lapse.png", &saved);
         dlg.OnTimeLapse();
         if (!saved) result = 1;
+        // An interval too short for the camera: the plan warning, and the
+        // tip that holds it whole.
+        SaveNextModal(output + "/time-lapse-plan-warning.png", &saved, [&](QWidget& dialog) {
+            Control<QLineEdit>(dialog, CTimeLapseDlg::kIdShots)->setText("10");
+            Control<QLineEdit>(dialog, CTimeLapseDlg::kIdInterval)->setText("1");
+            auto* status = Control<QLineEdit>(dialog, CTimeLapseDlg::kIdStatus);
+            QToolTip::showText(status->mapToGlobal(QPoint(10, status->height())), status->toolTip(),
+                               status);
+            QTest::qWait(100);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible())
+                    Save(*top, output + "/time-lapse-plan-warning-tip.png");
+        });
+        dlg.OnTimeLapse();
+        if (!saved) result = 1;
+        {
+            CCameraSettingsDlg camera(
+                messageBox, [] {}, &dlg);
+            camera.show();
+            QTest::qWait(50);
+            if (!Save(camera, output + "/camera-settings.png")) result = 1;
+        }
         // A few more shots with other white balances for the Shots window.
         for (int balance : {1, 3, 5}) {
             Control<QComboBox>(dlg, mainDlg::kIdWhiteBalance)->setCurrentIndex(balance);
