@@ -177,7 +177,9 @@ std::string SaveFile(CRealCameraCard& card, const CCardFile& file, const std::st
     }
     try {
         CByteViewStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
-        return SavePicture(stream, stem, extension);
+        // A folder that could not be synced leaves the picture whole under
+        // its name: it counts as saved.
+        return SavePicture(stream, stem, extension).strName;
     } catch (const psCException& e) {
         *error = TerminalLines(psTransferErrorText(e.Code()));
         return "";
