@@ -54,14 +54,14 @@ bool CollectRecord(const std::string& path, std::vector<CMoviePicture>* pictures
         *error = path + ": cannot be read";
         return false;
     }
-    CRecordedSequence sequence;
+    std::vector<CRecordedShot> shots;
     std::string why;
-    if (!ParseSequenceRecord(text.str(), &sequence, &why)) {
+    if (!ParseRecordedShots(text.str(), &shots, &why)) {
         *error = path + ": " + why;
         return false;
     }
     const fs::path folder = fs::path(path).parent_path();
-    for (const CRecordedShot& shot : sequence.shots) {
+    for (const CRecordedShot& shot : shots) {
         if (!shot.Saved()) continue;
         const std::string file = PictureOfShot(shot.files);
         if (file.empty()) continue;

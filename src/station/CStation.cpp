@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ProgramPaths.h"
 #include "station/ComputeSunTimes.h"
 #include "station/DayPlanText.h"
 #include "station/PublishLatest.h"
@@ -73,6 +74,16 @@ CStation::CStation(const CStationFile& file, const platform::IClock& clock,
                   StationLog(StationLogLevel::kWarning, text);
                   m_record.Event("hook", m_clock.Now(), text);
               }),
+      m_movie(
+          file.movie, platform::ExecutablePath(),
+          [this](const std::string& text) {
+              StationLog(StationLogLevel::kWarning, text);
+              m_record.Event("movie", m_clock.Now(), text);
+          },
+          [this](const std::string& text) {
+              StationLog(StationLogLevel::kInfo, text);
+              m_record.Event("movie", m_clock.Now(), text);
+          }),
       m_sequencer(*this, *this, clock),
       m_strStateFolder(file.strStateFolder.empty() ? file.strFolder + "/.station"
                                                    : file.strStateFolder) {
@@ -143,8 +154,10 @@ void CStation::OpenRecordForToday(std::time_t now, bool newDay) {
     const std::string start = "station " + m_file.strPath + ": " +
                               WindowsText(m_schedule.Today().windows.size()) + " today" +
                               (newDay ? " (a new day)" : "");
-    if (!m_record.Open(folder + "/" + CStationRecord::NameFor(date), now, start, &error))
+    const std::string record = folder + "/" + CStationRecord::NameFor(date);
+    if (!m_record.Open(record, now, start, &error))
         StationLog(StationLogLevel::kError, "the day's record cannot be written: " + error);
+    m_movie.DayBegun(m_schedule.Today(), record, m_clock.MonotonicMs());
     m_nBytesToday = 0;
     for (const CRecordedShot& shot : m_record.Day().shots)
         if (shot.Saved())
@@ -186,6 +199,7 @@ void CStation::Tick() {
             RollToNewDay(m_clock.Now());
     }
     const std::time_t now = m_clock.Now();
+    m_movie.Tick(now, m_shooter.IsBusy(), mono);
     UpdateStatus(now);
     // Healthy: the loop passes, and a shot on its way is within its time.
     m_notifier.Watchdog(!m_shooter.IsBusy() || mono - m_tShotStartMs < kShotLimitMs, mono);

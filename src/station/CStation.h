@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "station/CDayMovie.h"
 #include "station/CHookRunner.h"
 #include "station/CStationFile.h"
 #include "station/CStationRecord.h"
@@ -68,6 +69,7 @@ public:
     const CStationStatus& Status() const { return m_status; }
     const CStationRecord& Record() const { return m_record; }
     const CStationSchedule& Schedule() const { return m_schedule; }
+    const CDayMovie& DayMovie() const { return m_movie; }
     // Where the status file, the lock and the web page's token live.
     const std::string& StateFolder() const { return m_strStateFolder; }
 
@@ -120,6 +122,7 @@ private:
     CStationSchedule m_schedule;
     CStationRecord m_record;
     CHookRunner m_hooks;
+    CDayMovie m_movie;
     CTimeLapseSequencer m_sequencer;
     std::string m_strStateFolder;
     int m_lockFd = -1;

@@ -37,6 +37,16 @@ struct CStationProfile {
     CShootingOverrides overrides;
 };
 
+// The day's movie ([movie]): made of the day's record once its last window
+// has ended, or at a time of the day.
+struct CStationMovie {
+    bool bEnabled = false;  // the file has a [movie] table
+    bool bAtClock = false;  // when = "HH:MM"; otherwise after the day's last window
+    int nAtMinutes = 0;     // after midnight
+    int nFps = 25;
+    bool bDeflicker = false;
+};
+
 struct CStationFile {
     std::string strPath;    // the file itself
     std::string strFolder;  // a host path, "~" expanded
@@ -63,4 +73,5 @@ struct CStationFile {
     // host serves none.
     std::string strWebHost;
     int nWebPort = 0;
+    CStationMovie movie;
 };

@@ -352,6 +352,37 @@ bool ReadWebListen(CFileReader& r, const toml::node& node, const std::string& ke
 
 const CKeyRow kWebKeys[] = {{"listen", ReadWebListen}};
 
+// --- [movie]
+
+bool ReadMovieWhen(CFileReader& r, const toml::node& node, const std::string& key) {
+    std::string text;
+    if (!r.String(node, key, &text)) return false;
+    CStationMovie& movie = r.File().movie;
+    movie.bAtClock = text != "after last window";
+    if (!movie.bAtClock) return true;
+    int hour = -1, minute = -1, used = 0;
+    if (std::sscanf(text.c_str(), "%2d:%2d%n", &hour, &minute, &used) != 2 ||
+        size_t(used) != text.size() || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return r.Fail(node, key,
+                      "'" + text + "' is neither \"after last window\" nor a time (\"21:30\")");
+    movie.nAtMinutes = hour * 60 + minute;
+    return true;
+}
+
+bool ReadMovieFps(CFileReader& r, const toml::node& node, const std::string& key) {
+    return r.Integer(node, key, 1, 240, "frames a second", &r.File().movie.nFps);
+}
+
+bool ReadMovieDeflicker(CFileReader& r, const toml::node& node, const std::string& key) {
+    return r.Bool(node, key, &r.File().movie.bDeflicker);
+}
+
+const CKeyRow kMovieKeys[] = {
+    {"when", ReadMovieWhen},
+    {"fps", ReadMovieFps},
+    {"deflicker", ReadMovieDeflicker},
+};
+
 // --- the top level
 
 template <size_t N>
@@ -406,12 +437,19 @@ bool ReadWeb(CFileReader& r, const toml::node& node, const std::string& key) {
     return ReadTableOf(r, node, key, kWebKeys);
 }
 
+bool ReadMovie(CFileReader& r, const toml::node& node, const std::string& key) {
+    r.File().movie.bEnabled = true;
+    return ReadTableOf(r, node, key, kMovieKeys);
+}
+
 // A new table of the file is one row here and one function above.
 const CKeyRow kTopKeys[] = {
-    {"folder", ReadFolder},     {"state_folder", ReadStateFolder}, {"camera", ReadCamera},
-    {"location", ReadLocation}, {"window", ReadWindows},           {"profile", ReadProfiles},
-    {"storage", ReadStorage},   {"publish", ReadPublish},          {"hooks", ReadHooks},
-    {"web", ReadWeb},
+    {"folder", ReadFolder},   {"state_folder", ReadStateFolder},
+    {"camera", ReadCamera},   {"location", ReadLocation},
+    {"window", ReadWindows},  {"profile", ReadProfiles},
+    {"storage", ReadStorage}, {"publish", ReadPublish},
+    {"hooks", ReadHooks},     {"web", ReadWeb},
+    {"movie", ReadMovie},
 };
 
 // What no single key shows: a folder, at least one window, profiles that

@@ -102,6 +102,36 @@ std::string FormatEndRow(std::time_t now, const std::string& text) {
     return EventRow("end", now, text);
 }
 
+namespace {
+
+// A shot's end follows its release line: the end stands for both.
+void KeepShot(std::vector<CRecordedShot>& shots, const CRecordedShot& shot) {
+    if (!shots.empty() && shots.back().OnItsWay() && shots.back().nShot == shot.nShot)
+        shots.back() = shot;
+    else
+        shots.push_back(shot);
+}
+
+}  // namespace
+
+bool ParseRecordedShots(const std::string& text, std::vector<CRecordedShot>* shots,
+                        std::string* error) {
+    shots->clear();
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line.rfind(kSequenceRecordHeader, 0) != 0) {
+        *error = "not a time-lapse or station record (its first line is not \"" +
+                 std::string(kSequenceRecordHeader) + "\")";
+        return false;
+    }
+    std::vector<std::string> fields;
+    CRecordedShot shot;
+    while (std::getline(in, line))
+        if (SplitCsvLine(line, &fields) && fields.size() == kColumns && ParseShot(fields, &shot))
+            KeepShot(*shots, shot);
+    return true;
+}
+
 bool ParseSequenceRecord(const std::string& text, CRecordedSequence* sequence, std::string* error) {
     *sequence = CRecordedSequence{};
     std::istringstream in(text);
@@ -130,13 +160,7 @@ bool ParseSequenceRecord(const std::string& text, CRecordedSequence* sequence, s
                 sequence->nClockJumpSecs += std::int64_t(after) - std::int64_t(before);
         } else {
             CRecordedShot shot;
-            if (!ParseShot(fields, &shot)) continue;
-            // A shot's end follows its release line: the end stands for both.
-            std::vector<CRecordedShot>& shots = sequence->shots;
-            if (!shots.empty() && shots.back().OnItsWay() && shots.back().nShot == shot.nShot)
-                shots.back() = shot;
-            else
-                shots.push_back(shot);
+            if (ParseShot(fields, &shot)) KeepShot(sequence->shots, shot);
         }
     }
     if (!started) {

@@ -49,3 +49,9 @@ struct CRecordedSequence {
 // False, with a reason, for a text that is no sequence record or has no
 // start line. Lines cut short by a crash at the end are skipped.
 bool ParseSequenceRecord(const std::string& text, CRecordedSequence* sequence, std::string* error);
+// The shots of any record in this format, a sequence's or a station day's
+// (whose start and event lines are its own), in the order written, a
+// shot's end standing for its release line. False, with a reason, for a
+// text without the header.
+bool ParseRecordedShots(const std::string& text, std::vector<CRecordedShot>* shots,
+                        std::string* error);

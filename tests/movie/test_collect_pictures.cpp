@@ -100,16 +100,37 @@ TEST(CollectMoviePictures, FilesComeAsGivenAndSourcesAfterEachOther) {
                                   folder / "whatever.png"}));
 }
 
-TEST(CollectMoviePictures, ASourceThatIsNotThereOrNoRecordIsAnError) {
+TEST(CollectMoviePictures, AStationDaysRecordGivesItsSavedShots) {
+    CTempFolder folder;
+    const std::string record = folder / "Station-20270104.csv";
+    std::ofstream(record)
+        << kSequenceRecordHeader << "\n"
+        << "start,2027-01-04T07:45:00+01:00,,,,station /etc/station.toml: 2 windows today\n"
+        << "1,2027-01-04T07:45:00+01:00,2027-01-04T07:45:01+01:00,,IMG_0001,\"released, on its "
+           "way\"\n"
+        << "1,2027-01-04T07:45:00+01:00,2027-01-04T07:45:01+01:00,2027-01-04T07:45:04+01:00,"
+           "IMG_0001.jpg,saved\n"
+        << "camera,2027-01-04T07:46:30+01:00,,,,reset the USB device /dev/bus/usb/001/005\n"
+        << "missed,2027-01-04T07:46:00+01:00,,,,missed: not connected to camera\n"
+        << "resumed,2027-01-04T08:00:00+01:00,,,,from shot 2\n"
+        << "2,2027-01-04T08:00:00+01:00,2027-01-04T08:00:01+01:00,2027-01-04T08:00:03+01:00,"
+           "IMG_0002.jpg,saved\n"
+        << "end,2027-01-04T17:00:00+01:00,,,,the day ended\n";
+    std::string error;
+    EXPECT_EQ(Collected({record}, &error),
+              (std::vector<std::string>{folder / "IMG_0001.jpg", folder / "IMG_0002.jpg"}))
+        << error;
+}
+
+TEST(CollectMoviePictures, ASourceThatIsNotThereIsAnErrorAnEmptyRecordIsNone) {
     CTempFolder folder;
     std::string error;
     EXPECT_EQ(Collected({folder / "missing.csv"}, &error), std::vector<std::string>{"failed"});
     EXPECT_EQ(error, folder / "missing.csv" + ": No such file or directory");
-    // A record's header with no start line is not a record of a sequence.
-    const std::string broken = folder / "broken.csv";
-    std::ofstream(broken) << kSequenceRecordHeader << "\n1,x,y,z,IMG_0001.jpg,saved\n";
-    EXPECT_EQ(Collected({broken}, &error), std::vector<std::string>{"failed"});
-    EXPECT_NE(error.find("no start line"), std::string::npos) << error;
+    // A record without a single shot line gives no pictures, not an error.
+    const std::string empty = folder / "empty.csv";
+    std::ofstream(empty) << kSequenceRecordHeader << "\n";
+    EXPECT_EQ(Collected({empty}, &error), std::vector<std::string>{});
 }
 
 }  // namespace
