@@ -31,8 +31,7 @@ std::string CDayMovie::MovieFor(const std::string& recordPath) {
     return std::filesystem::path(recordPath).replace_extension(".mp4").string();
 }
 
-void CDayMovie::DayBegun(const CDayPlan& plan, const std::string& recordPath,
-                         std::int64_t nowMs) {
+void CDayMovie::DayBegun(const CDayPlan& plan, const std::string& recordPath, std::int64_t nowMs) {
     if (!m_settings.bEnabled) return;
     if (m_bPending && recordPath != m_strRecord) Start(nowMs);
     m_strRecord = recordPath;
@@ -52,8 +51,9 @@ void CDayMovie::Tick(std::time_t now, bool busy, std::int64_t nowMs) {
 }
 
 std::vector<std::string> CDayMovie::Argv() const {
-    std::vector<std::string> argv = {m_strProgram, "-q",  "movie", m_strRecord, "-o", m_strMovie,
-                                     "--fps",      std::to_string(m_settings.nFps)};
+    std::vector<std::string> argv = {
+        m_strProgram, "-q",       "movie", m_strRecord,
+        "-o",         m_strMovie, "--fps", std::to_string(m_settings.nFps)};
     if (m_settings.bDeflicker) argv.push_back("--deflicker");
     return argv;
 }
@@ -62,6 +62,5 @@ void CDayMovie::Start(std::int64_t nowMs) {
     m_bPending = false;
     if (::access(m_strMovie.c_str(), F_OK) == 0) return;
     m_runner.Start("movie", Argv(), {}, nowMs);
-    if (m_onStarted)
-        m_onStarted("making " + std::filesystem::path(m_strMovie).filename().string());
+    if (m_onStarted) m_onStarted("making " + std::filesystem::path(m_strMovie).filename().string());
 }

@@ -1,7 +1,6 @@
 // The station's movie of each day: the [movie] keys, when it is made, and
 // the program's own movie command run as a child on a day's record.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -20,8 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kWindow = "folder = \"/srv/pictures\"\n[[window]]\nfrom = \"08:00\"\nto = "
-                                "\"17:00\"\ninterval = 60\n";
+constexpr const char* kWindow =
+    "folder = \"/srv/pictures\"\n[[window]]\nfrom = \"08:00\"\nto = "
+    "\"17:00\"\ninterval = 60\n";
 
 TEST(StationMovie, TheMovieKeys) {
     CStationFile file;
@@ -36,9 +36,9 @@ TEST(StationMovie, TheMovieKeys) {
     EXPECT_EQ(file.movie.nFps, 25);
     EXPECT_FALSE(file.movie.bDeflicker);
 
-    ASSERT_TRUE(ReadStationText(std::string(kWindow) +
-                                    "[movie]\nwhen = \"21:30\"\nfps = 30\ndeflicker = true\n",
-                                "s.toml", &file, &error))
+    ASSERT_TRUE(ReadStationText(
+        std::string(kWindow) + "[movie]\nwhen = \"21:30\"\nfps = 30\ndeflicker = true\n", "s.toml",
+        &file, &error))
         << error;
     EXPECT_TRUE(file.movie.bAtClock);
     EXPECT_EQ(file.movie.nAtMinutes, 21 * 60 + 30);
@@ -145,8 +145,7 @@ TEST_F(DayMovie, IsMadeOnceTheLastWindowHasEndedAndNoShotIsOnItsWay) {
     settings.nFps = 10;
     CDayMovie movie = Make(settings);
     const std::string record = WriteDay("Station-20270104.csv", 3);
-    movie.DayBegun(PlanOf({{Local(8, 0), Local(12, 0)}, {Local(13, 0), Local(17, 0)}}), record,
-                   0);
+    movie.DayBegun(PlanOf({{Local(8, 0), Local(12, 0)}, {Local(13, 0), Local(17, 0)}}), record, 0);
     EXPECT_EQ(movie.Due(), Local(17, 0));
     EXPECT_EQ(movie.MoviePath(), m_folder / "Station-20270104.mp4");
     movie.Tick(Local(16, 59), false, 1);
