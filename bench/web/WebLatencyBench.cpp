@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
         std::fclose(file);
     }
     const pid_t python = StartPython(folder);
+    station.SetLoopSize(0);
     station.RunLoop(std::chrono::milliseconds(1000));
     std::printf(
         "%d clients, %d requests each, a new connection per request, while the station "

@@ -131,7 +131,7 @@ void CFakeStation::Loop(std::chrono::milliseconds interval) {
                 if (m_bStopping) return;
         }
         if (m_bShootNow.exchange(false)) {
-            Shoot(std::time(nullptr), 0, true);
+            Shoot(std::time(nullptr), 0, true, m_nLoopSize);
             ++m_nOnDemandShots;
             continue;
         }
@@ -139,7 +139,7 @@ void CFakeStation::Loop(std::chrono::milliseconds interval) {
             std::chrono::steady_clock::now() - due);
         if (late.count() > m_nLongestLateMs) m_nLongestLateMs = late.count();
         if (!m_bPaused) {
-            Shoot(std::time(nullptr), (m_nLoopShots % 5) - 2);
+            Shoot(std::time(nullptr), (m_nLoopShots % 5) - 2, false, m_nLoopSize);
             ++m_nLoopShots;
         }
         due += interval;

@@ -26,6 +26,8 @@ public:
     // Starts the shooting loop: a shot every `interval` on the monotonic
     // clock, each one recording how late it came.
     void RunLoop(std::chrono::milliseconds interval);
+    // The picture size the loop shoots (psImageSize: 0 large .. 2 small).
+    void SetLoopSize(int nSizeCode) { m_nLoopSize = nSizeCode; }
     void StopLoop();
     // The longest a shot of the loop came after its time, so far.
     std::chrono::milliseconds LongestLateness() const;
@@ -56,6 +58,7 @@ private:
     CWebStatus m_status;
     CWebPlan m_plan;
     int m_nNextNumber = 1;
+    int m_nLoopSize = 2;
     std::atomic<bool> m_bPaused{false};
     std::atomic<bool> m_bShootNow{false};
     std::atomic<int> m_nLoopShots{0};

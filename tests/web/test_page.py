@@ -270,10 +270,13 @@ def main():
         driver = browser(os.path.join(work, "profile"))
         check_page(station, driver, failures)
         if screenshot:
-            driver.set_window_size(1280, 1400)
-            time.sleep(REFRESH + 1)
-            driver.save_screenshot(screenshot)
-            print("saved", screenshot)
+            # The desktop, and beside it a phone's width to look at.
+            for width, height, path in ((1280, 1300, screenshot),
+                                        (412, 2200, screenshot.replace(".png", "-phone.png"))):
+                driver.set_window_size(width, height)
+                time.sleep(REFRESH + 1)
+                driver.save_screenshot(path)
+                print("saved", path)
     finally:
         if driver:
             driver.quit()
