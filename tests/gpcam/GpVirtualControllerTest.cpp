@@ -16,11 +16,9 @@
 #include "CRecordingView.h"
 #include "VirtualCamera.h"
 #include "backend/CameraBackend.h"
-#include "backend/RealCameraModule.h"
 #include "controller/CShootingController.h"
 #include "gpcam/GpKeepOnCard.h"
 #include "gpcam/GpLastError.h"
-#include "gpcam/GpModule.h"
 #include "gpcam/GpNotices.h"
 #include "imaging/CExifAttributes.h"
 #include "psdk/psCQueuedWindowHandle.h"
@@ -37,11 +35,9 @@ constexpr auto npos = std::string::npos;
 
 class GpVirtualControllerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gptest::UseVirtualUsb();
-        // The backend linked in, so its notices and texts are this test's.
-        UseLinkedRealCameraModule(shotlinker_gpcam_module(kGpModuleVersion, nullptr));
-    }
+    // The backend is linked in (GpTestSupport), so its notices and texts
+    // are this test's.
+    static void SetUpTestSuite() { gptest::UseVirtualUsb(); }
 
     void SetUp() override {
         // Three pictures of yesterday's, IMG_0041 to IMG_0043, at 1/250 f/4.

@@ -63,9 +63,14 @@ protected:
 
     // gphoto2 run in the test's folder, with a home of its own.
     CChildResult Run(std::vector<std::string> arguments) const {
-        CChildProcess child(
-            kGphoto2, arguments,
-            {"HOME=" + m_work.Path(), "LANG=C", "LC_ALL=C", "PWD=" + m_work.Path()});
+        std::vector<std::string> environment = {"HOME=" + m_work.Path(), "LANG=C", "LC_ALL=C",
+                                                "PWD=" + m_work.Path()};
+        if (std::strlen(VCAM_SANITIZER_PRELOAD) > 0) {
+            // gphoto2 itself is not instrumented; its leaks are not ours.
+            environment.push_back(std::string("LD_PRELOAD=") + VCAM_SANITIZER_PRELOAD);
+            environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        }
+        CChildProcess child(kGphoto2, arguments, environment);
         return child.Wait();
     }
     // Saving into `folder` under the camera's names.
