@@ -5,6 +5,11 @@ chromium-driver by selenium, against a station of the tests' own
 
     test_page.py WEB_FAKE_STATION [--screenshot FILE]
     test_page.py --station SHOTLINKER_CLI
+    test_page.py --remote WEB_FAKE_STATION
+
+With --remote the station listens on an address others could reach (in a
+network namespace of the test's own, 192.0.2.1 on its loopback device): the
+page must ask for the token once, keep it, and then work as on loopback.
 
 With --station the page is that of a real station: `shotlinker-cli station
 run` with the simulated camera, in a home folder of the test's own.
@@ -15,6 +20,7 @@ last day, a tap opens the picture at full size, and a shot asked for from
 outside appears on the page within its refresh time. With --screenshot the
 page is also saved as a PNG."""
 
+import ctypes
 import json
 import os
 import shutil
@@ -51,21 +57,22 @@ def jpeg_size(data):
 
 
 class Station:
-    def __init__(self, program, folder, history, size_code):
+    def __init__(self, program, folder, history, size_code, host="127.0.0.1"):
         self.folder = folder
         self.token_file = os.path.join(folder, "web-token")
         self.process = subprocess.Popen(
-            [program, folder, self.token_file, "0", str(history), str(REFRESH), str(size_code)],
+            [program, folder, self.token_file, "0", str(history), str(REFRESH), str(size_code), host],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline().split()
         if len(line) != 2 or line[0] != "port":
             raise RuntimeError("the station did not start: %r" % line)
-        self.url = "http://127.0.0.1:%s" % line[1]
+        self.url = "http://%s:%s" % (host, line[1])
         with open(self.token_file) as f:
             self.token = f.read().strip()
 
     def get(self, path):
-        with urllib.request.urlopen(self.url + path, timeout=30) as reply:
+        request = urllib.request.Request(self.url + path, headers={"Authorization": "Bearer " + self.token})
+        with urllib.request.urlopen(request, timeout=30) as reply:
             return reply.read()
 
     def json(self, path):
@@ -179,13 +186,44 @@ def shots_of_last_day(station):
     return count, status
 
 
-def check_page(station, driver, failures):
+def enter_private_network():
+    """A network namespace of this process's own with 192.0.2.1 (a
+    documentation address) on its loopback device; nothing outside reaches it."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(0x40000000) != 0:  # CLONE_NEWNET
+        raise RuntimeError("no network namespace: %s" % os.strerror(ctypes.get_errno()))
+    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+    subprocess.run(["ip", "addr", "add", "192.0.2.1/32", "dev", "lo"], check=True)
+
+
+def give_token(station, driver, expect):
+    """The page opened without the token asks for it; once given, it is kept."""
+    driver.get(station.url + "/")
+    form = driver.find_element(By.ID, "token-form")
+    wait_for("the page to ask for the token", lambda: "open" in form.get_attribute("class"))
+    expect(driver.find_element(By.ID, "status-text").text == "Asking the station...",
+           "nothing of the station's is shown without the token")
+    driver.find_element(By.ID, "token").send_keys(station.token)
+    form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    wait_for("the page with the token", lambda: "open" not in form.get_attribute("class")
+             and driver.find_element(By.ID, "status-text").text != "Asking the station...")
+    kept = driver.execute_script("return localStorage.getItem('shotlinker-station-token');")
+    expect(kept == station.token, "the page keeps the token")
+
+
+def check_page(station, driver, failures, remote=False):
     def expect(condition, message):
         if not condition:
             failures.append(message)
             print("FAILED:", message)
 
+    if remote:
+        give_token(station, driver, expect)
     driver.get(station.url + "/")
+    if remote:
+        form = driver.find_element(By.ID, "token-form")
+        time.sleep(1)
+        expect("open" not in form.get_attribute("class"), "a page opened again does not ask again")
     latest = driver.find_element(By.ID, "latest")
     width, height = jpeg_size(station.get("/latest.jpg"))
     natural = wait_for("the latest picture", lambda: driver.execute_script(
@@ -252,7 +290,10 @@ def check_page(station, driver, failures):
 
 def main():
     real = sys.argv[1] == "--station"
-    program = sys.argv[2] if real else sys.argv[1]
+    remote = sys.argv[1] == "--remote"
+    program = sys.argv[2] if real or remote else sys.argv[1]
+    if remote:
+        enter_private_network()
     screenshot = sys.argv[sys.argv.index("--screenshot") + 1] if "--screenshot" in sys.argv else None
     work = tempfile.mkdtemp(prefix="station-page-")
     failures = []
@@ -265,10 +306,12 @@ def main():
         # for the screenshot, small ones for the test.
         if real:
             station = RealStation(program, work)
+        elif remote:
+            station = Station(program, folder, 14, 2, "192.0.2.1")
         else:
             station = Station(program, folder, 60 if screenshot else 14, 1 if screenshot else 2)
         driver = browser(os.path.join(work, "profile"))
-        check_page(station, driver, failures)
+        check_page(station, driver, failures, remote)
         if screenshot:
             # The desktop, and beside it a phone's width to look at.
             for width, height, path in ((1280, 1300, screenshot),

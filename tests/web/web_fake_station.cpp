@@ -3,7 +3,7 @@
 // every INTERVAL milliseconds (0: only on demand), after a day's history of
 // HISTORY shots, and prints "port N" once it listens. It stops at end of
 // input on stdin.
-//   web_fake_station FOLDER TOKEN-FILE INTERVAL HISTORY REFRESH [SIZE-CODE]
+//   web_fake_station FOLDER TOKEN-FILE INTERVAL HISTORY REFRESH [SIZE-CODE [HOST]]
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     const int history = std::stoi(argv[4]);
     config.nRefreshSeconds = std::stoi(argv[5]);
     const int size = argc > 6 ? std::stoi(argv[6]) : 2;
+    if (argc > 7) config.strHost = argv[7];
     const std::time_t now = std::time(nullptr);
     // A day's history: the light rising and falling, a few shots missed.
     for (int i = 0; i < history; ++i) {
