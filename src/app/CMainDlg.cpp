@@ -579,8 +579,10 @@ void CMainDlg::OnAttributes() {
 CPlanInput CMainDlg::PlanInput(int shots, int interval) {
     CPlanInput input = PlanInputFor(Bound(), shots, interval);
     const psSetupApi* setup = Camera() ? Camera()->Setup() : psSelectedSetupLibrary();
-    if (input.dShotSecs < 0 && setup == simcam::SetupApi())
+    if (input.dShotSecs < 0 && setup == simcam::SetupApi()) {
         input.dShotSecs = simcam::ShotSeconds(simcam::GetConfig(), input.nPictureBytes);
+        input.strShotSource = "from the simulated camera's settings";
+    }
     return input;
 }
 

@@ -49,7 +49,9 @@ std::string CardWarning(const CPlanInput& input) {
 }
 
 std::string TimingWarning(const CPlanInput& input, const CPlanCheck& check) {
-    std::string source = check.bMeasured ? "as measured" : "typical";
+    std::string source = !check.bMeasured              ? "typical"
+                         : input.strShotSource.empty() ? "as measured"
+                                                       : input.strShotSource;
     if (!check.bMeasured && !input.strModelName.empty()) source += " of the " + input.strModelName;
     std::string text = "The interval is too short: a shot takes about " + Secs(check.nShotSecs) +
                        " (" + source + "), so the shortest interval that can be kept is " +

@@ -17,6 +17,10 @@ struct CPlanInput {
     // counts as 1 s); negative before the first shot, when the model's
     // typical time stands in.
     double dShotSecs = -1;
+    // What dShotSecs rests on when it is no measurement but known otherwise
+    // ("from the simulated camera's settings"), for the text; "" for a
+    // measurement.
+    std::string strShotSource;
     int nModel = 0;            // the camera link's model index (0 another model)
     std::string strModelName;  // for the text; "" when not connected
     // All files of a shot: the last one's, or the model's typical size

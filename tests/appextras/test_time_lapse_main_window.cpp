@@ -275,9 +275,9 @@ TEST_F(TimeLapseFromMainWindow, ThePlanCheckSaysBeforeStartWhenTheIntervalCannot
     EXPECT_EQ(tip, "<p>" + tooShort + "</p>");
     EXPECT_EQ(tipAfter, "");
     EXPECT_EQ(tooShort,
-              "The interval is too short: a shot takes about 2 secs (as measured), so the "
-              "shortest interval that can be kept is 4 secs; the sequence will run 2 secs late "
-              "per shot, 18 secs by the last.");
+              "The interval is too short: a shot takes about 2 secs (from the simulated "
+              "camera's settings), so the shortest interval that can be kept is 4 secs; the "
+              "sequence will run 2 secs late per shot, 18 secs by the last.");
     EXPECT_EQ(longEnough, "");
 }
 

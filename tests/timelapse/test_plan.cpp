@@ -44,6 +44,16 @@ TEST(PlanCheck, TheShortestIntervalIsTheShotTimeAndTwoIdleSeconds) {
          "the shortest interval that can be kept is 8 secs; the sequence will run 8 secs late "
          "per shot."},
         {Plan(5, 6, -1, 1), 7, 1, 4, nullptr},
+        // A time known otherwise than by measuring says what it rests on.
+        {[] {
+             CPlanInput input = Plan(10, 2, 1.8);
+             input.strShotSource = "from the simulated camera's settings";
+             return input;
+         }(),
+         4, 2, 18,
+         "The interval is too short: a shot takes about 2 secs (from the simulated camera's "
+         "settings), so the shortest interval that can be kept is 4 secs; the sequence will run "
+         "2 secs late per shot, 18 secs by the last."},
         // A single shot has no next one to be late for.
         {Plan(1, 0, 10), 12, 0, 0, ""},
     };
