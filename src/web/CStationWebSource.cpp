@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "station/CDayMovie.h"
 #include "station/DayPlanText.h"
 #include "station/PlanDay.h"
 #include "web/StationStatusWords.h"
@@ -140,6 +141,17 @@ std::optional<std::string> CStationWebSource::PicturePath(const std::string& day
         for (const std::string& file : shot.files)
             if (file == name) return DayFolderOf(day) + "/" + name;
     return std::nullopt;
+}
+
+std::optional<std::string> CStationWebSource::MoviePath(const std::string& day) const {
+    platform::LocalDate date{};
+    if (!IsDayText(day) || !ParseDate(day, &date)) return std::nullopt;
+    const std::string relative =
+        DayFolderOf(day) + "/" + CDayMovie::MovieFor(CStationRecord::NameFor(date));
+    struct stat info {};
+    if (stat((m_file.strFolder + "/" + relative).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return relative;
 }
 
 CWebControlResult CStationWebSource::ShootNow() {

@@ -35,6 +35,7 @@ public:
     std::optional<std::vector<CWebShot>> Shots(const std::string& day) const override;
     std::optional<CWebPlan> Plan(const std::string& day) const override;
     std::string PictureFolder() const override { return m_file.strFolder; }
+    std::optional<std::string> MoviePath(const std::string& day) const override;
     std::optional<std::string> PicturePath(const std::string& day,
                                            const std::string& name) const override;
     std::string LatestPath() const override { return m_file.strLatest; }

@@ -1,10 +1,14 @@
 #include "web/CWebHandlers.h"
 
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <memory>
 
+#include "platform/CHostFileDescriptor.h"
 #include "web/IWebStation.h"
 #include "web/OpenBeneath.h"
 #include "web/WebApiJson.h"
@@ -78,6 +82,7 @@ void CWebHandlers::Register(httplib::Server& server) {
     server.Get("/latest.jpg", [this](const Request& q, Response& r) { Latest(q, r); });
     server.Get("/pictures/([^/]+)/([^/]+)",
                [this](const Request& q, Response& r) { Picture(q, r); });
+    server.Get("/movies/([^/]+)\\.mp4", [this](const Request& q, Response& r) { Movie(q, r); });
     const std::pair<const char*, CWebControlResult (IWebStation::*)()> controls[] = {
         {"/api/shoot", &IWebStation::ShootNow},
         {"/api/pause", &IWebStation::Pause},
@@ -143,9 +148,10 @@ void CWebHandlers::Shots(const httplib::Request& request, httplib::Response& res
     const std::string day = DateParameter(request, response);
     if (day.empty()) return;
     const std::optional<std::vector<CWebShot>> shots = m_station.Shots(day);
-    const std::string body =
-        ShotsJson(day, shots ? *shots : std::vector<CWebShot>{},
-                  [this](const std::string& relative) { return m_brightness.Lookup(relative); });
+    const std::string movie = m_station.MoviePath(day) ? "/movies/" + day + ".mp4" : "";
+    const std::string body = ShotsJson(
+        day, shots ? *shots : std::vector<CWebShot>{},
+        [this](const std::string& relative) { return m_brightness.Lookup(relative); }, movie);
     // A past day's record no longer changes; today's does with every shot.
     Answer(response, 200, body, kJson, day == Today() ? kNoStore : "private, max-age=60");
 }
@@ -186,6 +192,33 @@ void CWebHandlers::Picture(const httplib::Request& request, httplib::Response& r
     close(fd);
     if (!read) return AnswerError(response, 500, "the picture cannot be read");
     Answer(response, 200, bytes, PictureType(name), kPictureCache);
+}
+
+void CWebHandlers::Movie(const httplib::Request& request, httplib::Response& response) const {
+    const std::string day = request.matches[1];
+    if (request.target.find('%') != std::string::npos || !IsDayText(day)) return NotFound(response);
+    const std::optional<std::string> relative = m_station.MoviePath(day);
+    if (!relative) return NotFound(response);
+    const int fd = OpenBeneath(m_strFolder, *relative);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) close(fd);
+        return NotFound(response);
+    }
+    // A day's movie may be far larger than a picture: it is sent a piece at
+    // a time from the open file (ranges too, for a player's seeking), never
+    // read whole into memory.
+    // The status is left to the library: 200, or 206 for a range.
+    auto file = std::make_shared<platform::CHostFileDescriptor>(fd);
+    response.set_header("Cache-Control", "private, max-age=60");
+    response.set_content_provider(size_t(info.st_size), "video/mp4",
+                                  [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      char buffer[64 * 1024];
+                                      const ssize_t got =
+                                          ::pread(file->Get(), buffer,
+                                                  std::min(length, sizeof buffer), off_t(offset));
+                                      return got > 0 && sink.write(buffer, size_t(got));
+                                  });
 }
 
 void CWebHandlers::Control(const httplib::Request& request, httplib::Response& response,

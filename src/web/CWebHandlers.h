@@ -37,6 +37,7 @@ private:
     void Histogram(const httplib::Request& request, httplib::Response& response);
     void Latest(const httplib::Request& request, httplib::Response& response);
     void Picture(const httplib::Request& request, httplib::Response& response) const;
+    void Movie(const httplib::Request& request, httplib::Response& response) const;
     void Control(const httplib::Request& request, httplib::Response& response,
                  CWebControlResult (IWebStation::*action)());
     void NotFound(httplib::Response& response) const;

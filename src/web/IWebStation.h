@@ -28,6 +28,11 @@ public:
     // only when that day's record names it; nullopt otherwise.
     virtual std::optional<std::string> PicturePath(const std::string& day,
                                                    const std::string& name) const = 0;
+    // Where the movie of `day` lies, relative to PictureFolder(), once the
+    // station has made it ([movie]); nullopt otherwise.
+    virtual std::optional<std::string> MoviePath(const std::string& /*day*/) const {
+        return std::nullopt;
+    }
     // The published latest picture (replaced atomically after each shot).
     virtual std::string LatestPath() const = 0;
 

@@ -98,11 +98,12 @@ std::string StatusJson(const CWebStatus& status, int nRefreshSeconds) {
 }
 
 std::string ShotsJson(const std::string& day, const std::vector<CWebShot>& shots,
-                      const BrightnessOf& brightness) {
+                      const BrightnessOf& brightness, const std::string& movieUrl) {
     std::string list = "[";
     for (size_t i = 0; i < shots.size(); ++i)
         list += (i ? "," : "") + ShotJson(day, shots[i], brightness);
-    return Object({Member("date", JsonQuote(day)), Member("shots", list + "]")});
+    return Object({Member("date", JsonQuote(day)), Member("shots", list + "]"),
+                   Member("movie", movieUrl.empty() ? "null" : JsonQuote(movieUrl))});
 }
 
 std::string PlanJson(const CWebPlan& plan) {

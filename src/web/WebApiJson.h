@@ -16,8 +16,9 @@ std::string StatusJson(const CWebStatus& status, int nRefreshSeconds);
 
 // A shot's brightness by its picture's path below the station's folder, when known.
 using BrightnessOf = std::function<std::optional<double>(const std::string& relative)>;
+// `movieUrl`: where the day's movie is served; empty: it has none (null).
 std::string ShotsJson(const std::string& day, const std::vector<CWebShot>& shots,
-                      const BrightnessOf& brightness);
+                      const BrightnessOf& brightness, const std::string& movieUrl = "");
 
 std::string PlanJson(const CWebPlan& plan);
 
