@@ -43,7 +43,30 @@ constexpr uint32_t kFullView = psEvent::kFullViewOnRelease;
 
 class GpVirtualCameraTest : public ::testing::Test {
 protected:
-    explicit GpVirtualCameraTest(const std::string& model = "G2") : camera(model) {}
+    // A camera whose card holds yesterday's IMG_0041 to IMG_0043.
+    explicit GpVirtualCameraTest(const std::string& model = "G2") : camera(model) {
+        camera.Set("card_pictures", "3");
+        camera.Set("first_file_number", "41");
+    }
+
+    // The card's files that are not yesterday's.
+    std::vector<std::string> NewOnCard() const {
+        std::vector<std::string> files;
+        for (const std::string& file : camera.CardFiles())
+            if (std::find(kOld.begin(), kOld.end(), file) == kOld.end()) files.push_back(file);
+        return files;
+    }
+    // Yesterday's pictures are all there, whatever the test did.
+    void ExpectOldPicturesKept() const {
+        for (const std::string& file : kOld) EXPECT_FALSE(camera.CardFile(file).empty()) << file;
+    }
+    uint64_t OldBytes() const {
+        uint64_t bytes = 0;
+        for (const std::string& file : kOld) bytes += camera.CardFile(file).size();
+        return bytes;
+    }
+    const std::vector<std::string> kOld = {
+        "DCIM/100CANON/IMG_0041.JPG", "DCIM/100CANON/IMG_0042.JPG", "DCIM/100CANON/IMG_0043.JPG"};
 
     void SetUp() override {
         gpcam::SetNoticeHandler([this](const std::string& text) { notices.push_back(text); });
@@ -110,7 +133,7 @@ TEST_P(GpVirtualModelTest, JpegShotArrivesAsTheCardHoldsItAndLeavesTheCardOnceSa
     uint32_t word = Shoot();
     ASSERT_NE(word, 0u);
     ASSERT_TRUE(EventWord(kThumbnail)) << "a JPEG's thumbnail is its Exif block";
-    std::vector<std::string> files = camera.CardFiles();
+    std::vector<std::string> files = NewOnCard();
     ASSERT_EQ(files.size(), 1u);
     const std::vector<uint8_t> onCard = camera.CardFile(files[0]);
 
@@ -128,7 +151,8 @@ TEST_P(GpVirtualModelTest, JpegShotArrivesAsTheCardHoldsItAndLeavesTheCardOnceSa
         << attributes.GetAttributeText();
 
     ASSERT_EQ(Handled(word, psShotOutcome::kSaved), 0u);
-    EXPECT_TRUE(camera.CardFiles().empty());
+    EXPECT_TRUE(NewOnCard().empty());
+    ExpectOldPicturesKept();
 }
 
 TEST_P(GpVirtualModelTest, RawShotBringsTheCardsCrwAndThmByteForByte) {
@@ -140,7 +164,7 @@ TEST_P(GpVirtualModelTest, RawShotBringsTheCardsCrwAndThmByteForByte) {
     ASSERT_EQ(WriteBlock(block), 0u) << gpcam::LastErrorText();
     uint32_t word = Shoot();
     ASSERT_NE(word, 0u);
-    std::vector<std::string> files = camera.CardFiles();
+    std::vector<std::string> files = NewOnCard();
     ASSERT_EQ(files.size(), 2u);
     ASSERT_EQ(files[0].substr(files[0].size() - 4), ".CRW");
     ASSERT_EQ(files[1].substr(files[1].size() - 4), ".THM");
@@ -160,7 +184,8 @@ TEST_P(GpVirtualModelTest, RawShotBringsTheCardsCrwAndThmByteForByte) {
     EXPECT_NE(attributes.GetSummaryText(), "");
 
     ASSERT_EQ(Handled(word, psShotOutcome::kSaved), 0u);
-    EXPECT_TRUE(camera.CardFiles().empty()) << "the THM goes with its CRW";
+    EXPECT_TRUE(NewOnCard().empty()) << "the THM goes with its CRW";
+    ExpectOldPicturesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GpVirtualModelTest, ::testing::Values("G2", "G1", "Pro90"),
@@ -201,12 +226,12 @@ TEST_F(GpVirtualCameraTest, ACardThatRefusesTheDeleteKeepsTheShotAndSaysSo) {
     CMemorySink full;
     ASSERT_EQ(connection.GetReleaseData(psEvent::kDataFullView, word, full), 0u);
     const std::vector<std::string> files = camera.CardFiles();
-    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(NewOnCard().size(), 1u);
     camera.Set("refuse_delete", "1");
     EXPECT_EQ(Handled(word, psShotOutcome::kSaved), 0u) << "the pictures are safe on disk";
     EXPECT_EQ(camera.CardFiles(), files);
     ASSERT_EQ(notices.size(), 1u);
-    const std::string name = files[0].substr(files[0].rfind('/') + 1);
+    const std::string name = NewOnCard()[0].substr(NewOnCard()[0].rfind('/') + 1);
     EXPECT_EQ(notices[0].rfind("Could not delete " + name + " from the camera's card: ", 0), 0u)
         << notices[0];
     // The connection is whole: the next shot goes through.
@@ -225,17 +250,18 @@ TEST_F(GpVirtualCameraTest, TheCardsFreeSpaceIsWhatTheCameraReports) {
 
     camera.Set("card_kb", "3000");
     ASSERT_EQ(connection.Control(psCommand::kGetCardSpace, 0, nullptr, sizeof space, &space), 0u);
-    EXPECT_EQ(space.dwFreeKilobytes, 3000u);
+    const double freeKb = 3000 - double(OldBytes()) / 1024;
+    EXPECT_NEAR(double(space.dwFreeKilobytes), freeKb, 1.0) << "yesterday's pictures take room";
     EXPECT_EQ(space.dwKeepsShots, 0u);
 
     // A shot kept on the card takes its room there.
     gpcam::SetKeepOnCard(true);
     const uint32_t word = Shoot();
     ASSERT_NE(word, 0u);
-    ASSERT_EQ(camera.CardFiles().size(), 1u);
-    const size_t shotKb = camera.CardFile(camera.CardFiles()[0]).size() / 1024;
+    ASSERT_EQ(NewOnCard().size(), 1u);
+    const double shotKb = double(camera.CardFile(NewOnCard()[0]).size()) / 1024;
     ASSERT_EQ(connection.Control(psCommand::kGetCardSpace, 0, nullptr, sizeof space, &space), 0u);
-    EXPECT_NEAR(double(space.dwFreeKilobytes), double(3000 - shotKb), 1.0);
+    EXPECT_NEAR(double(space.dwFreeKilobytes), freeKb - shotKb, 1.0);
     EXPECT_EQ(space.dwKeepsShots, 1u);
 }
 
@@ -245,7 +271,7 @@ TEST_F(GpVirtualCameraTest, AFullCardRefusesTheShotWithAClearMessage) {
     EXPECT_EQ(connection.Control(psCommand::kRelease), psErr::Llsdk(psErr::DEVICE_MEMORY_FULL));
     EXPECT_NE(gpcam::LastErrorText().find("CompactFlash card"), std::string::npos)
         << gpcam::LastErrorText();
-    EXPECT_TRUE(camera.CardFiles().empty());
+    EXPECT_TRUE(NewOnCard().empty());
     // With room again the next shot goes through.
     camera.Set("card_kb", "65536");
     EXPECT_NE(Shoot(), 0u);
@@ -360,7 +386,7 @@ TEST_F(GpVirtualCameraTest, ACablePulledMidTransferLosesTheConnectionNotTheProgr
         << gpcam::LastErrorText();
     EXPECT_TRUE(connection.WaitForEvent(psEvent::kSeverityShutdown | psEvent::kUsbLost));
     EXPECT_EQ(connection.Control(psCommand::kRelease), kConnectionLost);
-    EXPECT_EQ(camera.CardFiles().size(), 1u) << "the shot is still on the card";
+    EXPECT_EQ(NewOnCard().size(), 1u) << "the shot is still on the card";
 }
 
 TEST_F(GpVirtualCameraTest, ACameraAnotherProcessHoldsSaysHowToFreeIt) {
