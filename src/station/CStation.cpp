@@ -158,11 +158,14 @@ void CStation::OpenRecordForToday(std::time_t now, bool newDay) {
     if (!m_record.Open(record, now, start, &error))
         StationLog(StationLogLevel::kError, "the day's record cannot be written: " + error);
     m_movie.DayBegun(m_schedule.Today(), record, m_clock.MonotonicMs());
+    // Today's bytes so far, for the days-left estimate.
     m_nBytesToday = 0;
-    for (const CRecordedShot& shot : m_record.Day().shots)
-        if (shot.Saved())
-            for (const std::string& name : shot.files)
-                m_nBytesToday += FileBytes(folder + "/" + name);
+    CStationDay day;
+    if (CStationRecord::Read(m_record.Path(), &day, &error))
+        for (const CRecordedShot& shot : day.shots)
+            if (shot.Saved())
+                for (const std::string& name : shot.files)
+                    m_nBytesToday += FileBytes(folder + "/" + name);
 }
 
 void CStation::RollToNewDay(std::time_t now) {
@@ -181,11 +184,17 @@ void CStation::Tick() {
         // A jump of the wall clock is the engine's to see; it plans again
         // through the schedule, which may have moved to another date.
         if (m_bShootNow && !m_shooter.IsBusy() && m_shooter.IsConnected()) {
+            // A shot asked for outside the plan: the engine does not know
+            // it, the record has it as an "asked" line.
             m_bShootNow = false;
             m_pShotWindow = m_schedule.WindowAt(m_clock.Now());
             m_tShotStartMs = mono;
+            m_asked = CRecordedShot{};
+            m_asked.tDue = m_asked.tReleased = m_clock.Now();
+            m_bAskedOpen = true;
             m_shooter.SetProfile(m_schedule.ProfileOf(m_pShotWindow));
             m_shooter.DoRelease();
+            if (!m_shooter.IsBusy() && m_bAskedOpen) OnShotEnded("the camera refused the shot");
         }
         if (m_schedule.PlanIfNewDay(m_clock.Now())) RollToNewDay(m_clock.Now());
         const platform::LocalDate before = m_schedule.Today().date;
@@ -365,7 +374,12 @@ bool CStation::EnoughSpace(std::time_t now) {
 }
 
 void CStation::OnSaved(const std::string& hostPath) {
-    m_sequencer.ShotSaved(hostPath);
+    if (m_bAskedOpen) {
+        m_asked.files.push_back(RecordName(hostPath));
+        m_asked.tSaved = m_clock.Now();
+    } else {
+        m_sequencer.ShotSaved(hostPath);
+    }
     m_nBytesToday += FileBytes(hostPath);
     const std::time_t now = m_clock.Now();
     const bool picture = hostPath.size() > 4 && hostPath.substr(hostPath.size() - 4) == ".jpg";
@@ -385,7 +399,15 @@ void CStation::OnShotEnded(const std::string& error) {
         ++m_nSilentTries;
         m_strProblem = error;
     }
-    m_sequencer.ShotEnded(error);
+    if (!m_bAskedOpen) {
+        m_sequencer.ShotEnded(error);
+        return;
+    }
+    m_bAskedOpen = false;
+    m_asked.strOutcome = error.empty() && !m_asked.files.empty() ? "saved" : "not saved: " + error;
+    m_record.Asked(m_asked);
+    StationLog(StationLogLevel::kInfo, "the shot asked for: " + m_asked.strOutcome);
+    RunHooks(m_asked, m_asked.strOutcome == "saved" ? "" : m_asked.strOutcome);
 }
 
 void CStation::OnCameraError(const std::string& given) {
@@ -470,14 +492,8 @@ void CStation::UpdateStatus(std::time_t now) {
     s.tNextShot = m_schedule.Next().tDue;
     const CPlannedWindow* window = m_schedule.WindowAt(now);
     s.nWindow = window ? window->nWindow : 0;
-    s.nShotsToday = s.nMissedToday = 0;
-    for (const CRecordedShot& shot : m_record.Day().shots) {
-        if (shot.strOutcome == "saved")
-            ++s.nShotsToday;
-        else if (!shot.OnItsWay())
-            ++s.nMissedToday;
-    }
-    s.nMissedToday += m_record.Day().nSkipped;
+    s.nShotsToday = m_record.Day().nSaved;
+    s.nMissedToday = m_record.Day().nFailed + m_record.Day().nSkipped;
     s.nFreeBytes = FreeBytesOf(m_file.strFolder);
     s.nKeepFreeBytes = m_file.nKeepFreeBytes;
     const int slots = m_schedule.SlotsToday();

@@ -129,6 +129,9 @@ private:
     std::int64_t m_tNextTickMs = 0;
 
     bool m_bShootNow = false;
+    // The shot asked for outside the plan, while it is on its way.
+    bool m_bAskedOpen = false;
+    CRecordedShot m_asked;
     bool m_bPaused = false;
     // The shot in progress: when it was released, the window it is of.
     std::int64_t m_tShotStartMs = 0;

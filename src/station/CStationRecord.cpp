@@ -70,6 +70,16 @@ void RememberShot(const CRecordedShot& shot, CStationDay* day) {
     if (shot.nShot > day->nLastShot) day->nLastShot = shot.nShot;
 }
 
+void Tally(CStationDay* day) {
+    day->nSaved = day->nFailed = 0;
+    for (const CRecordedShot& shot : day->shots) {
+        if (shot.strOutcome == "saved")
+            ++day->nSaved;
+        else if (!shot.OnItsWay())
+            ++day->nFailed;
+    }
+}
+
 bool ParseDay(const std::string& text, CStationDay* day) {
     std::istringstream in(text);
     std::string line;
@@ -82,6 +92,14 @@ bool ParseDay(const std::string& text, CStationDay* day) {
             day->bEnded = true;
         } else if (fields[0] == "start" || fields[0] == "resumed") {
             day->bEnded = false;
+        } else if (fields[0] == "asked") {
+            // A shot outside the plan: its pictures are the station's too.
+            fields[0] = "1";
+            CRecordedShot shot;
+            if (ReadShotLine(fields, &shot)) {
+                shot.nShot = 0;
+                day->shots.push_back(shot);
+            }
         } else if (fields[0] == "missed") {
             ++day->nSkipped;
         } else if (fields[0] == "removed") {
@@ -157,6 +175,9 @@ bool CStationRecord::Open(const std::string& path, std::time_t now, const std::s
         WriteLine(FormatShotRow(shot));
     }
     WriteLine(FormatResumedRow(now, m_day.nLastShot + 1));
+    Tally(&m_day);
+    m_day.shots.clear();
+    m_day.shots.shrink_to_fit();
     return true;
 }
 
@@ -183,13 +204,24 @@ void CStationRecord::WriteLine(const std::string& line) {
 }
 
 void CStationRecord::Remember(const CRecordedShot& shot) {
-    RememberShot(shot, &m_day);
+    if (shot.nShot > m_day.nLastShot) m_day.nLastShot = shot.nShot;
+    if (shot.strOutcome == "saved")
+        ++m_day.nSaved;
+    else if (!shot.OnItsWay())
+        ++m_day.nFailed;
 }
 
 void CStationRecord::Event(const std::string& kind, std::time_t now, const std::string& text) {
     WriteLine(EventLine(kind, now, "", text));
     if (kind == "removed") m_day.removed.push_back(text.substr(0, text.find(": ")));
     if (kind == "missed") ++m_day.nSkipped;
+}
+
+void CStationRecord::Asked(const CRecordedShot& shot) {
+    std::string line = FormatShotRow(shot);
+    line.replace(0, line.find(','), "asked");
+    WriteLine(line);
+    if (shot.strOutcome == "saved") ++m_day.nSaved;
 }
 
 void CStationRecord::ShotReleased(const CRecordedShot& shot) {

@@ -13,6 +13,7 @@
 //   clock,2027-01-04T08:47:00+01:00,2027-01-04T07:47:00+01:00,,,the wall clock was set forward by
 //   3600 secs storage,...,,,,stopped shooting: 1.2GB free, below keep_free 2GB
 //   removed,...,,,,2027/01/01/IMG_0001.jpg: to keep 2GB free
+//   asked,2027-01-04T09:12:00+01:00,2027-01-04T09:12:00+01:00,...,IMG_0007.jpg,saved
 //   hook,...,,,,saved hook /usr/local/bin/upload: exited with 3
 //   resumed,...,,,,from shot 3
 //   end,...,,,,stopped by SIGTERM
@@ -36,6 +37,9 @@ struct CStationDay {
     int nLastShot = 0;
     // Slots that passed before they could be shot ("missed" lines).
     int nSkipped = 0;
+    // Shots saved, and shots missed or not saved.
+    int nSaved = 0;
+    int nFailed = 0;
     // Files the "removed" lines name, relative to the record's folder.
     std::vector<std::string> removed;
 };
@@ -59,13 +63,19 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_strPath; }
-    // Every shot of the day, read back and written since.
+    // The day's tallies (shots saved, failed, skipped, the last number) and
+    // the removals; its shots are not kept, so a station that shoots every
+    // second of a day holds no more than at its start: Read gives them.
     const CStationDay& Day() const { return m_day; }
     // Why the first line that could not be written failed; "" while all were.
     const std::string& WriteError() const { return m_strWriteError; }
 
     // A station event: kind "camera", "storage", "removed", "hook", "clock".
     void Event(const std::string& kind, std::time_t now, const std::string& text);
+
+    // A shot asked for outside the plan (the web page's "shoot now"): an
+    // "asked" line with the shot's times, files and outcome.
+    void Asked(const CRecordedShot& shot);
 
     // ITimeLapseRecord: the station writes its own start and resumption.
     void SequenceStarted(const CSequenceSchedule&) override {}

@@ -1,10 +1,9 @@
 #include "CStationWorld.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/DebugOutput.h"
@@ -35,7 +34,8 @@ CStationWorld::CStationWorld(const char* tz, int year, int month, int day, int h
     platform::SetDebugSink([](const char*) {});
     std::string error;
     const std::string text = "folder = \"" + Folder() + "\"\n" + tomlBody;
-    EXPECT_TRUE(ReadStationText(text, m_env.Home() + "/station.toml", &m_file, &error)) << error;
+    if (!ReadStationText(text, m_env.Home() + "/station.toml", &m_file, &error))
+        throw std::runtime_error(error);
 }
 
 CStationWorld::~CStationWorld() {
@@ -98,7 +98,7 @@ std::string CStationWorld::RecordPath(const platform::LocalDate& date) const {
 CStationDay CStationWorld::Day(const platform::LocalDate& date) const {
     CStationDay day;
     std::string error;
-    EXPECT_TRUE(CStationRecord::Read(RecordPath(date), &day, &error)) << error;
+    if (!CStationRecord::Read(RecordPath(date), &day, &error)) throw std::runtime_error(error);
     return day;
 }
 

@@ -4,7 +4,8 @@
 // a loop that moves the clock to each pass the station wants. The camera
 // does its work on real time; while a shot is on its way the clock moves a
 // second for each short real wait, so a camera that never answers is given
-// up on the station's own time.
+// up on the station's own time. A file that cannot be read, or a record
+// that is not there, throws std::runtime_error with the reason.
 #pragma once
 
 #include <memory>

@@ -342,3 +342,33 @@ TEST(StationStorage, RemoveOldestRemovesOnlyItsOwnPicturesOfEarlierDays) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the web page asks: a shot at once, outside the plan, recorded as an
+// "asked" line its removal knows too; pause (the plan's shots are not taken,
+// each says why) and resume.
+TEST(StationControl, ShootNowPauseAndResumeAreRecorded) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0,
+                        "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 600\n");
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 3));
+    world.Station().ShootNow();
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 4));
+    world.Station().Pause();
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 15));
+    world.Station().Resume();
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 25));
+
+    const std::string text = world.RecordText({2027, 1, 4});
+    EXPECT_NE(text.find("\nasked,2027-01-04T10:03:0"), std::string::npos) << text;
+    EXPECT_NE(text.find(",IMG_0002.jpg,saved\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("not saved: paused"), std::string::npos) << text;
+    const CStationDay day = world.Day({2027, 1, 4});
+    // 10:00 and 10:20 shot, 10:10 paused, and the one asked for.
+    EXPECT_EQ(DueTimes(day, "saved").size(), 3u);
+    EXPECT_EQ(world.Station().Status().nShotsToday, 3);
+    EXPECT_EQ(world.Station().Status().nMissedToday, 1);
+}
+
+}  // namespace

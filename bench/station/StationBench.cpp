@@ -1,0 +1,143 @@
+// A station in this process on a hand-moved clock, shooting every second
+// with the simulated camera (no modelled delays, small pictures).
+//
+// BM_StationMemory: resident memory after 100 shots and after 10,000, the
+// pictures taken away as they land so the disk stays small.
+//   rss_100_kb, rss_10000_kb  resident memory at those points
+//   growth_kb                 the difference (goal: at most 1024)
+//
+// BM_StationShotCost: the time of one shot (from the pass that releases it
+// to the pass that has it saved and recorded) with 100 pictures in the
+// station's folders, the floor, against the same with 100,000 (a thousand
+// in each of a hundred earlier days, each day with its record naming them).
+//   shot_ms_100, shot_ms_100000  mean time of a shot
+//   ratio                        the second over the first (goal: at most 1.10)
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CStationWorld.h"
+#include "platform/DebugOutput.h"
+#include "station/CStationRecord.h"
+#include "station/ComputeSunTimes.h"
+#include "station/DayPlanText.h"
+#include "timelapse/RecordTime.h"
+#include "timelapse/SequenceRecordText.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* kEverySecond =
+    "[[window]]\nfrom = \"00:00\"\nto = \"24:00\"\ninterval = 1\nprofile = \"small\"\n"
+    "[profile.small]\nsize-quality = \"Small/Normal\"\n[storage]\nkeep_free = \"1MB\"\n";
+
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs the station until `shots` more shots are saved; with `takeAway`, takes
+// their pictures away every hundred shots.
+void ShootSaved(CStationWorld& world, int shots, bool takeAway) {
+    const int target = world.Station().Record().Day().nSaved + shots;
+    int removedUpTo = world.Station().Record().Day().nSaved;
+    while (world.Station().Record().Day().nSaved < target) {
+        world.RunFor(1);
+        if (takeAway && world.Station().Record().Day().nSaved - removedUpTo >= 100) {
+            std::error_code ignored;
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(world.Folder(), ignored))
+                if (entry.path().extension() == ".jpg")
+                    std::filesystem::remove(entry.path(), ignored);
+            removedUpTo = world.Station().Record().Day().nSaved;
+        }
+    }
+}
+
+void BM_StationMemory(benchmark::State& state) {
+    platform::SetDebugSink([](const char*) {});
+    for (auto _ : state) {
+        CStationWorld world("UTC", 2027, 1, 4, 0, 0, kEverySecond);
+        world.Start();
+        ShootSaved(world, 100, true);
+        const long after100 = ResidentKb();
+        ShootSaved(world, 9900, true);
+        const long after10000 = ResidentKb();
+        state.counters["rss_100_kb"] = double(after100);
+        state.counters["rss_10000_kb"] = double(after10000);
+        state.counters["growth_kb"] = double(after10000 - after100);
+    }
+}
+BENCHMARK(BM_StationMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// `count` pictures in earlier days' folders, a thousand a day, with each
+// day's record naming them as saved.
+void FillEarlierDays(const std::string& folder, int count) {
+    int left = count;
+    for (int day = 1; left > 0; ++day) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/2026/%02d/%02d", 1 + (day - 1) / 28, 1 + (day - 1) % 28);
+        const std::string dayFolder = folder + path;
+        std::filesystem::create_directories(dayFolder);
+        const int here = std::min(left, 1000);
+        std::ofstream record(
+            dayFolder + "/" +
+            CStationRecord::NameFor({2026, 1 + (day - 1) / 28, 1 + (day - 1) % 28}));
+        record << kSequenceRecordHeader << "\n";
+        for (int i = 1; i <= here; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+            std::ofstream(dayFolder + "/" + name) << "x";
+            CRecordedShot shot;
+            shot.nShot = i;
+            shot.tDue = shot.tReleased = shot.tSaved = 1767225600 + i;
+            shot.files = {name};
+            shot.strOutcome = "saved";
+            record << FormatShotRow(shot) << "\n";
+        }
+        left -= here;
+    }
+}
+
+double MeanShotMs(int pictures) {
+    CStationWorld world("UTC", 2027, 1, 4, 0, 0, kEverySecond);
+    FillEarlierDays(world.Folder(), pictures);
+    // The files just made are written out first, so the shots measured do
+    // not wait on the disk writing them (a station finds its old days long
+    // written).
+    ::sync();
+    world.Start();
+    ShootSaved(world, 20, false);  // settled: connected, first pictures of the day
+    const int shots = 200;
+    const auto start = SteadyClock::now();
+    ShootSaved(world, shots, false);
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() / shots;
+}
+
+void BM_StationShotCost(benchmark::State& state) {
+    platform::SetDebugSink([](const char*) {});
+    for (auto _ : state) {
+        const double floor = MeanShotMs(100);
+        const double many = MeanShotMs(100000);
+        state.counters["shot_ms_100"] = floor;
+        state.counters["shot_ms_100000"] = many;
+        state.counters["ratio"] = many / floor;
+    }
+}
+BENCHMARK(BM_StationShotCost)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
