@@ -33,6 +33,7 @@
 #include "app/CTimeLapseDlg.h"
 #include "app/MainDlgIds.h"
 #include "platform/ProgramPaths.h"
+#include "simcam/SimConfig.h"
 #include "support/CRecordingMessageBox.h"
 #include "support/CTestEnvironment.h"
 
@@ -147,6 +148,24 @@ int main(int argc, char** argv) {
         if (!help.ShowFile(platform::ExecutableFolder() + "/ShotLinker.htm")) result = 1;
         QTest::qWait(200);
         if (!Save(help, output + "/help-window.png")) result = 1;
+        // No camera: the status line says why, with no box, whole in its tip.
+        simcam::SimConfig config = simcam::GetConfig();
+        config.bAttached = false;
+        simcam::SetConfig(config);
+        dlg.OnConnect();
+        CConnectHooks hooks;
+        hooks.chooseBackend = [] { return std::string("libgphoto2"); };
+        hooks.failureHint = [] {
+            return std::string(
+                "No camera found on USB. Connect a Canon PowerShot G1, G2 or Pro90 IS, switch it "
+                "on with its dial at a shooting position and connect again.");
+        };
+        CMainDlg unconnected(&messageBox, &picker, nullptr, hooks);
+        unconnected.show();
+        QTest::qWait(100);
+        if (!Save(unconnected, output + "/main-window-no-camera.png")) result = 1;
+        config.bAttached = true;
+        simcam::SetConfig(config);
         for (const CShownBox& box : messageBox.boxes)
             std::fprintf(stderr, "box \"%s\": %s\n", box.strCaption.c_str(), box.strText.c_str());
     }
