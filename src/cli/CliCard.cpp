@@ -25,6 +25,7 @@
 #include "cli/JsonText.h"
 #include "cli/TerminalLines.h"
 #include "controller/StoredSettingsMapping.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "psdk/psCException.h"
 #include "settings/CSettingsStore.h"
@@ -82,7 +83,9 @@ int32_t Kilobytes(uint64_t bytes) {
 }
 
 // Opens the card of the camera a connection would pick, on --port when given.
+// The camera layers' trace lines are shown only with -v.
 std::unique_ptr<CRealCameraCard> OpenCard(const std::string& port, CliStreams& streams) {
+    if (streams.verbosity != CliVerbosity::kVerbose) platform::SetDebugSink([](const char*) {});
     SetRealCameraPort(port);
     std::string error;
     std::unique_ptr<CRealCameraCard> card = CRealCameraCard::Open(&error);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -21,8 +22,10 @@
 #include "CCliWorld.h"
 #include "ExifTool.h"
 #include "JsonValue.h"
+#include "RunInTerminal.h"
 #include "VirtualCamera.h"
 #include "platform/Registry.h"
+#include "support/CSmallDisk.h"
 
 namespace {
 
@@ -307,11 +310,54 @@ TEST_F(RealCameraCliTest, CardListAndGetTakeWhatTheCameraHolds) {
     EXPECT_EQ(m_world.FilesInHome().size(), saved + 2);
     EXPECT_EQ(m_camera.CardFiles().size(), 2u);
 
+    // On a terminal the download draws its progress.
+    const CChildResult shown =
+        RunInTerminal(SHOTLINKER_CLI, {"card", "get", "CRW_0002.CRW"}, m_world.Environment());
+    EXPECT_EQ(shown.nExitCode, 0) << shown.strOut;
+    EXPECT_NE(shown.strOut.find("\r[##############################] 100%"), npos) << shown.strOut;
+    EXPECT_NE(shown.strOut.find("Saved image ~/"), npos) << shown.strOut;
+
     // No camera: exit 3.
     m_camera.Set("unplugged", "1");
     get = m_world.Run({"card", "list"});
     EXPECT_EQ(get.nExitCode, 3);
     EXPECT_EQ(get.strErr.rfind("shotlinker-cli: no camera: ", 0), 0u) << get.strErr;
+}
+
+// A full disk or a cable pulled half way saves nothing under a picture's name
+// and deletes nothing from the card, even with --delete.
+TEST_F(RealCameraCliTest, CardGetThatCannotSaveKeepsThePictureOnTheCard) {
+    ASSERT_EQ(Capture({"--backend", "gphoto2", "--keep", "--size-quality", "ccd raw"}).nExitCode,
+              0);
+    const Files card = m_camera.CardFiles();
+    const std::string folder = m_world.Home() + "/small";
+    const CSmallDisk disk(folder, 1 << 20);  // a CRW is about 5 MB
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+    const CChildResult get = m_world.Run({"card", "get", "--all", "--delete", "--folder", folder});
+    EXPECT_EQ(get.nExitCode, 1) << get.strOut << get.strErr;
+    EXPECT_NE(
+        get.strErr.find("/DCIM/100CANON/CRW_0001.CRW: Error: disk full; it stays on the card"),
+        npos)
+        << get.strErr;
+    EXPECT_EQ(get.strErr.find("psError"), npos) << "trace lines only with -v";
+    EXPECT_EQ(m_camera.CardFiles(), card);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file()) {
+            EXPECT_NE(name.find(".partial"), npos) << name << " stands under a picture name";
+        }
+    }
+
+    m_camera.Set("unplug_during_download", "1");
+    const CChildResult cut = m_world.Run({"card", "get", "--all", "--delete"});
+    EXPECT_EQ(cut.nExitCode, 1) << cut.strOut << cut.strErr;
+    EXPECT_NE(cut.strErr.find("/DCIM/100CANON/CRW_0001.CRW: "), npos) << cut.strErr;
+    Files pictures;
+    for (const std::string& file : m_world.FilesInHome())
+        if (file.rfind("V1Azudar/", 0) == 0) pictures.push_back(file);
+    EXPECT_EQ(pictures, (Files{InToday("IMG_0001.crw"), InToday("IMG_0001.thm")}))
+        << "only the shot's own files";
+    EXPECT_EQ(m_camera.CardFiles(), card);
 }
 
 // The card's free space, as the camera tells it through the canon camera
