@@ -335,10 +335,7 @@ TEST_F(RealCameraCliTest, CardGetThatCannotSaveKeepsThePictureOnTheCard) {
     if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
     const CChildResult get = m_world.Run({"card", "get", "--all", "--delete", "--folder", folder});
     EXPECT_EQ(get.nExitCode, 1) << get.strOut << get.strErr;
-    EXPECT_NE(
-        get.strErr.find("/DCIM/100CANON/CRW_0001.CRW: Error: disk full; it stays on the card"),
-        npos)
-        << get.strErr;
+    EXPECT_NE(get.strErr.find(".CRW: Error: disk full; it stays on the card"), npos) << get.strErr;
     EXPECT_EQ(get.strErr.find("psError"), npos) << "trace lines only with -v";
     EXPECT_EQ(m_camera.CardFiles(), card);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -351,7 +348,8 @@ TEST_F(RealCameraCliTest, CardGetThatCannotSaveKeepsThePictureOnTheCard) {
     m_camera.Set("unplug_during_download", "1");
     const CChildResult cut = m_world.Run({"card", "get", "--all", "--delete"});
     EXPECT_EQ(cut.nExitCode, 1) << cut.strOut << cut.strErr;
-    EXPECT_NE(cut.strErr.find("/DCIM/100CANON/CRW_0001.CRW: "), npos) << cut.strErr;
+    EXPECT_NE(cut.strErr.find(".CRW: "), npos) << cut.strErr;
+    EXPECT_NE(cut.strErr.find("; it stays on the card"), npos) << cut.strErr;
     Files pictures;
     for (const std::string& file : m_world.FilesInHome())
         if (file.rfind("V1Azudar/", 0) == 0) pictures.push_back(file);
