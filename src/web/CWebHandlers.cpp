@@ -55,7 +55,8 @@ CWebHandlers::CWebHandlers(IWebStation& station, const CWebConfig& config,
       m_bTokenForEveryRequest(bTokenForEveryRequest),
       m_strFolder(station.PictureFolder()),
       m_latest(station.LatestPath()),
-      m_brightness(m_strFolder) {}
+      m_brightness(m_strFolder),
+      m_thumbnails(m_strFolder) {}
 
 void CWebHandlers::Register(httplib::Server& server) {
     using httplib::Request;
@@ -176,15 +177,23 @@ void CWebHandlers::Latest(const httplib::Request&, httplib::Response& response) 
     Answer(response, 200, copy->bytes, "image/jpeg", kNoStore);
 }
 
-void CWebHandlers::Picture(const httplib::Request& request, httplib::Response& response) const {
+void CWebHandlers::Picture(const httplib::Request& request, httplib::Response& response) {
     const std::string day = request.matches[1];
     const std::string name = request.matches[2];
     // Names never need escapes: an encoded character (a dot, a slash) is
     // someone trying to walk out of the folder.
     if (request.target.find('%') != std::string::npos || !IsDayText(day) || !IsPictureName(name))
         return NotFound(response);
+    const bool thumbnail = request.has_param("size");
+    if (thumbnail && request.get_param_value("size") != "thumb")
+        return AnswerError(response, 400, "size must be thumb");
     const std::optional<std::string> relative = m_station.PicturePath(day, name);
     if (!relative) return NotFound(response);
+    if (thumbnail) {
+        const std::shared_ptr<const std::string> small = m_thumbnails.Get(*relative);
+        if (!small) return NotFound(response);
+        return Answer(response, 200, *small, "image/jpeg", kPictureCache);
+    }
     const int fd = OpenBeneath(m_strFolder, *relative);
     if (fd < 0) return NotFound(response);
     std::string bytes;

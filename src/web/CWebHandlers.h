@@ -7,6 +7,7 @@
 
 #include "web/CBrightnessCache.h"
 #include "web/CLatestPicture.h"
+#include "web/CThumbnailCache.h"
 #include "web/CWebConfig.h"
 #include "web/CWebControlResult.h"
 
@@ -36,7 +37,7 @@ private:
     void Plan(const httplib::Request& request, httplib::Response& response) const;
     void Histogram(const httplib::Request& request, httplib::Response& response);
     void Latest(const httplib::Request& request, httplib::Response& response);
-    void Picture(const httplib::Request& request, httplib::Response& response) const;
+    void Picture(const httplib::Request& request, httplib::Response& response);
     void Movie(const httplib::Request& request, httplib::Response& response) const;
     void Control(const httplib::Request& request, httplib::Response& response,
                  CWebControlResult (IWebStation::*action)());
@@ -48,4 +49,5 @@ private:
     const std::string m_strFolder;
     CLatestPicture m_latest;
     CBrightnessCache m_brightness;
+    CThumbnailCache m_thumbnails;
 };

@@ -252,6 +252,10 @@ def check_page(station, driver, failures, remote=False):
     expect(station.expected_reason in reasons, "the reasons are listed: %r" % reasons)
     strip = driver.find_elements(By.CSS_SELECTOR, "#strip img")
     expect(len(strip) > 0, "today's pictures are in the strip")
+    if strip:
+        thumb = wait_for("a thumbnail", lambda: driver.execute_script(
+            "const i = arguments[0]; return i.complete && i.naturalWidth ? i.naturalWidth : 0;", strip[0]))
+        expect(thumb == 160, "the strip shows thumbnails (%d px wide)" % thumb)
     curves = driver.find_elements(By.CSS_SELECTOR, "#histogram polyline.curve-intensity")
     expect(len(curves) == 1, "the histogram is drawn")
 

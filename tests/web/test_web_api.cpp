@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CWebServerFixture.h"
+#include "imaging/DecodeJpegToBitmap.h"
 #include "timelapse/RecordTime.h"
 #include "web/PictureBrightness.h"
 #include "web/WebNames.h"
@@ -170,6 +171,33 @@ TEST_F(WebApi, LatestIsNeverAnOldCopy) {
     for (int i = 0; i < 256; i += 17)
         EXPECT_EQ(histogram["intensity"].items[size_t(i)].number, expected.IntensityCount(i)) << i;
     EXPECT_EQ(histogram["max"].number, expected.Max());
+}
+
+TEST_F(WebApi, ThumbnailsAreSmallCopiesOfNamedPicturesOnly) {
+    const std::string picture = "/pictures/" + m_strToday + "/" + m_strBright;
+    const CHttpReply small = m_pClient->Get(picture + "?size=thumb");
+    ASSERT_EQ(small.nStatus, 200);
+    EXPECT_EQ(small.Header("content-type"), "image/jpeg");
+    const CHttpReply whole = m_pClient->Get(picture);
+    EXPECT_LT(small.body.size() * 4, whole.body.size());
+    const JpegPictureResult thumbnail = DecodeJpegPicture(
+        reinterpret_cast<const uint8_t*>(small.body.data()), small.body.size(), 1, 1);
+    const JpegPictureResult full = DecodeJpegPicture(
+        reinterpret_cast<const uint8_t*>(whole.body.data()), whole.body.size(), 10000, 10000);
+    ASSERT_TRUE(thumbnail.decoded && full.decoded);
+    EXPECT_EQ(thumbnail.pictureWidth, 160u);
+    EXPECT_EQ(thumbnail.pictureHeight, 160u * full.pictureHeight / full.pictureWidth);
+    // The bright picture stays bright, the dark one dark.
+    CHistogram brightThumb, darkThumb;
+    ASSERT_TRUE(PictureHistogram(small.body, &brightThumb));
+    ASSERT_TRUE(PictureHistogram(
+        m_pClient->Get("/pictures/" + m_strToday + "/" + m_strDark + "?size=thumb").body,
+        &darkThumb));
+    EXPECT_GT(*MeanBrightness(brightThumb), *MeanBrightness(darkThumb) + 20);
+    EXPECT_EQ(m_pClient->Get(picture + "?size=huge").nStatus, 400);
+    EXPECT_EQ(m_pClient->Get("/pictures/" + m_strToday + "/IMG_9999.jpg?size=thumb").nStatus, 404);
+    m_folder.Write(PicturePath("IMG_0500.jpg").substr(m_folder.Path().size() + 1), {1, 2, 3});
+    EXPECT_EQ(m_pClient->Get("/pictures/" + m_strToday + "/IMG_0500.jpg?size=thumb").nStatus, 404);
 }
 
 TEST_F(WebApi, OnlyPicturesARecordNamesCanBeFetched) {
