@@ -2,14 +2,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/CShotsMovieMaker.h"
 #include "app/PictureFile.h"
 
 namespace {
@@ -56,9 +61,26 @@ CShotsDlg::CShotsDlg(std::function<std::string()> folder,
     m_pList->setMovement(QListView::Static);
     m_pList->setSpacing(6);
     m_pList->setUniformItemSizes(true);
+    // Ctrl and Shift choose several, for a movie of them.
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pMovieButton = new QPushButton(QStringLiteral("Make movie..."), this);
+    m_pMovieButton->setObjectName(QStringLiteral("shotsMakeMovie"));
+    m_pMovieButton->setToolTip(QStringLiteral(
+        "A movie of the pictures selected (all of them when none is), oldest first"));
+    m_pMovieStatus = new QLabel(this);
+    m_pMovieStatus->setObjectName(QStringLiteral("shotsMovieStatus"));
+    m_pMovieStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pMovieMaker = new CShotsMovieMaker(
+        [this](bool written, const std::string& text) { OnMovieFinished(written, text); }, this);
+    auto* movieRow = new QHBoxLayout;
+    movieRow->setContentsMargins(6, 0, 6, 6);
+    movieRow->addWidget(m_pMovieButton);
+    movieRow->addWidget(m_pMovieStatus, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pList);
+    layout->addLayout(movieRow);
+    connect(m_pMovieButton, &QPushButton::clicked, this, [this] { OnMakeMovie(); });
     resize(4 * (kThumbnailWidth + 24) + 24, 2 * (kThumbnailHeight + 48) + 24);
 
     // A click or the keyboard's Enter chooses; moving the selection with
@@ -141,6 +163,56 @@ std::vector<std::string> CShotsDlg::Shown() const {
     for (int i = 0; i < m_pList->count(); ++i)
         paths.push_back(m_pList->item(i)->data(Qt::UserRole).toString().toStdString());
     return paths;
+}
+
+std::vector<std::string> CShotsDlg::MoviePictures() const {
+    std::vector<std::string> pictures;
+    const bool some = !m_pList->selectedItems().isEmpty();
+    // The list is newest first; a movie runs the other way.
+    for (int i = m_pList->count() - 1; i >= 0; --i) {
+        const QListWidgetItem* item = m_pList->item(i);
+        if (!some || item->isSelected())
+            pictures.push_back(item->data(Qt::UserRole).toString().toStdString());
+    }
+    return pictures;
+}
+
+std::string CShotsDlg::MovieStatus() const {
+    return m_pMovieStatus->text().toStdString();
+}
+
+bool CShotsDlg::MakingMovie() const {
+    return m_pMovieMaker->Making();
+}
+
+void CShotsDlg::OnMakeMovie() {
+    if (m_pMovieMaker->Making()) {
+        m_pMovieMaker->Stop();
+        return;
+    }
+    const std::vector<std::string> pictures = MoviePictures();
+    if (pictures.empty()) {
+        m_pMovieStatus->setText(QStringLiteral("No pictures to make a movie of."));
+        return;
+    }
+    const std::string suggested = m_strFolder + "/movie.mp4";
+    const std::string output =
+        m_chooseOutput ? m_chooseOutput(suggested)
+                       : QFileDialog::getSaveFileName(this, QStringLiteral("Make movie"),
+                                                      QString::fromStdString(suggested),
+                                                      QStringLiteral("Movies (*.mp4 *.webm)"))
+                             .toStdString();
+    if (output.empty()) return;
+    if (!m_pMovieMaker->Start(pictures, output)) return;
+    m_pMovieStatus->setText(QStringLiteral("Making %1 of %2 pictures...")
+                                .arg(QFileInfo(QString::fromStdString(output)).fileName())
+                                .arg(pictures.size()));
+    m_pMovieButton->setText(QStringLiteral("Stop"));
+}
+
+void CShotsDlg::OnMovieFinished(bool, const std::string& text) {
+    m_pMovieStatus->setText(QString::fromStdString(text));
+    m_pMovieButton->setText(QStringLiteral("Make movie..."));
 }
 
 void CShotsDlg::Choose(QListWidgetItem* item) {
