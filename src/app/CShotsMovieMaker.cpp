@@ -18,8 +18,7 @@ CShotsMovieMaker::CShotsMovieMaker(FinishedFn finished, QObject* parent)
             [this](int code, QProcess::ExitStatus status) { OnFinished(code, status); });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && m_finished)
-            m_finished(false, "The movie cannot be made: " +
-                                  m_process.errorString().toStdString());
+            m_finished(false, "The movie cannot be made: " + m_process.errorString().toStdString());
     });
 }
 
@@ -35,8 +34,7 @@ std::string CShotsMovieMaker::CommandLineProgram() {
     return platform::ExecutableFolder() + "/shotlinker-cli";
 }
 
-bool CShotsMovieMaker::Start(const std::vector<std::string>& pictures,
-                             const std::string& output) {
+bool CShotsMovieMaker::Start(const std::vector<std::string>& pictures, const std::string& output) {
     if (Making()) return false;
     m_bStopped = false;
     QStringList arguments = {QStringLiteral("-q"), QStringLiteral("movie")};
@@ -56,8 +54,8 @@ void CShotsMovieMaker::Stop() {
 
 void CShotsMovieMaker::OnFinished(int exitCode, QProcess::ExitStatus status) {
     const bool written = status == QProcess::NormalExit && exitCode == 0;
-    std::string text = LastLine(written ? m_process.readAllStandardOutput()
-                                        : m_process.readAllStandardError());
+    std::string text =
+        LastLine(written ? m_process.readAllStandardOutput() : m_process.readAllStandardError());
     if (m_bStopped) text = "Stopped: no movie was written.";
     const std::string prefix = "shotlinker-cli: ";
     if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
