@@ -105,8 +105,9 @@ TEST(StationRun, ACameraSwitchedOffIsWaitedForAndEveryMissedShotRecorded) {
                                         LocalAt(2027, 1, 4, 10, 50)}));
     EXPECT_EQ(missed.size(), 6u);
     for (const CRecordedShot& shot : day.shots)
-        if (shot.strOutcome.rfind("missed: ", 0) == 0)
+        if (shot.strOutcome.rfind("missed: ", 0) == 0) {
             EXPECT_NE(shot.strOutcome.find("camera"), std::string::npos) << shot.strOutcome;
+        }
     EXPECT_EQ(Count(world.RecordText({2027, 1, 4}), "connected to the camera: PowerShot G2"), 2)
         << world.RecordText({2027, 1, 4});
 }
@@ -333,12 +334,14 @@ TEST(StationStorage, RemoveOldestRemovesOnlyItsOwnPicturesOfEarlierDays) {
     // Today's pictures are all there: none was removed to make room.
     for (const CRecordedShot& shot : world.Day({2027, 1, 4}).shots)
         for (const std::string& file : shot.files)
-            if (shot.strOutcome == "saved")
+            if (shot.strOutcome == "saved") {
                 EXPECT_TRUE(CTempFolder::FileExists(world.Folder() + "/2027/01/04/" + file))
                     << file;
+            }
     // Once nothing of its own is left to remove, it stops shooting.
-    if (removed == 10)
+    if (removed == 10) {
         EXPECT_NE(today.find("stopped shooting: the disk is below keep_free"), std::string::npos);
+    }
 }
 
 }  // namespace
