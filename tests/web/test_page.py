@@ -318,7 +318,7 @@ def main():
         check_page(station, driver, failures, remote)
         if screenshot:
             # The desktop, and beside it a phone's width to look at.
-            for width, height, path in ((1280, 1300, screenshot),
+            for width, height, path in ((1280, 1500, screenshot),
                                         (412, 2200, screenshot.replace(".png", "-phone.png"))):
                 driver.set_window_size(width, height)
                 time.sleep(REFRESH + 1)
