@@ -60,6 +60,24 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// This process's environment with `extra` set over it.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& setting : extra) {
+            const size_t equals = setting.find('=');
+            if (equals != std::string::npos &&
+                text.compare(0, equals + 1, setting, 0, equals + 1) == 0)
+                replaced = true;
+        }
+        if (!replaced) merged.push_back(text);
+    }
+    merged.insert(merged.end(), extra.begin(), extra.end());
+    return merged;
+}
+
 std::string Seconds(Milliseconds limit) {
     const long long seconds = (limit.count() + 999) / 1000;
     return std::to_string(seconds) + (seconds == 1 ? " sec" : " secs");
@@ -108,19 +126,15 @@ bool SplitHookCommand(const std::string& line, std::vector<std::string>* words,
     return true;
 }
 
-CHookResult RunHook(const std::vector<std::string>& words,
-                    const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment, Milliseconds limit) {
-    CHookResult result;
+pid_t StartHook(const std::vector<std::string>& words, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment, std::string* error) {
     if (words.empty()) {
-        result.strError = "it names no program";
-        return result;
+        *error = "it names no program";
+        return -1;
     }
     std::vector<std::string> argv = words;
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp;
-    for (char** entry = environ; *entry; ++entry) envp.emplace_back(*entry);
-    envp.insert(envp.end(), environment.begin(), environment.end());
+    std::vector<std::string> envp = MergedEnvironment(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -134,11 +148,12 @@ CHookResult RunHook(const std::vector<std::string>& words,
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    // Signals this process catches or ignores are the hook's defaults again.
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    pid_t pid = 0;
+    // What this process catches or ignores is the hook's default again.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGTERM, SIGINT, SIGPIPE, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    pid_t pid = -1;
     std::vector<char*> argPointers = Pointers(argv);
     std::vector<char*> envPointers = Pointers(envp);
     const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes,
@@ -146,9 +161,18 @@ CHookResult RunHook(const std::vector<std::string>& words,
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
-        result.strError = std::strerror(spawned);
-        return result;
+        *error = std::strerror(spawned);
+        return -1;
     }
+    return pid;
+}
+
+CHookResult RunHook(const std::vector<std::string>& words,
+                    const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, Milliseconds limit) {
+    CHookResult result;
+    const pid_t pid = StartHook(words, arguments, environment, &result.strError);
+    if (pid < 0) return result;
     int status = 0;
     if (!WaitFor(pid, limit, &status)) {
         kill(-pid, SIGTERM);

@@ -4,6 +4,8 @@
 // killed, with everything it started, once that has passed.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -18,6 +20,16 @@ namespace platform {
 // `error` set, for an unclosed quote or a line without a word.
 bool SplitHookCommand(const std::string& line, std::vector<std::string>* words, std::string* error);
 
+// Starts `words` (the first looked up on PATH) with `arguments` after them
+// and `environment` ("NAME=value", replacing this process's variables of the
+// same names) over this process's own, without waiting: stdin /dev/null,
+// stdout to this process's stderr, a process group of its own (so what it
+// starts can be stopped with it: kill(-pid, ...)), no signal blocked and
+// SIGTERM, SIGINT and SIGPIPE at their defaults. Returns its pid, or -1 with
+// `error` saying why it could not be started. The caller reaps it.
+pid_t StartHook(const std::vector<std::string>& words, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment, std::string* error);
+
 struct CHookResult {
     enum class Kind { kExited, kSignalled, kTimedOut, kNotStarted };
     Kind kind = Kind::kNotStarted;
@@ -25,13 +37,10 @@ struct CHookResult {
     std::string strError;  // why it could not be started
 };
 
-// Runs `words` (the first looked up on PATH) with `arguments` after them and
-// `environment` ("NAME=value") added to this process's own; stdin is
-// /dev/null and its stdout goes to this process's stderr, so that what it
-// prints never mixes with a command's own output. It runs in a process
-// group of its own; after `limit` the group gets SIGTERM, and SIGKILL a
-// second later. Returns how it ended; waits for it, so call it from a
-// thread that may wait.
+// Starts the hook as StartHook does and waits for it: its stdout on stderr
+// keeps what it prints from mixing with a command's own output. After
+// `limit` its group gets SIGTERM, and SIGKILL a second later. Returns how it
+// ended; waits for it, so call it from a thread that may wait.
 CHookResult RunHook(const std::vector<std::string>& words,
                     const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment, std::chrono::milliseconds limit);

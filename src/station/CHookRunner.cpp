@@ -1,39 +1,11 @@
 #include "station/CHookRunner.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 
-extern char** environ;
-
-namespace {
-
-// The station's environment with the hook's variables set over it.
-std::vector<std::string> MergedEnvironment(const CHookRunner::Environment& extra) {
-    std::vector<std::string> merged;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string text = *entry;
-        bool replaced = false;
-        for (const auto& [name, value] : extra)
-            if (text.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
-        if (!replaced) merged.push_back(text);
-    }
-    for (const auto& [name, value] : extra) merged.push_back(name + "=" + value);
-    return merged;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-}  // namespace
+#include "platform/RunHook.h"
 
 CHookRunner::CHookRunner(std::int64_t limitMs, int maxRunning, FailureFn onFailure)
     : m_nLimitMs(limitMs), m_nMaxRunning(maxRunning), m_onFailure(std::move(onFailure)) {}
@@ -56,36 +28,12 @@ void CHookRunner::Start(const std::string& kind, const std::vector<std::string>&
                     " hooks are still running");
         return;
     }
-    std::vector<std::string> args = argv;
-    std::vector<std::string> env = MergedEnvironment(environment);
-    std::vector<char*> argp = Pointers(args);
-    std::vector<char*> envp = Pointers(env);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own process group, so a hook's children are stopped with it; the
-    // station's blocked signals are not the hook's.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argp[0], &actions, &attributes, argp.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        m_onFailure(name + ": cannot be started: " + std::strerror(failed));
+    std::vector<std::string> settings;
+    for (const auto& [variable, value] : environment) settings.push_back(variable + "=" + value);
+    std::string error;
+    const pid_t pid = platform::StartHook(argv, {}, settings, &error);
+    if (pid < 0) {
+        m_onFailure(name + ": cannot be started: " + error);
         return;
     }
     m_running.push_back(CRunning{pid, name, nowMs + m_nLimitMs});

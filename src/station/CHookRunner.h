@@ -1,12 +1,12 @@
 // Runs the station's hooks: each a program started with its argv (no shell
 // between, so no text of a picture or an error is ever read as a command),
-// stdin from /dev/null, the shot's facts in environment variables beside the
-// station's own environment. Starting one never waits for it: Poll, called
-// from the shooting loop, reaps those that ended and stops those past their
-// time limit (SIGTERM, then SIGKILL a few seconds later), so a slow or
-// hanging hook never delays a shot. Every failure (cannot start, exit code
-// not 0, killed by a signal, stopped for its time) is told to the failure
-// callback once.
+// stdin from /dev/null and stdout on the station's stderr, the shot's facts
+// in environment variables beside the station's own environment, started by
+// platform::StartHook as the command line's --hook is. Starting one never waits for it: Poll,
+// called from the shooting loop, reaps those that ended and stops those past their time limit
+// (SIGTERM, then SIGKILL a few seconds later), so a slow or hanging hook never delays a shot. Every
+// failure (cannot start, exit code not 0, killed by a signal, stopped for its time) is told to the
+// failure callback once.
 #pragma once
 
 #include <sys/types.h>
