@@ -26,6 +26,7 @@
 #include "VirtualCamera.h"
 #include "platform/Registry.h"
 #include "support/CSmallDisk.h"
+#include "support/CTempFolder.h"
 
 namespace {
 
@@ -356,6 +357,23 @@ TEST_F(RealCameraCliTest, CardGetThatCannotSaveKeepsThePictureOnTheCard) {
     EXPECT_EQ(pictures, (Files{InToday("IMG_0001.crw"), InToday("IMG_0001.thm")}))
         << "only the shot's own files";
     EXPECT_EQ(m_camera.CardFiles(), card);
+}
+
+// A cable pulled during the release is a lost connection in the sequence's
+// record too, in the program's words for it, not a bare exception code.
+TEST_F(RealCameraCliTest, ACablePulledDuringATimeLapseReleaseIsRecordedAsALostConnection) {
+    m_camera.Set("unplug_during_release", "1");
+    const CChildResult run =
+        m_world.Run({"timelapse", "--backend", "gphoto2", "--shots", "2", "--interval", "0"});
+    EXPECT_NE(run.nExitCode, 0);
+    EXPECT_NE(run.strErr.find("ERROR: USB connection to camera lost."), npos) << run.strErr;
+    std::string record;
+    for (const std::string& file : m_world.FilesInHome())
+        if (file.find("/TimeLapse-") != npos)
+            record = CTempFolder::ReadFile(m_world.Home() + "/" + file);
+    EXPECT_NE(record.find(",not saved: USB connection to camera lost.\n"), npos) << record;
+    EXPECT_EQ(record.find("PowerShot SDK Exception"), npos) << record;
+    EXPECT_EQ(m_camera.CardFiles(), m_old) << "nothing was taken, nothing lost";
 }
 
 // The card's free space, as the camera tells it through the canon camera
