@@ -5,9 +5,7 @@
 // a shot started again.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +14,15 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
 
 #include "CChildProcess.h"
+#include "CNotifySocket.h"
+#include "CStationHome.h"
+#include "StationTestFiles.h"
 #include "VirtualCamera.h"
 #include "support/CTempFolder.h"
 
@@ -30,105 +32,6 @@ using namespace std::chrono_literals;
 
 std::string ReadAll(const std::string& path) {
     return CTempFolder::ReadFile(path);
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// A private home for the child processes.
-class CStationHome {
-public:
-    CStationHome() {
-        ::mkdir((m_folder / "home").c_str(), 0755);
-        ::mkdir((m_folder / "config").c_str(), 0755);
-        ::mkdir((m_folder / "data").c_str(), 0755);
-    }
-    const CTempFolder& Folder() const { return m_folder; }
-    std::vector<std::string> Environment() const {
-        return {"HOME=" + (m_folder / "home"), "XDG_CONFIG_HOME=" + (m_folder / "config"),
-                "XDG_DATA_HOME=" + (m_folder / "data"), "LC_ALL=C", "TZ=UTC"};
-    }
-    CChildResult Run(const std::string& program, const std::vector<std::string>& arguments) const {
-        CChildProcess child(program, arguments, Environment());
-        return child.Wait();
-    }
-
-private:
-    CTempFolder m_folder;
-};
-
-// A datagram socket systemd's way: the station's sd_notify messages.
-class CNotifySocket {
-public:
-    explicit CNotifySocket(const std::string& path) : m_strPath(path) {
-        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        m_bBound = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~CNotifySocket() {
-        ::close(m_fd);
-        ::unlink(m_strPath.c_str());
-    }
-    bool Bound() const { return m_bBound; }
-    // Every message received so far, one after the other.
-    const std::string& Messages() {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
-            m_strMessages += std::string(buffer, size_t(got)) + "\n--\n";
-        }
-        return m_strMessages;
-    }
-    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (Messages().find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
-
-private:
-    std::string m_strPath;
-    int m_fd = -1;
-    bool m_bBound = false;
-    std::string m_strMessages;
-};
-
-bool WaitForFileText(const std::string& path, const std::string& text,
-                     std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (ReadAll(path).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y/%m/%d", &utc);
-    return text;
-}
-
-std::string TodaysRecord(const std::string& folder) {
-    const std::string day = Today();
-    return folder + "/" + day + "/Station-" + day.substr(0, 4) + day.substr(5, 2) +
-           day.substr(8, 2) + ".csv";
 }
 
 // Installs the build into a prefix of the test's own.
@@ -174,6 +77,57 @@ TEST(StationService, TheInstalledUnitsAreAcceptedBySystemd) {
         // systemd-analyze only warns about a line it cannot read.
         EXPECT_EQ(verified.strErr, "") << args.back();
     }
+}
+
+// The unit's "Key=value" lines: every value a key is given, in order.
+std::map<std::string, std::vector<std::string>> UnitKeys(const std::string& unit) {
+    std::map<std::string, std::vector<std::string>> keys;
+    std::istringstream lines(unit);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || line[0] == '[' || equals == std::string::npos)
+            continue;
+        keys[line.substr(0, equals)].push_back(line.substr(equals + 1));
+    }
+    return keys;
+}
+
+// The system unit is hardened (systemd's own measure of exposure, 0 to 10,
+// at most 5; a unit without hardening is 9.2), and nothing of it takes the
+// camera away: its USB device nodes stay readable and writable whenever the
+// devices are restricted, netlink stays for hot-plug events, the home (where
+// the pictures usually go) stays writable.
+TEST(StationService, TheSystemUnitIsHardenedAndKeepsTheCamera) {
+    CStationHome home;
+    const std::string prefix = Install(home);
+    const std::string unit = ReadAll(prefix + "/lib/systemd/system/shotlinker-station@.service");
+    ASSERT_FALSE(unit.empty());
+    const std::string instance = home.Folder() / "shotlinker-station@ann.service";
+    WriteText(instance, unit);
+    CChildProcess security("systemd-analyze",
+                           {"security", "--offline=yes", "--threshold=50", instance},
+                           home.Environment());
+    const CChildResult measured = security.Wait();
+    EXPECT_EQ(measured.nExitCode, 0) << measured.strOut << measured.strErr;
+
+    auto keys = UnitKeys(unit);
+    auto last = [&keys](const std::string& key) {
+        return keys[key].empty() ? std::string() : keys[key].back();
+    };
+    EXPECT_NE(last("PrivateDevices"), "yes") << "the camera's device node would be hidden";
+    const bool restricted = !keys["DeviceAllow"].empty() || last("ProtectClock") == "yes" ||
+                            last("DevicePolicy") == "closed" || last("DevicePolicy") == "strict";
+    if (restricted) {
+        const std::vector<std::string>& allowed = keys["DeviceAllow"];
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), "char-usb_device rw"), allowed.end())
+            << unit;
+    }
+    if (!keys["RestrictAddressFamilies"].empty()) {
+        EXPECT_NE(last("RestrictAddressFamilies").find("AF_NETLINK"), std::string::npos);
+    }
+    EXPECT_NE(last("ProtectSystem"), "strict") << "the pictures' folder would be read-only";
+    EXPECT_TRUE(last("ProtectHome").empty() || last("ProtectHome") == "no") << unit;
+    EXPECT_EQ(last("SupplementaryGroups"), "plugdev");
 }
 
 // The docs' example file, its folder moved into the test's home, run as the
