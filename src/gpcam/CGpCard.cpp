@@ -45,7 +45,7 @@ void CGpCard::ListFrom(const std::string& folder, int depth, std::vector<GpCardF
     *result = m_camera.ListFolder(folder, &folders, &names);
     if (*result < GP_OK) return;
     for (const std::string& name : names) {
-        GpCardFile file{folder, name};
+        GpCardFile file{.strFolder = folder, .strName = name};
         *result = m_camera.FileInfo(folder, name, &file.nSize, &file.nTime);
         if (*result < GP_OK) return;
         files->push_back(file);

@@ -139,7 +139,7 @@ std::string Join(const std::vector<std::string>& names) {
 
 }  // namespace
 
-CGpDriver::CGpDriver() : m_object{{&kOps}, this} {
+CGpDriver::CGpDriver() : m_object{.base = {.pOps = &kOps}, .pDriver = this} {
     std::lock_guard<std::mutex> lock(LiveMutex());
     LiveDrivers().insert(Base());
 }
