@@ -102,6 +102,11 @@ bool ParseDay(const std::string& text, CStationDay* day) {
             }
         } else if (fields[0] == "missed") {
             ++day->nSkipped;
+            CRecordedShot slot;
+            if (ParseRecordTime(fields[1], &slot.tDue)) {
+                slot.strOutcome = fields[5];
+                day->skipped.push_back(slot);
+            }
         } else if (fields[0] == "removed") {
             const size_t colon = fields[5].find(": ");
             day->removed.push_back(fields[5].substr(0, colon));

@@ -35,8 +35,11 @@ struct CStationDay {
     std::vector<CRecordedShot> shots;  // a shot's end replaces its release line
     bool bEnded = false;               // its last start or resumption has an end line
     int nLastShot = 0;
-    // Slots that passed before they could be shot ("missed" lines).
+    // Slots that passed before they could be shot ("missed" lines), and
+    // each of them as Read finds it (its due time and "missed: why"; the
+    // web page plots them).
     int nSkipped = 0;
+    std::vector<CRecordedShot> skipped;
     // Shots saved, and shots missed or not saved.
     int nSaved = 0;
     int nFailed = 0;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "station/CDayMovie.h"
 #include "station/DayPlanText.h"
 #include "station/PlanDay.h"
@@ -39,7 +41,8 @@ CWebShot WebShot(const CRecordedShot& shot, const std::string& folder) {
     web.files = shot.files;
     web.strFolder = folder;
     web.strOutcome = shot.strOutcome;
-    web.bOnDemand = shot.tDue == 0 && shot.tReleased != 0;
+    // A shot asked for outside the plan has no number in the record.
+    web.bOnDemand = shot.nShot == 0 && shot.tReleased != 0;
     return web;
 }
 
@@ -113,6 +116,12 @@ std::optional<std::vector<CWebShot>> CStationWebSource::Shots(const std::string&
     if (!read) return std::nullopt;
     std::vector<CWebShot> shots;
     for (const CRecordedShot& shot : read->shots) shots.push_back(WebShot(shot, DayFolderOf(day)));
+    // Slots that passed unshot are shots missed too, in their place by time.
+    for (const CRecordedShot& slot : read->skipped)
+        shots.push_back(WebShot(slot, DayFolderOf(day)));
+    std::stable_sort(shots.begin(), shots.end(), [](const CWebShot& a, const CWebShot& b) {
+        return (a.tDue ? a.tDue : a.tReleased) < (b.tDue ? b.tDue : b.tReleased);
+    });
     return shots;
 }
 

@@ -159,6 +159,19 @@ TEST_F(WebStation, WatchedAndSteeredOverHttp) {
     const double before = resumed["shots_today"].number;
     EXPECT_EQ(m_pClient->Send("POST", "/api/shoot", Bearer(), "{}").nStatus, 202);
     StatusWhen([&](const JsonValue& s) { return s["shots_today"].number > before; });
+    // Recorded as a shot asked for, its picture named and served.
+    bool asked = false;
+    for (int i = 0; i < 600 && !asked; ++i) {
+        const JsonValue now = Json("/api/shots?date=" + day);
+        for (const JsonValue& shot : now["shots"].items)
+            if (shot["on_demand"].boolean && shot["outcome"].text == "saved") {
+                asked = true;
+                EXPECT_EQ(shot["shot"].number, 0);
+                EXPECT_EQ(m_pClient->Get(shot["picture"].text).nStatus, 200);
+            }
+        if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(asked) << "the shot asked for is in the record";
     const std::string record = ReadFile(dayFolder + "/" + recordName);
     EXPECT_NE(record.find(",paused"), std::string::npos) << record;
     EXPECT_NE(record.find(",resumed shooting"), std::string::npos) << record;
