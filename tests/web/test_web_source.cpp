@@ -70,7 +70,9 @@ TEST(StationWebSource, TheStatusInWords) {
         const char* words;
     } cases[] = {
         {[](CStationStatus&) {}, "shooting", "Shooting in window 2 with the PowerShot G2"},
-        {[](CStationStatus& s) { s.bConnected = false, s.strConnection = "not connected: no camera"; },
+        {[](CStationStatus& s) {
+             s.bConnected = false, s.strConnection = "not connected: no camera";
+         },
          "waiting", "waiting for the camera (not connected: no camera)"},
         {[](CStationStatus& s) { s.nWindow = 0; }, "idle", "Outside the shooting windows"},
         {[](CStationStatus& s) { s.bPaused = true; }, "paused", "Paused from the web page"},
