@@ -505,6 +505,12 @@ void CStation::UpdateStatus(std::time_t now) {
     }
     s.strStorage = m_strStorage;
     s.strRecord = m_record.Path();
+    // A record that cannot be written (a full or read-only disk) is said
+    // once in the log; the status says it while it lasts.
+    if (m_record.WriteError() != s.strRecordError && !m_record.WriteError().empty())
+        StationLog(StationLogLevel::kError,
+                   "the record cannot be written: " + m_record.WriteError());
+    s.strRecordError = m_record.WriteError();
     s.strTokenFile = m_strStateFolder + "/token";
     m_notifier.Status(std::to_string(s.nShotsToday) + " shots today, " +
                       std::to_string(s.nMissedToday) + " missed; " +

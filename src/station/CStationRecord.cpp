@@ -193,19 +193,26 @@ void CStationRecord::Close() {
 
 void CStationRecord::WriteLine(const std::string& line) {
     if (m_fd < 0) return;
-    const std::string text = line + "\n";
+    // After a line cut short (a full disk), the next starts on a line of
+    // its own, so only the cut one is lost.
+    const std::string text = (m_bLineCut ? "\n" : "") + line + "\n";
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t put = ::write(m_fd, text.data() + done, text.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            if (m_strWriteError.empty()) m_strWriteError = m_strPath + ": " + std::strerror(errno);
+            m_strWriteError = m_strPath + ": " + std::strerror(errno);
+            m_bLineCut = m_bLineCut || done > 0;
             return;
         }
         done += size_t(put);
     }
-    if (::fdatasync(m_fd) != 0 && m_strWriteError.empty())
+    m_bLineCut = false;
+    if (::fdatasync(m_fd) != 0) {
         m_strWriteError = m_strPath + ": " + std::strerror(errno);
+        return;
+    }
+    m_strWriteError.clear();
 }
 
 void CStationRecord::Remember(const CRecordedShot& shot) {

@@ -70,7 +70,7 @@ public:
     // the removals; its shots are not kept, so a station that shoots every
     // second of a day holds no more than at its start: Read gives them.
     const CStationDay& Day() const { return m_day; }
-    // Why the first line that could not be written failed; "" while all were.
+    // Why the last line could not be written; "" once one is written again.
     const std::string& WriteError() const { return m_strWriteError; }
 
     // A station event: kind "camera", "storage", "removed", "hook", "clock".
@@ -104,4 +104,5 @@ private:
     std::string m_strPath;
     CStationDay m_day;
     std::string m_strWriteError;
+    bool m_bLineCut = false;  // the last write stopped inside its line
 };

@@ -137,6 +137,7 @@ std::string StationStatusJson(const CStationStatus& s) {
            ", \"keep_free_bytes\": " + std::to_string(s.nKeepFreeBytes) +
            ", \"days_left\": " + daysLeft + ", \"storage\": " + TextOrNull(s.strStorage) +
            ", \"record\": " + TextOrNull(s.strRecord) +
+           ", \"record_error\": " + TextOrNull(s.strRecordError) +
            ", \"token_file\": " + TextOrNull(s.strTokenFile) + "}";
 }
 
@@ -166,6 +167,7 @@ std::string StationStatusText(const CStationStatus& s) {
     text += std::string(free) + "\n";
     if (!s.strStorage.empty()) text += "Storage: " + s.strStorage + "\n";
     if (!s.strRecord.empty()) text += "Record: " + s.strRecord + "\n";
+    if (!s.strRecordError.empty()) text += "Record error: " + s.strRecordError + "\n";
     return text;
 }
 
@@ -208,6 +210,7 @@ bool ParseStationStatus(const std::string& json, CStationStatus* s) {
         s->dDaysLeft = std::strtod(v->c_str(), nullptr);
     text("storage", &s->strStorage);
     text("record", &s->strRecord);
+    text("record_error", &s->strRecordError);
     text("token_file", &s->strTokenFile);
     return true;
 }

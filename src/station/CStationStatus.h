@@ -26,9 +26,10 @@ struct CStationStatus {
     // Days the free space above keep_free lasts at today's rate; negative
     // when there is no rate yet.
     double dDaysLeft = -1;
-    std::string strStorage;    // "" while above the floor, else why shooting stopped
-    std::string strRecord;     // today's record
-    std::string strTokenFile;  // the web page's token (its engineer fills it in)
+    std::string strStorage;      // "" while above the floor, else why shooting stopped
+    std::string strRecord;       // today's record
+    std::string strRecordError;  // why the record could not be written; "" while it can
+    std::string strTokenFile;    // the web page's token (its engineer fills it in)
     std::time_t tUpdated = 0;
     std::time_t tStarted = 0;
 };

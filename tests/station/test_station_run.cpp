@@ -375,3 +375,32 @@ TEST(StationControl, ShootNowPauseAndResumeAreRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disk that fills up under a running station with no floor set: no
+// crash, the shots fail, the status and the log say the record cannot be
+// written; once space is back the record goes on on lines of its own and
+// the shots are saved again.
+TEST(StationStorage, AFullDiskIsSaidAndOutlived) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0, kSmallPictures);
+    CSmallDisk disk(world.Folder(), 4 * 1024 * 1024);
+    ASSERT_TRUE(disk.Mounted()) << disk.Reason();
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 3));
+    disk.Fill();
+    // Long enough for the record's last page to fill too.
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 40));
+    EXPECT_NE(world.Station().Status().strRecordError.find("No space left on device"),
+              std::string::npos)
+        << world.Station().Status().strRecordError;
+    ::unlink((world.Folder() + "/filler").c_str());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 45, 30));
+    EXPECT_EQ(world.Station().Status().strRecordError, "");
+    const std::vector<std::time_t> saved = DueTimes(world.Day({2027, 1, 4}), "saved");
+    ASSERT_GE(saved.size(), 5u);
+    EXPECT_EQ(saved.front(), LocalAt(2027, 1, 4, 10, 0));
+    EXPECT_EQ(saved.back(), LocalAt(2027, 1, 4, 10, 45));
+}
+
+}  // namespace

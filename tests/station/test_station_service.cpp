@@ -204,6 +204,21 @@ TEST(StationService, AStationKilledInTheMiddleOfAShotGoesOnWithItsRecord) {
         first.Signal(SIGKILL);
         first.Wait();
     }
+    // Killed, it holds no lock: status says it is not running, whatever its
+    // status file last said, and still tells its last picture.
+    const CChildResult status = home.Run(SHOTLINKER_CLI, {"station", "status", file, "--json"});
+    EXPECT_EQ(status.nExitCode, 0) << status.strErr;
+    EXPECT_NE(status.strOut.find("\"running\": false"), std::string::npos) << status.strOut;
+    EXPECT_NE(status.strOut.find("\"connection\": \"the station is not running (it stopped without "
+                                 "saying so)\""),
+              std::string::npos)
+        << status.strOut;
+    EXPECT_NE(status.strOut.find("\"last_picture\": \"" + folder + "/" + Today() + "/IMG_"),
+              std::string::npos)
+        << status.strOut;
+    for (const char* key : {"\"next_shot\": null", "\"shots_today\": ", "\"missed_today\": ",
+                            "\"free_bytes\": ", "\"days_left\": ", "\"token_file\": \""})
+        EXPECT_NE(status.strOut.find(key), std::string::npos) << key << status.strOut;
     CChildProcess second(SHOTLINKER_CLI, {"station", "run", file}, home.Environment());
     ASSERT_TRUE(WaitForFileText(record, "resumed,", 60s));
     const int savedBefore = Count(ReadAll(record), ",saved\n");
@@ -211,8 +226,20 @@ TEST(StationService, AStationKilledInTheMiddleOfAShotGoesOnWithItsRecord) {
     while (Count(ReadAll(record), ",saved\n") < savedBefore + 2 &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);
+    // Running, status says so, with the shots of the day.
+    const CChildResult running = home.Run(SHOTLINKER_CLI, {"station", "status", file});
+    EXPECT_EQ(running.nExitCode, 0);
+    EXPECT_NE(running.strOut.find("State: running (pid "), std::string::npos) << running.strOut;
+    EXPECT_NE(running.strOut.find("Camera: connected: PowerShot G2\n"), std::string::npos)
+        << running.strOut;
+    EXPECT_NE(running.strOut.find("Today: "), std::string::npos);
     second.Signal(SIGTERM);
     EXPECT_EQ(second.Wait(3min).nExitCode, 0);
+    const CChildResult stopped = home.Run(SHOTLINKER_CLI, {"station", "status", file});
+    EXPECT_NE(stopped.strOut.find("State: stopped"), std::string::npos) << stopped.strOut;
+    EXPECT_NE(stopped.strOut.find("Camera: the station stopped: stopped by SIGTERM\n"),
+              std::string::npos)
+        << stopped.strOut;
 
     const std::string text = ReadAll(record);
     EXPECT_EQ(Count(text, "not saved: the station stopped while it was on its way"), 1) << text;
