@@ -125,8 +125,12 @@ std::string UnknownWordText(CLI::App& app, CLI::App* command, int argc, char** a
         const std::vector<std::string> extras = app.remaining(true);
         if (!extras.empty()) word = extras.front();
     }
-    if (word.empty()) return "";
     const std::vector<std::string> commands = SubcommandNames(*command);
+    // Nothing unknown, but no command where one is needed.
+    if (word.empty() && !commands.empty() && dynamic_cast<const CLI::RequiredError*>(&error) &&
+        command->get_subcommands().empty())
+        return "a command is needed: " + Joined(commands);
+    if (word.empty()) return "";
     const bool option = word[0] == '-';
     if (!option && commands.empty()) return "unexpected argument '" + word + "'";
     std::string text = std::string(option ? "unknown option '" : "unknown command '") + word + "'";

@@ -114,11 +114,13 @@ TEST_F(CliTest, UsageErrorsNameWhatWasNotUnderstoodAndSuggestTheNearest) {
         {{"camera", "sho"}, "unknown command 'sho'; did you mean 'show'?"},
         {{"settings", "shwo"}, "unknown command 'shwo'; did you mean 'show'?"},
         {{"info"}, "FILE is required (see 'shotlinker-cli info --help')"},
+        {{}, "a command is needed: info, histogram, extract, capture"},
+        {{"card"}, "a command is needed: list, get (see 'shotlinker-cli card --help')"},
         {{"extract", "a", "b", "c"}, "unexpected argument 'c'"},
         {{"capture", "--iso"}, "--iso"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.front() + " " + c.said);
+        SCOPED_TRACE(c.said);
         const Outcome outcome = Run(c.arguments);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.out, "");
