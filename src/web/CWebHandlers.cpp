@@ -72,6 +72,10 @@ void CWebHandlers::Register(httplib::Server& server) {
         // library's own object, handed here as const only by habit.
         if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding"))
             const_cast<Request&>(request).set_header("Content-Length", "0");
+        if (!m_bTokenForEveryRequest && !IsLoopbackHostHeader(request.get_header_value("Host"))) {
+            AnswerError(response, 403, "this station answers only to its loopback address");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return RefuseWithoutToken(request, response) ? httplib::Server::HandlerResponse::Handled
                                                      : httplib::Server::HandlerResponse::Unhandled;
     });

@@ -42,6 +42,15 @@ bool IsLoopbackHost(const std::string& host) {
     return false;
 }
 
+bool IsLoopbackHostHeader(const std::string& hostHeader) {
+    const std::string host = Trim(hostHeader);
+    if (!host.empty() && host.front() == '[') {
+        const size_t close = host.find(']');
+        return close != std::string::npos && IsLoopbackHost(host.substr(0, close + 1));
+    }
+    return IsLoopbackHost(host.substr(0, host.find(':')));
+}
+
 EControlRefusal CheckControlRequest(const CControlRequestHeaders& headers) {
     const std::string site = Lower(Trim(headers.strFetchSite));
     if (!site.empty() && site != "same-origin" && site != "none")

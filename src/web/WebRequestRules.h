@@ -9,6 +9,13 @@
 // "localhost". Any other (0.0.0.0 and :: included) is reachable from others.
 bool IsLoopbackHost(const std::string& host);
 
+// The host of a Host header ("127.0.0.1:8480", "[::1]:8480", "localhost")
+// is a loopback one. A page of another site that has its own name resolve
+// to 127.0.0.1 (DNS rebinding) sends its own name here, so a station that
+// listens on loopback, where watching needs no token, answers only to
+// loopback names.
+bool IsLoopbackHostHeader(const std::string& hostHeader);
+
 // What a control request carries that decides whether it may steer.
 struct CControlRequestHeaders {
     std::string strOrigin;       // Origin, empty when absent

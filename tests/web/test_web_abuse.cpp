@@ -70,15 +70,17 @@ TEST_F(WebAbuse, GarbageAndHugeRequestsAreRefusedAndForgotten) {
         {"huge path", "GET /" + std::string(100000, 'a') + " HTTP/1.1\r\n\r\n", 0},
         {"no version", "GET /\r\n\r\n", 400},
         {"unknown method", "BREW /api/status HTTP/1.1\r\nHost: x\r\n\r\n", 400},
-        {"lying length", "POST /api/shoot HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", 413},
+        {"lying length",
+         "POST /api/shoot HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 99999999999\r\n\r\n", 413},
         {"bad length", "POST /api/shoot HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 0},
         {"body over the limit",
-         "POST /api/shoot HTTP/1.1\r\n" + Bearer() + "Content-Length: 5000\r\n\r\n" +
-             std::string(5000, 'a'),
+         "POST /api/shoot HTTP/1.1\r\nHost: 127.0.0.1\r\n" + Bearer() +
+             "Content-Length: 5000\r\n\r\n" + std::string(5000, 'a'),
          413},
         {"chunked body over the limit",
-         "POST /api/shoot HTTP/1.1\r\n" + Bearer() + "Transfer-Encoding: chunked\r\n\r\n10000\r\n" +
-             std::string(65536, 'a') + "\r\n0\r\n\r\n",
+         "POST /api/shoot HTTP/1.1\r\nHost: 127.0.0.1\r\n" + Bearer() +
+             "Transfer-Encoding: chunked\r\n\r\n10000\r\n" + std::string(65536, 'a') +
+             "\r\n0\r\n\r\n",
          413},
     };
     for (const auto& c : cases) {

@@ -316,11 +316,29 @@ TEST_F(WebApi, ControlNeedsTheTokenAPostAndTheStationsOwnPage) {
     EXPECT_EQ(day["shots"].items[3]["due"].kind, JsonValue::Kind::kNull);
 }
 
-TEST_F(WebApi, OnLoopbackWatchingNeedsNoToken) {
+TEST_F(WebApi, OnLoopbackWatchingNeedsNoTokenButALoopbackName) {
     for (const char* path : {"/", "/api/status", "/api/shots", "/latest.jpg", "/api/histogram"}) {
         EXPECT_EQ(m_pClient->Get(path).nStatus, 200) << path;
         EXPECT_EQ(m_pClient->Get(path, Bearer("wrong")).nStatus, 200) << path;
+        // A site that has its name resolve to 127.0.0.1 sends its own name.
+        const CHttpReply rebound = m_pClient->Exchange(std::string("GET ") + path +
+                                                       " HTTP/1.1\r\nHost: evil.example\r\n"
+                                                       "Connection: close\r\n\r\n");
+        EXPECT_EQ(rebound.nStatus, 403) << path;
+        EXPECT_EQ(rebound.body.find("IMG_"), std::string::npos);
+        EXPECT_EQ(m_pClient
+                      ->Exchange(std::string("GET ") + path +
+                                 " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
+                      .nStatus,
+                  200)
+            << path;
     }
+    EXPECT_EQ(m_pClient
+                  ->Exchange("POST /api/pause HTTP/1.1\r\nHost: evil.example\r\n" + Bearer() +
+                             "Content-Length: 0\r\nConnection: close\r\n\r\n")
+                  .nStatus,
+              403);
+    EXPECT_FALSE(m_station.Paused());
 }
 
 TEST(WebServer, AnAddressThatIsTakenIsSaid) {

@@ -49,6 +49,25 @@ TEST(WebRequestRules, LoopbackAddresses) {
     for (const auto& c : cases) EXPECT_EQ(IsLoopbackHost(c.host), c.loopback) << c.host;
 }
 
+TEST(WebRequestRules, HostHeadersOfLoopback) {
+    const struct {
+        const char* header;
+        bool loopback;
+    } cases[] = {{"127.0.0.1:8480", true},
+                 {"127.0.0.1", true},
+                 {"localhost:8480", true},
+                 {"LOCALHOST", true},
+                 {"[::1]:8480", true},
+                 {"[::1]", true},
+                 {"evil.example:8480", false},
+                 {"127.0.0.1.evil.example", false},
+                 {"192.168.1.2:8480", false},
+                 {"", false},
+                 {"[::1", false},
+                 {"localhost.:8480", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsLoopbackHostHeader(c.header), c.loopback) << c.header;
+}
+
 TEST(WebRequestRules, ControlRequestsFromOtherSitesOrFormsAreRefused) {
     using R = EControlRefusal;
     const struct {
