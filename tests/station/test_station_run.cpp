@@ -404,3 +404,29 @@ TEST(StationStorage, AFullDiskIsSaidAndOutlived) {
 }
 
 }  // namespace
+
+namespace {
+
+// A jump of the wall clock onto another day (a machine without a real-time
+// clock that booted at 1970's idea of a date and got network time): the
+// old day's record ends, the new day's record starts with its own plan and
+// has the jump, once, and the shots go on on its slots.
+TEST(StationRun, AJumpOntoAnotherDayStartsThatDaysRecord) {
+    CStationWorld world("UTC", 2027, 1, 4, 10, 0,
+                        "[[window]]\nfrom = \"08:00\"\nto = \"18:00\"\ninterval = 600\n");
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 4, 10, 5));
+    world.Clock().JumpWall(2 * 86400);
+    world.RunUntil(LocalAt(2027, 1, 6, 10, 25));
+
+    const std::string before = world.RecordText({2027, 1, 4});
+    const std::string jumped = world.RecordText({2027, 1, 6});
+    EXPECT_NE(before.find(",the day ended\n"), std::string::npos) << before;
+    EXPECT_EQ(Count(before + jumped, "the wall clock was set forward by 172800 secs"), 1) << jumped;
+    const CStationDay after = world.Day({2027, 1, 6});
+    EXPECT_EQ(DueTimes(after, "saved"),
+              (std::vector<std::time_t>{LocalAt(2027, 1, 6, 10, 10), LocalAt(2027, 1, 6, 10, 20)}));
+    EXPECT_NE(world.RecordText({2027, 1, 6}).find("1 window today (a new day)"), std::string::npos);
+}
+
+}  // namespace
