@@ -158,6 +158,7 @@ def browser(profile):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # chromium refuses to run as root otherwise
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
@@ -259,6 +260,16 @@ def check_page(station, driver, failures, remote=False):
     curves = driver.find_elements(By.CSS_SELECTOR, "#histogram polyline.curve-intensity")
     expect(len(curves) == 1, "the histogram is drawn")
 
+    driver.find_element(By.ID, "range-week").click()
+    try:
+        week = wait_for("the week's plot", lambda: len(driver.find_elements(
+            By.CSS_SELECTOR, "#plot-brightness circle.point")) >= expected and driver.find_element(
+            By.ID, "range-week").get_attribute("aria-pressed") == "true")
+    except AssertionError:
+        week = False
+    expect(week, "the week's plot has at least the day's points")
+    driver.find_element(By.ID, "range-day").click()
+
     latest.click()
     overlay = driver.find_element(By.ID, "overlay")
     wait_for("the full-size picture", lambda: "open" in overlay.get_attribute("class"))
@@ -285,6 +296,9 @@ def check_page(station, driver, failures, remote=False):
     print("a new shot was on the page %.1f s after it was saved (refresh %d s)" % (took, refresh))
     # Within one refresh, with a second for the page's own requests.
     expect(took <= refresh + 1, "the new shot appeared %.1f s after it was saved" % took)
+    errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"
+              and "401" not in entry["message"]]
+    expect(not errors, "the page runs without script errors: %r" % errors)
     try:
         wait_for("the new shot in the strip", lambda: len(driver.find_elements(
             By.CSS_SELECTOR, "#strip img")) > len(strip), seconds=refresh + 5)

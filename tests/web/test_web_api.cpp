@@ -88,7 +88,9 @@ TEST_F(WebApi, ThePageNeedsNothingFromElsewhere) {
     EXPECT_EQ(page.find("src=\"http"), std::string::npos);
     EXPECT_EQ(page.find("href=\"http"), std::string::npos);
     EXPECT_EQ(page.find("<script src"), std::string::npos);
-    EXPECT_EQ(page.find("<link"), std::string::npos);
+    EXPECT_EQ(page.find("<link rel=\"stylesheet"), std::string::npos);
+    EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos)
+        << "no icon asked for";
     EXPECT_EQ(page.find("@import"), std::string::npos);
 }
 
