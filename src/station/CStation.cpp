@@ -187,12 +187,13 @@ void CStation::Tick() {
             // A shot asked for outside the plan: the engine does not know
             // it, the record has it as an "asked" line.
             m_bShootNow = false;
-            m_pShotWindow = m_schedule.WindowAt(m_clock.Now());
+            const CPlannedWindow* window = m_schedule.WindowAt(m_clock.Now());
+            KeepShotWindow(window);
             m_tShotStartMs = mono;
             m_asked = CRecordedShot{};
             m_asked.tDue = m_asked.tReleased = m_clock.Now();
             m_bAskedOpen = true;
-            m_shooter.SetProfile(m_schedule.ProfileOf(m_pShotWindow));
+            m_shooter.SetProfile(m_schedule.ProfileOf(window));
             m_shooter.DoRelease();
             if (!m_shooter.IsBusy() && m_bAskedOpen) OnShotEnded("the camera refused the shot");
         }
@@ -236,9 +237,17 @@ void CStation::OnSkipped(const CStationSlot& slot) {
                "the shot due " + FormatRecordTime(slot.tDue) + " missed: " + reason);
 }
 
+void CStation::KeepShotWindow(const CPlannedWindow* window) {
+    // Kept by value: a new plan (midnight, a jump) while the shot is on its
+    // way replaces the windows.
+    m_nShotWindow = window ? window->nWindow : 0;
+    m_strShotProfile = window ? window->strProfile : "";
+}
+
 void CStation::DoRelease() {
     const std::time_t now = m_clock.Now();
-    m_pShotWindow = m_schedule.Current().pWindow;
+    const CPlannedWindow* window = m_schedule.Current().pWindow;
+    KeepShotWindow(window);
     m_tShotStartMs = m_clock.MonotonicMs();
     // The engine has the shot open: a refusal ends it with the reason.
     if (m_bPaused) {
@@ -249,7 +258,7 @@ void CStation::DoRelease() {
         m_sequencer.ShotEnded(m_strStorage);
         return;
     }
-    m_shooter.SetProfile(m_schedule.ProfileOf(m_pShotWindow));
+    m_shooter.SetProfile(m_schedule.ProfileOf(window));
     m_shooter.DoRelease();
 }
 
@@ -434,9 +443,9 @@ void CStation::RunHooks(const CRecordedShot& shot, const std::string& error) {
         env.push_back({"SHOTLINKER_DUE", FormatRecordTime(shot.tDue)});
         if (shot.Released())
             env.push_back({"SHOTLINKER_RELEASED", FormatRecordTime(shot.tReleased)});
-        if (m_pShotWindow) {
-            env.push_back({"SHOTLINKER_WINDOW", std::to_string(m_pShotWindow->nWindow)});
-            env.push_back({"SHOTLINKER_PROFILE", m_pShotWindow->strProfile});
+        if (m_nShotWindow > 0) {
+            env.push_back({"SHOTLINKER_WINDOW", std::to_string(m_nShotWindow)});
+            env.push_back({"SHOTLINKER_PROFILE", m_strShotProfile});
         }
     }
     if (saved) {

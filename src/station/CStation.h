@@ -102,6 +102,7 @@ private:
     void OpenRecordForToday(std::time_t now, bool newDay);
     void RollToNewDay(std::time_t now);
     void OnSkipped(const CStationSlot& slot);
+    void KeepShotWindow(const CPlannedWindow* window);
     void ResetUsbIfSilent();
     void CheckHungShot(std::int64_t mono);
     bool EnoughSpace(std::time_t now);
@@ -135,7 +136,8 @@ private:
     bool m_bPaused = false;
     // The shot in progress: when it was released, the window it is of.
     std::int64_t m_tShotStartMs = 0;
-    const CPlannedWindow* m_pShotWindow = nullptr;
+    int m_nShotWindow = 0;  // from 1; 0: none
+    std::string m_strShotProfile;
     // Tries in a row the camera did not answer (connections, shots).
     int m_nSilentTries = 0;
     bool m_bEverConnected = false;

@@ -52,6 +52,9 @@ void CStationSchedule::Plan(std::time_t now) {
     m_yesterday = PlanDay(m_file, PreviousDate(date));
     m_today = PlanDay(m_file, date);
     m_tomorrow = PlanDay(m_file, NextDate(date));
+    // The windows the slots pointed at are gone with the old plan.
+    m_current.pWindow = nullptr;
+    m_next.pWindow = nullptr;
 }
 
 bool CStationSchedule::PlanIfNewDay(std::time_t now) {

@@ -430,3 +430,34 @@ TEST(StationRun, AJumpOntoAnotherDayStartsThatDaysRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Midnight in the middle of a window, with hooks: the day's plan is made
+// anew while shots and hooks go on, and each shot's window is still known
+// to its hook (the sanitizers' build would see a window of the old plan
+// used after it went).
+TEST(StationRun, MidnightInAWindowKeepsEachShotsWindow) {
+    CTempFolder out;
+    const std::string envFile = out / "env.txt";
+    CStationWorld world("UTC", 2027, 1, 4, 23, 58,
+                        "[[window]]\nfrom = \"23:00\"\nto = \"01:00\"\ninterval = 30\n"
+                        "profile = \"night\"\n[profile.night]\nmode = \"Auto\"\n"
+                        "[hooks]\nsaved = [\"/bin/sh\", \"-c\", \"echo $SHOTLINKER_WINDOW "
+                        "$SHOTLINKER_PROFILE >> " +
+                            envFile + "\"]\n");
+    ASSERT_TRUE(world.Start());
+    world.RunUntil(LocalAt(2027, 1, 5, 0, 2));
+    const CStationDay before = world.Day({2027, 1, 4});
+    const CStationDay after = world.Day({2027, 1, 5});
+    EXPECT_EQ(DueTimes(before, "saved").size(), 4u);
+    EXPECT_EQ(DueTimes(after, "saved").size(), 4u);
+    // The hooks run on real time; each that ran saw window 1, night.
+    for (int wait = 0; wait < 250 && Count(CTempFolder::ReadFile(envFile), "\n") < 1; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string seen = CTempFolder::ReadFile(envFile);
+    EXPECT_GE(Count(seen, "1 night\n"), 1) << seen;
+    EXPECT_EQ(Count(seen, "\n"), Count(seen, "1 night\n")) << seen;
+}
+
+}  // namespace
