@@ -40,9 +40,10 @@ std::string ReadFile(const std::string& path) {
 
 class WebStation : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Start(FreePort(), true); }
+    void Start(int port, bool bPageExpected) {
         ASSERT_TRUE(m_world.MakeCameraInstant());
-        m_nPort = FreePort();
+        m_nPort = port;
         m_strFolder = m_world.Root() + "/pictures";
         m_strFile = m_world.Root() + "/station.toml";
         std::ofstream(m_strFile) << "folder = \"" << m_strFolder << "\"\n"
@@ -53,6 +54,7 @@ protected:
         m_pStation = std::make_unique<CChildProcess>(
             SHOTLINKER_CLI, std::vector<std::string>{"station", "run", m_strFile},
             m_world.Environment());
+        if (!bPageExpected) return;
         ASSERT_TRUE(m_pStation->WaitForError(
             "web page on http://127.0.0.1:" + std::to_string(m_nPort) + "/",
             std::chrono::seconds(60)));
@@ -94,6 +96,41 @@ protected:
 };
 
 }  // namespace
+
+class WebStationOnATakenPort : public WebStation {
+protected:
+    void SetUp() override {
+        m_nTaken = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(m_nTaken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(m_nTaken, 1), 0);
+        socklen_t length = sizeof address;
+        getsockname(m_nTaken, reinterpret_cast<sockaddr*>(&address), &length);
+        Start(ntohs(address.sin_port), false);
+    }
+    void TearDown() override {
+        WebStation::TearDown();
+        close(m_nTaken);
+    }
+    int m_nTaken = -1;
+};
+
+// A page that cannot be served is said in the log; the station shoots on.
+TEST_F(WebStationOnATakenPort, ShootsOnWithoutItsPage) {
+    ASSERT_TRUE(m_pStation->WaitForError(
+        "<3>no web page: cannot listen on 127.0.0.1:" + std::to_string(m_nPort),
+        std::chrono::seconds(60)));
+    bool shot = false;
+    for (int i = 0; i < 600 && !shot; ++i) {
+        const std::string status = ReadFile(m_strFolder + "/.station/status.json");
+        shot = status.find("\"shots_today\": 0") == std::string::npos &&
+               status.find("\"shots_today\"") != std::string::npos;
+        if (!shot) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(shot) << ReadFile(m_strFolder + "/.station/status.json");
+}
 
 TEST_F(WebStation, WatchedAndSteeredOverHttp) {
     const JsonValue status =
