@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -323,6 +325,24 @@ TEST_F(RealCameraCliTest, CardListAndGetTakeWhatTheCameraHolds) {
     get = m_world.Run({"card", "list"});
     EXPECT_EQ(get.nExitCode, 3);
     EXPECT_EQ(get.strErr.rfind("shotlinker-cli: no camera: ", 0), 0u) << get.strErr;
+}
+
+// A picture taken days ago goes where a shot of that day went: the folder of
+// the day the camera says it was taken.
+TEST_F(RealCameraCliTest, CardGetFilesAPictureInTheFolderOfItsDay) {
+    ASSERT_EQ(Capture({"--backend", "gphoto2", "--keep", "-q"}).nExitCode, 0);
+    ASSERT_EQ(m_camera.CardFiles(), WithOld({"DCIM/100CANON/IMG_0044.JPG"}));
+    // 2026-07-14 12:00 UTC: the 14th in every time zone.
+    const std::time_t taken = 1784030400;
+    std::filesystem::last_write_time(m_camera.Card() / "DCIM/100CANON/IMG_0044.JPG",
+                                     std::filesystem::file_time_type::clock::from_sys(
+                                         std::chrono::system_clock::from_time_t(taken)));
+    const CChildResult get = m_world.Run({"card", "get", "IMG_0044.JPG"});
+    ASSERT_EQ(get.nExitCode, 0) << get.strErr;
+    EXPECT_EQ(m_world.FilesInHome(),
+              (Files{"V1Azudar/2026/07/IMG_0001.jpg", InToday("IMG_0001.jpg")}));
+    EXPECT_EQ(gptest::ReadFileBytes(m_world.Home() + "/V1Azudar/2026/07/IMG_0001.jpg"),
+              m_camera.CardFile("DCIM/100CANON/IMG_0044.JPG"));
 }
 
 // A full disk or a cable pulled half way saves nothing under a picture's name
