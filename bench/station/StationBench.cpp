@@ -12,6 +12,15 @@
 // in each of a hundred earlier days, each day with its record naming them).
 //   shot_ms_100, shot_ms_100000  mean time of a shot
 //   ratio                        the second over the first (goal: at most 1.10)
+//
+// BM_StationFullDiskRemoval/pictures:N: a disk that stays full with
+// remove_oldest, where every shot removes the oldest picture left: one
+// removal with N pictures in earlier days, all but the last 100 of them
+// removed already (their days emptied, their records left).
+//   kept_cursor_us   the removal going on where the run's last one stopped,
+//                    as the station does (goal: the same for 100 and 100,000)
+//   fresh_cursor_us  the removal walking from the oldest day at each shot,
+//                    for comparison
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +36,8 @@
 #include "station/CStationRecord.h"
 #include "station/ComputeSunTimes.h"
 #include "station/DayPlanText.h"
+#include "station/StorageFloor.h"
+#include "support/CTempFolder.h"
 #include "timelapse/RecordTime.h"
 #include "timelapse/SequenceRecordText.h"
 
@@ -137,6 +148,45 @@ void BM_StationShotCost(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StationShotCost)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One removal of the oldest picture left, from `cursor`; its time in µs.
+double OneRemovalUs(const std::string& folder, CRemovalCursor& cursor) {
+    int removed = 0;
+    const auto start = SteadyClock::now();
+    RemoveOldestPictures(
+        folder, {2027, 1, 4}, cursor, [&] { return removed > 0; },
+        [&](const std::string&) { ++removed; }, [](const std::string&) {});
+    return std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
+}
+
+void BM_StationFullDiskRemoval(benchmark::State& state) {
+    const int pictures = int(state.range(0));
+    CTempFolder tree;
+    const std::string folder = tree / "Station";
+    FillEarlierDays(folder, pictures);
+    ::sync();
+    CRemovalCursor cursor;
+    int removed = 0;
+    RemoveOldestPictures(
+        folder, {2027, 1, 4}, cursor, [&] { return removed >= pictures - 100; },
+        [&](const std::string&) { ++removed; }, [](const std::string&) {});
+    double kept = 0, fresh = 0;
+    int calls = 0;
+    for (auto _ : state) {
+        kept += OneRemovalUs(folder, cursor);
+        CRemovalCursor walkFromOldest;
+        fresh += OneRemovalUs(folder, walkFromOldest);
+        ++calls;
+    }
+    state.counters["kept_cursor_us"] = kept / calls;
+    state.counters["fresh_cursor_us"] = fresh / calls;
+}
+BENCHMARK(BM_StationFullDiskRemoval)
+    ->ArgName("pictures")
+    ->Arg(100)
+    ->Arg(100000)
+    ->Iterations(45)  // two removals each: the last 100 pictures
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -348,7 +348,7 @@ bool CStation::EnoughSpace(std::time_t now) {
     long long free = FreeBytesOf(m_file.strFolder);
     if (free >= 0 && free < m_file.nKeepFreeBytes && m_file.bRemoveOldest) {
         RemoveOldestPictures(
-            m_file.strFolder, m_schedule.Today().date,
+            m_file.strFolder, m_schedule.Today().date, m_removal,
             [&] {
                 free = FreeBytesOf(m_file.strFolder);
                 return free >= m_file.nKeepFreeBytes;

@@ -26,6 +26,7 @@
 #include "station/CStationShooter.h"
 #include "station/CStationStatus.h"
 #include "station/CSystemdNotifier.h"
+#include "station/StorageFloor.h"
 #include "timelapse/CTimeLapseSequencer.h"
 #include "timelapse/ITimeLapseHost.h"
 #include "timelapse/ITimeLapseRecord.h"
@@ -143,8 +144,10 @@ private:
     bool m_bEverConnected = false;
     std::string m_strProblem;
     std::string m_strEngineStatus;
-    // Storage: why shooting stopped ("" while above the floor).
+    // Storage: why shooting stopped ("" while above the floor), and where
+    // the removal of the oldest pictures goes on.
     std::string m_strStorage;
+    CRemovalCursor m_removal;
 
     long long m_nBytesToday = 0;
     std::time_t m_tStarted = 0;
