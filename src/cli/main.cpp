@@ -66,14 +66,15 @@ int main(int argc, char** argv) {
         CLI::App* parser = app.add_subcommand(command.name, command.description);
         commands.emplace_back(parser, command.define(*parser));
     }
+    // Every text of outside origin reaches the terminal made safe, from the
+    // usage errors that quote what was typed on.
+    const CTerminalSafeBuffer safeErrors(std::cerr);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return ReportUsageError(app, error, argc, argv, std::cout, std::cerr);
     }
-    // Every text of outside origin reaches the terminal made safe; JSON is
-    // printed as JSON, in valid UTF-8 with its own escapes.
-    const CTerminalSafeBuffer safeErrors(std::cerr);
+    // JSON is printed as JSON, in valid UTF-8 with its own escapes.
     std::optional<CTerminalSafeBuffer> safeOutput;
     if (!PrintsJson(app)) safeOutput.emplace(std::cout);
     CliStreams streams{std::cout, std::cerr,

@@ -82,9 +82,15 @@ TEST(CliTerminal, ExifTextsAndFileNamesOfOutsideOriginReachTheTerminalSafe) {
     EXPECT_NE(info.strOut.find("Canon?]0;owned? G2?31m?2J?X??gpj.exe?!"), npos) << info.strOut;
     EXPECT_NE(info.strOut.find("==> " + world.Home() + "/IMG?[2J?.jpg <=="), npos) << info.strOut;
     EXPECT_NE(info.strErr.find("/gone?1m.jpg"), npos) << info.strErr;
-    // Text that commands nothing is as it was: Latin-1 shown as such.
     const CChildResult histogram = world.Run({"histogram", hostileName + ".none"});
     ExpectSafe(histogram);
+    // Usage errors quote what was typed.
+    for (const std::vector<std::string>& typed :
+         {std::vector<std::string>{"inf\x1b[31mo"}, std::vector<std::string>{"info", "--x\x9b"}}) {
+        const CChildResult usage = world.Run(typed);
+        EXPECT_EQ(usage.nExitCode, 2);
+        ExpectSafe(usage);
+    }
 }
 
 // The simulated camera's owner, as another program may have stored it,
