@@ -20,7 +20,7 @@
 #include "app/CImageAttributesDlg.h"
 #include "app/CMainWindowExtras.h"
 #include "app/CMoreSettingsDlg.h"
-#include "app/CQtFolderPicker.h"
+#include "app/CQtPathPicker.h"
 #include "app/CQtMessageBox.h"
 #include "app/CShootingControlsView.h"
 #include "app/CShotInputFilter.h"
@@ -60,17 +60,17 @@ void SetSliderRange(QSlider* slider, int maximum) {
 
 }  // namespace
 
-CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IFolderPicker* folderPicker, QWidget* parent,
+CMainDlg::CMainDlg(platform::IMessageBox* messageBox, IPathPicker* pathPicker, QWidget* parent,
                    CConnectHooks hooks)
     : QDialog(parent),
       m_pOwnMessageBox(messageBox ? nullptr : std::make_unique<CQtMessageBox>(this)),
       m_pMessageBox(messageBox ? messageBox : m_pOwnMessageBox.get()) {
-    if (!folderPicker) {
-        m_pOwnFolderPicker = std::make_unique<CQtFolderPicker>();
-        folderPicker = m_pOwnFolderPicker.get();
+    if (!pathPicker) {
+        m_pOwnPathPicker = std::make_unique<CQtPathPicker>();
+        pathPicker = m_pOwnPathPicker.get();
     }
-    m_pFolderPicker = folderPicker;
-    m_pMoreSettingsDlg = std::make_unique<CMoreSettingsDlg>(*m_pMessageBox, *folderPicker, this);
+    m_pPathPicker = pathPicker;
+    m_pMoreSettingsDlg = std::make_unique<CMoreSettingsDlg>(*m_pMessageBox, *pathPicker, this);
 
     CreateControls();
     ConnectHandlers();
@@ -592,7 +592,7 @@ void CMainDlg::OnTimeLapse() {
     support.planInput = [this](int shots, int interval) { return PlanInput(shots, interval); };
     support.chooseRecord = [this](QWidget* owner, const std::string& folder) {
         std::string path;
-        if (!m_pFolderPicker->PickFile(owner, "Resume a Time-Lapse Sequence", folder,
+        if (!m_pPathPicker->PickFile(owner, "Resume a Time-Lapse Sequence", folder,
                                        "Time-lapse records (*.csv)", &path))
             return std::string();
         return path;

@@ -29,7 +29,7 @@ class CMoreSettingsDlg;
 class CShootingControlsView;
 class CSystemMenu;
 class CTimeLapseDlg;
-class IFolderPicker;
+class IPathPicker;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -67,7 +67,7 @@ public:
     // Without a message box or folder picker the desktop's own are used.
     // `hooks` are in place before that first connection.
     explicit CMainDlg(platform::IMessageBox* messageBox = nullptr,
-                      IFolderPicker* folderPicker = nullptr, QWidget* parent = nullptr,
+                      IPathPicker* pathPicker = nullptr, QWidget* parent = nullptr,
                       CConnectHooks hooks = {});
     // Writes the settings store, then releases the picture, the camera link,
     // the histogram window and the More Settings object, in that order.
@@ -128,7 +128,7 @@ public:
     const std::string& LastSavedFile() const { return m_controller.LastSavedFile(); }
     const std::string& LastAttributes() const { return m_controller.LastAttributes(); }
     const CSavedExposure& SavedExposure() const { return m_controller.Saved(); }
-    // The picture shown in control 1019; null while the area is empty.
+    // The picture the picture area shows; null while the area is empty.
     const QPixmap* Picture() const { return m_pPictureBitmap.get(); }
     // Host path of the picture file shown: the last one saved, or one
     // chosen in the Shots window; "" for a preview or nothing.
@@ -212,13 +212,13 @@ private:
 
     std::unique_ptr<platform::IMessageBox> m_pOwnMessageBox;
     platform::IMessageBox* m_pMessageBox;  // the caller's or m_pOwnMessageBox
-    std::unique_ptr<IFolderPicker> m_pOwnFolderPicker;
-    IFolderPicker* m_pFolderPicker = nullptr;
+    std::unique_ptr<IPathPicker> m_pOwnPathPicker;
+    IPathPicker* m_pPathPicker = nullptr;
 
     CTimeLapseDlg* m_pTimeLapseDlg = nullptr;
     bool m_bCloseWhenSaved = false;  // closing waits for the shot in progress
     bool m_bZoomAfterShot = false;   // the slider moved while a shot ran
-    CSettingsStore m_settingsStore;  // m_hSettingsKey
+    CSettingsStore m_settingsStore;
     std::unique_ptr<CHistogramDlg> m_pHistogramDlg;
     CHistogram m_lastHistogram;  // what the histogram window shows once made
     std::unique_ptr<CMoreSettingsDlg> m_pMoreSettingsDlg;

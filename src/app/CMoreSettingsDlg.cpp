@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/CDialogTemplate.h"
-#include "app/IFolderPicker.h"
+#include "app/IPathPicker.h"
 #include "platform/FileSystem.h"
 #include "platform/UserPath.h"
 #include "storage/CheckImageFolder.h"
@@ -74,9 +74,9 @@ void LoadList(QComboBox* list, const std::string& text) {
 
 }  // namespace
 
-CMoreSettingsDlg::CMoreSettingsDlg(platform::IMessageBox& messageBox, IFolderPicker& folderPicker,
+CMoreSettingsDlg::CMoreSettingsDlg(platform::IMessageBox& messageBox, IPathPicker& pathPicker,
                                    QWidget* parent)
-    : QDialog(parent), m_messageBox(messageBox), m_folderPicker(folderPicker) {
+    : QDialog(parent), m_messageBox(messageBox), m_pathPicker(pathPicker) {
     // A caption without a system menu or close box: OK and Cancel end it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
@@ -193,7 +193,7 @@ void CMoreSettingsDlg::OnChangeBaseDirectory() {
 
 void CMoreSettingsDlg::OnBrowseFolder() {
     std::string hostPath;
-    if (!m_folderPicker.PickFolder(this, QStringLiteral("Select folder in which to save images"),
+    if (!m_pathPicker.PickFolder(this, QStringLiteral("Select folder in which to save images"),
                                    &hostPath))
         return;
     // A host folder becomes the path of the drive letter that reaches it; one

@@ -13,7 +13,7 @@
 #include "shooting/CToneSettings.h"
 #include "storage/CNamingSettings.h"
 
-class IFolderPicker;
+class IPathPicker;
 
 class CMoreSettingsDlg : public QDialog {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     static constexpr int kIdOk = 1;
     static constexpr int kIdCancel = 2;
 
-    CMoreSettingsDlg(platform::IMessageBox& messageBox, IFolderPicker& folderPicker,
+    CMoreSettingsDlg(platform::IMessageBox& messageBox, IPathPicker& pathPicker,
                      QWidget* parent);
 
     // Texts are taken as they stand in the lists' fields; every use compares
@@ -77,7 +77,7 @@ private:
     void OnBrowseFolder();
 
     platform::IMessageBox& m_messageBox;
-    IFolderPicker& m_folderPicker;
+    IPathPicker& m_pathPicker;
     bool m_bLoading = false;
     bool m_bControlsMade = false;
 };

@@ -14,7 +14,7 @@ void AppFixture::TearDown() {
 
 CMainDlg& AppFixture::StartMainDlg(CConnectHooks hooks) {
     m_pMainDlg =
-        std::make_unique<CMainDlg>(&m_messageBox, &m_folderPicker, nullptr, std::move(hooks));
+        std::make_unique<CMainDlg>(&m_messageBox, &m_pathPicker, nullptr, std::move(hooks));
     m_pMainDlg->show();
     return *m_pMainDlg;
 }

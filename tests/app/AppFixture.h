@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CScriptedFolderPicker.h"
+#include "CScriptedPathPicker.h"
 #include "app/CMainDlg.h"
 #include "support/qt/CWindowTest.h"
 
@@ -33,7 +33,7 @@ protected:
     // Names of the files in the folder the shots of 15 July 2001 go to, sorted.
     std::vector<std::string> ShotFiles() const;
 
-    CScriptedFolderPicker m_folderPicker;
+    CScriptedPathPicker m_pathPicker;
     std::unique_ptr<CMainDlg> m_pMainDlg;
 };
 

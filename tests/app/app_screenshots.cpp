@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "CScriptedFolderPicker.h"
+#include "CScriptedPathPicker.h"
 #include "app/CCameraSettingsDlg.h"
 #include "app/CDialogTemplate.h"
 #include "app/CDialogUnits.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         CRecordingMessageBox messageBox;
-        CScriptedFolderPicker picker;
+        CScriptedPathPicker picker;
         CMainDlg dlg(&messageBox, &picker);
         dlg.show();
         dlg.OnRelease();

@@ -21,7 +21,7 @@ class MoreSettingsTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        m_pDlg = std::make_unique<CMoreSettingsDlg>(m_messageBox, m_folderPicker, nullptr);
+        m_pDlg = std::make_unique<CMoreSettingsDlg>(m_messageBox, m_pathPicker, nullptr);
         m_pDlg->m_strSharpness = m_pDlg->m_strContrast = m_pDlg->m_strSaturation = "Normal";
         m_pDlg->m_strMiddleButtonAction = m_pDlg->m_strRightButtonAction = "None";
         m_pDlg->m_strMouseWheelAction = "None";
@@ -145,7 +145,7 @@ TEST_F(MoreSettingsTest, LoadingStartsNoHandler) {
 
 TEST_F(MoreSettingsTest, PickedFolderBecomesTheBaseFolder) {
     std::filesystem::create_directories(HomePath("Pictures/Camera"));
-    m_folderPicker.m_answer = HomePath("Pictures/Camera");
+    m_pathPicker.m_answer = HomePath("Pictures/Camera");
     Run(
         [&](QWidget*) {
             QTest::mouseClick(Control<QPushButton>(*m_pDlg, M::kIdBrowse), Qt::LeftButton);
@@ -153,7 +153,7 @@ TEST_F(MoreSettingsTest, PickedFolderBecomesTheBaseFolder) {
             EXPECT_EQ(Example(), "~/Pictures/Camera/2001/07/IMG_0001.jpg");
         },
         M::kIdOk);
-    EXPECT_EQ(m_folderPicker.m_strLastTitle, "Select folder in which to save images");
+    EXPECT_EQ(m_pathPicker.m_strLastTitle, "Select folder in which to save images");
     EXPECT_EQ(m_pDlg->m_naming.m_strBaseDirectory, "C:\\Pictures\\Camera");
     EXPECT_TRUE(m_messageBox.boxes.empty());
 }
@@ -229,7 +229,7 @@ TEST_F(MoreSettingsTest, CancelledPickerChangesNothing) {
             QTest::mouseClick(Control<QPushButton>(*m_pDlg, M::kIdBrowse), Qt::LeftButton);
         },
         M::kIdOk);
-    EXPECT_EQ(m_folderPicker.m_nCalls, 1);
+    EXPECT_EQ(m_pathPicker.m_nCalls, 1);
     EXPECT_EQ(m_pDlg->m_naming.m_strBaseDirectory, "C:\\V1Azudar");
 }
 
@@ -246,7 +246,7 @@ TEST_F(MoreSettingsTest, FolderOnNoUsableDriveIsRefused) {
     for (const Case& c : {Case{m_env.Root() + "/gone/sub", "Invalid drive D:"},
                           Case{"/srv/share", "Invalid drive "}}) {
         m_messageBox.boxes.clear();
-        m_folderPicker.m_answer = c.strPicked;
+        m_pathPicker.m_answer = c.strPicked;
         Run(
             [&](QWidget*) {
                 QTest::mouseClick(Control<QPushButton>(*m_pDlg, M::kIdBrowse), Qt::LeftButton);

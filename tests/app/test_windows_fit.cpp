@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "CScriptedFolderPicker.h"
+#include "CScriptedPathPicker.h"
 #include "app/CAboutDlg.h"
 #include "app/CCameraSettingsDlg.h"
 #include "app/CDialogUnits.h"
@@ -92,15 +92,15 @@ protected:
         EXPECT_GT(controls, 0);
     }
 
-    CScriptedFolderPicker m_folderPicker;
+    CScriptedPathPicker m_pathPicker;
     CIdleHost m_host;
 };
 
 TEST_P(WindowsFit, EveryControlOfEveryWindowFitsItsWindow) {
-    CMainDlg main(&m_messageBox, &m_folderPicker);
+    CMainDlg main(&m_messageBox, &m_pathPicker);
     ExpectFits("main window", main);
     // Its controls are made as it opens.
-    CMoreSettingsDlg more(m_messageBox, m_folderPicker, nullptr);
+    CMoreSettingsDlg more(m_messageBox, m_pathPicker, nullptr);
     OnNextModal([this](QWidget* modal) {
         ExpectFits("More Settings", *modal);
         modal->close();

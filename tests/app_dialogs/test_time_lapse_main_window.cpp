@@ -17,7 +17,7 @@
 #include "app/CDialogTemplate.h"
 #include "app/CMainDlg.h"
 #include "app/CTimeLapseDlg.h"
-#include "app/IFolderPicker.h"
+#include "app/IPathPicker.h"
 #include "app/MainDlgIds.h"
 #include "backend/CCameraSettings.h"
 #include "psdkinc/psControl.h"
@@ -42,7 +42,7 @@ std::vector<std::string> Matching(const std::string& folder, const std::string& 
 }
 
 // Answers the record picker with the path it was given ("" cancels).
-class CRecordPicker : public IFolderPicker {
+class CRecordPicker : public IPathPicker {
 public:
     bool PickFolder(QWidget*, const QString&, std::string*) override { return false; }
     bool PickFile(QWidget*, const QString&, const std::string& folder, const QString& filter,

@@ -1,9 +1,9 @@
-#include "app/CQtFolderPicker.h"
+#include "app/CQtPathPicker.h"
 
 #include <QDir>
 #include <QFileDialog>
 
-bool CQtFolderPicker::PickFolder(QWidget* owner, const QString& title, std::string* hostPath) {
+bool CQtPathPicker::PickFolder(QWidget* owner, const QString& title, std::string* hostPath) {
     // Starts at the top of the file system, where every drive is below.
     QString folder = QFileDialog::getExistingDirectory(owner, title, QDir::rootPath(),
                                                        QFileDialog::ShowDirsOnly);
@@ -12,7 +12,7 @@ bool CQtFolderPicker::PickFolder(QWidget* owner, const QString& title, std::stri
     return true;
 }
 
-bool CQtFolderPicker::PickFile(QWidget* owner, const QString& title, const std::string& folder,
+bool CQtPathPicker::PickFile(QWidget* owner, const QString& title, const std::string& folder,
                                const QString& filter, std::string* hostPath) {
     const QString start = folder.empty() ? QDir::homePath() : QString::fromStdString(folder);
     QString file = QFileDialog::getOpenFileName(owner, title, start, filter);

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/IFolderPicker.h"
+#include "app/IPathPicker.h"
 
-class CScriptedFolderPicker : public IFolderPicker {
+class CScriptedPathPicker : public IPathPicker {
 public:
     bool PickFolder(QWidget* /*owner*/, const QString& title, std::string* hostPath) override {
         m_strLastTitle = title.toStdString();

@@ -1,9 +1,9 @@
 // The pickers of the desktop (QFileDialog).
 #pragma once
 
-#include "app/IFolderPicker.h"
+#include "app/IPathPicker.h"
 
-class CQtFolderPicker : public IFolderPicker {
+class CQtPathPicker : public IPathPicker {
 public:
     // Folders only.
     bool PickFolder(QWidget* owner, const QString& title, std::string* hostPath) override;

@@ -8,9 +8,9 @@
 
 class QWidget;
 
-class IFolderPicker {
+class IPathPicker {
 public:
-    virtual ~IFolderPicker() = default;
+    virtual ~IPathPicker() = default;
     // Lets the user pick a folder of the file system. True with the host
     // path of the folder; false when the user cancelled.
     virtual bool PickFolder(QWidget* owner, const QString& title, std::string* hostPath) = 0;
