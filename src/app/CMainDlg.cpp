@@ -20,8 +20,8 @@
 #include "app/CImageAttributesDlg.h"
 #include "app/CMainWindowExtras.h"
 #include "app/CMoreSettingsDlg.h"
-#include "app/CQtPathPicker.h"
 #include "app/CQtMessageBox.h"
+#include "app/CQtPathPicker.h"
 #include "app/CShootingControlsView.h"
 #include "app/CShotInputFilter.h"
 #include "app/CSystemMenu.h"
@@ -593,7 +593,7 @@ void CMainDlg::OnTimeLapse() {
     support.chooseRecord = [this](QWidget* owner, const std::string& folder) {
         std::string path;
         if (!m_pPathPicker->PickFile(owner, "Resume a Time-Lapse Sequence", folder,
-                                       "Time-lapse records (*.csv)", &path))
+                                     "Time-lapse records (*.csv)", &path))
             return std::string();
         return path;
     };

@@ -194,7 +194,7 @@ void CMoreSettingsDlg::OnChangeBaseDirectory() {
 void CMoreSettingsDlg::OnBrowseFolder() {
     std::string hostPath;
     if (!m_pathPicker.PickFolder(this, QStringLiteral("Select folder in which to save images"),
-                                   &hostPath))
+                                 &hostPath))
         return;
     // A host folder becomes the path of the drive letter that reaches it; one
     // that no drive reaches has no drive part at all.

@@ -33,8 +33,7 @@ public:
     static constexpr int kIdOk = 1;
     static constexpr int kIdCancel = 2;
 
-    CMoreSettingsDlg(platform::IMessageBox& messageBox, IPathPicker& pathPicker,
-                     QWidget* parent);
+    CMoreSettingsDlg(platform::IMessageBox& messageBox, IPathPicker& pathPicker, QWidget* parent);
 
     // Texts are taken as they stand in the lists' fields; every use compares
     // them exactly ("Low", "High", "Release", "Preview", "Zoom").

@@ -13,7 +13,7 @@ bool CQtPathPicker::PickFolder(QWidget* owner, const QString& title, std::string
 }
 
 bool CQtPathPicker::PickFile(QWidget* owner, const QString& title, const std::string& folder,
-                               const QString& filter, std::string* hostPath) {
+                             const QString& filter, std::string* hostPath) {
     const QString start = folder.empty() ? QDir::homePath() : QString::fromStdString(folder);
     QString file = QFileDialog::getOpenFileName(owner, title, start, filter);
     if (file.isEmpty()) return false;
