@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/CMainApp.h"
+#include "app/ToolkitOption.h"
 
 namespace {
 
@@ -41,15 +42,35 @@ bool HasOption(int argc, char** argv, const char* option) {
     return false;
 }
 
-// What the toolkit left of the arguments (it takes its own: -platform,
-// -display, ...) must be the program's; anything else is refused, so a
-// mistyped option is not silently ignored.
+void RefuseArgument(const char* argument) {
+    std::fprintf(stderr, "shotlinker: %s '%s'\n",
+                 argument[0] == '-' ? "unknown option" : "unexpected argument", argument);
+    PrintUsage(stderr);
+}
+
+// Every argument must be the program's or one of the toolkit's (-platform,
+// -display, ...); anything else is refused before the toolkit starts, so a
+// mistyped option is neither silently ignored nor lost in the toolkit's
+// abort where there is no display.
+bool RefusedBeforeToolkit(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--startup-check") == 0) continue;
+        const int length = ToolkitOptionLength(argc, argv, i);
+        if (length == 0) {
+            RefuseArgument(argv[i]);
+            return true;
+        }
+        i += length - 1;
+    }
+    return false;
+}
+
+// What the toolkit left of the arguments (it takes its own, those of its
+// platform alone) must be the program's.
 bool RefusedUnknownArgument(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--startup-check") == 0) continue;
-        std::fprintf(stderr, "shotlinker: %s '%s'\n",
-                     argv[i][0] == '-' ? "unknown option" : "unexpected argument", argv[i]);
-        PrintUsage(stderr);
+        RefuseArgument(argv[i]);
         return true;
     }
     return false;
@@ -59,6 +80,7 @@ bool RefusedUnknownArgument(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (AnsweredInfoOption(argc, argv)) return 0;
+    if (RefusedBeforeToolkit(argc, argv)) return kUsageExitCode;
     CMainApp app(argc, argv);
     if (RefusedUnknownArgument(argc, argv)) return kUsageExitCode;
     app.SetStartupCheck(HasOption(argc, argv, "--startup-check"));

@@ -53,25 +53,35 @@ TEST(WindowStartupCheck, PrintsTheStatusOnceConnectedAndQuitsWithTheOutcome) {
 }
 
 // A mistyped option or a stray argument is refused with the usage and exit
-// status 2, before any window opens; the toolkit's own options still pass.
+// status 2, before any window opens, also where there is no display at all
+// (over SSH): the toolkit would abort for want of one before the window
+// program could look at its arguments. The toolkit's own options still pass.
 TEST(WindowStartupCheck, UnknownArgumentsAreRefusedWithTheUsage) {
     const std::string window = std::string(SHOTLINKER_BUILD_DIR) + "/bin/shotlinker";
     if (access(window.c_str(), X_OK) != 0) GTEST_SKIP() << "the window program is not built";
     struct Case {
         std::vector<std::string> arguments;
+        bool offscreen;       // QT_QPA_PLATFORM=offscreen; else no display at all
         const char* refusal;  // "" when the run goes ahead
     } const cases[] = {
-        {{"--bogus"}, "shotlinker: unknown option '--bogus'\n"},
-        {{"--startup-check", "-x"}, "shotlinker: unknown option '-x'\n"},
-        {{"pictures"}, "shotlinker: unexpected argument 'pictures'\n"},
-        {{"-platform", "offscreen", "--startup-check"}, ""},
+        {{"--bogus"}, true, "shotlinker: unknown option '--bogus'\n"},
+        {{"--startup-check", "-x"}, true, "shotlinker: unknown option '-x'\n"},
+        {{"pictures"}, true, "shotlinker: unexpected argument 'pictures'\n"},
+        {{"-platform", "offscreen", "--startup-check"}, true, ""},
+        {{"--bogus"}, false, "shotlinker: unknown option '--bogus'\n"},
+        {{"pictures"}, false, "shotlinker: unexpected argument 'pictures'\n"},
+        {{"-platform", "offscreen", "--startup-check", "-x"},
+         false,
+         "shotlinker: unknown option '-x'\n"},
+        {{"-platform", "offscreen", "-reverse", "--startup-check"}, false, ""},
+        {{"--platform", "offscreen", "-style=Fusion", "--startup-check"}, false, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.front());
+        SCOPED_TRACE(c.arguments.front() + (c.offscreen ? " (offscreen)" : " (no display)"));
         CCliWorld world;
         world.StoreBackendSetting("simulated");
         std::vector<std::string> environment = world.Environment();
-        environment.push_back("QT_QPA_PLATFORM=offscreen");
+        if (c.offscreen) environment.push_back("QT_QPA_PLATFORM=offscreen");
         CChildProcess child(window, c.arguments, environment);
         const CChildResult run = child.Wait();
         if (!*c.refusal) {
