@@ -33,6 +33,7 @@
 #include "app/TextFromBytes.h"
 #include "backend/CCameraSettings.h"
 #include "backend/CameraBackend.h"
+#include "backend/SetupShotTime.h"
 #include "controller/PlanInputFor.h"
 #include "controller/SequenceRecordFolder.h"
 #include "controller/StoredSettingsMapping.h"
@@ -40,7 +41,6 @@
 #include "platform/UserPath.h"
 #include "psdk/psCCamera.h"
 #include "simcam/SimCamera.h"
-#include "simcam/SimConfig.h"
 #include "storage/DeleteLastPicture.h"
 #include "storage/GetNextImageName.h"
 #include "storage/UpdateDiskSpaceText.h"
@@ -578,11 +578,11 @@ void CMainDlg::OnAttributes() {
 // time; the simulated camera's own delays are known from its settings.
 CPlanInput CMainDlg::PlanInput(int shots, int interval) {
     CPlanInput input = PlanInputFor(Bound(), shots, interval);
-    const psSetupApi* setup = Camera() ? Camera()->Setup() : psSelectedSetupLibrary();
-    if (input.dShotSecs < 0 && setup == simcam::SetupApi()) {
-        input.dShotSecs = simcam::ShotSeconds(simcam::GetConfig(), input.nPictureBytes);
-        input.strShotSource = "from the simulated camera's settings";
-    }
+    if (input.dShotSecs >= 0) return input;
+    const CSetupShotTime known =
+        SetupShotTime(Camera() ? Camera()->Setup() : psSelectedSetupLibrary(), input.nPictureBytes);
+    input.dShotSecs = known.dSecs;
+    input.strShotSource = known.strSource;
     return input;
 }
 

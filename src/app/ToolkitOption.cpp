@@ -9,10 +9,23 @@ namespace {
 // as the toolkit documents them; each also as --name, and each value
 // option also as -name=value.
 constexpr const char* kValueOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
-    "qwindowicon", "qwindowtitle",    "session",       "display", "geometry",
-    "name",     "title",              "icon",          "visual",  "style",
-    "stylesheet", "qmljsdebugger",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "name",
+    "title",
+    "icon",
+    "visual",
+    "style",
+    "stylesheet",
+    "qmljsdebugger",
 };
 constexpr const char* kFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 

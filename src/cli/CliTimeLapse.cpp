@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/CCameraSettings.h"
+#include "backend/SetupShotTime.h"
 #include "cli/CCliInterrupt.h"
 #include "cli/CCliShootingSession.h"
 #include "cli/CCliTicker.h"
@@ -24,6 +25,7 @@
 #include "controller/PlanInputFor.h"
 #include "controller/SequenceRecordFolder.h"
 #include "platform/Clock.h"
+#include "psdk/psCCamera.h"
 #include "timelapse/CSequenceLog.h"
 #include "timelapse/CTimeLapseSequencer.h"
 #include "timelapse/CheckTimeLapsePlan.h"
@@ -143,9 +145,23 @@ CKeepGoing KeepGoingOf(const TimeLapseArgs& args) {
     return CKeepGoing{args.bKeepGoing || settings.bKeepGoing, std::time_t(minutes) * 60};
 }
 
+// As the window's: before the first shot the simulated camera's own delays
+// are known from its settings, a real camera has its model's typical time.
+CPlanInput PlanInputOf(CCliShooter& shooter, int shots, int interval) {
+    CShootingController& controller = shooter.Controller();
+    CPlanInput input = PlanInputFor(controller, shots, interval);
+    if (input.dShotSecs >= 0) return input;
+    const CSetupShotTime known =
+        SetupShotTime(controller.Camera() ? controller.Camera()->Setup() : psSelectedSetupLibrary(),
+                      input.nPictureBytes);
+    input.dShotSecs = known.dSecs;
+    input.strShotSource = known.strSource;
+    return input;
+}
+
 void PrintPlanWarnings(CCliShooter& shooter, CCliShootingView& terminal, int shots, int interval) {
     for (const std::string& warning :
-         CheckTimeLapsePlan(PlanInputFor(shooter.Controller(), shots, interval)).warnings)
+         CheckTimeLapsePlan(PlanInputOf(shooter, shots, interval)).warnings)
         terminal.PrintError("warning: " + warning);
 }
 
@@ -239,9 +255,8 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, Cli
     shooter.SetUnattended(true);
     if (log.IsOpen()) sequencer.SetRecord(&log);
     sequencer.SetKeepGoing(KeepGoingOf(args));
-    sequencer.SetPlanInput([&shooter](int shots, int interval) {
-        return PlanInputFor(shooter.Controller(), shots, interval);
-    });
+    sequencer.SetPlanInput(
+        [&shooter](int shots, int interval) { return PlanInputOf(shooter, shots, interval); });
 
     if (run.bResume) {
         const CResumePlan plan = PlanResume(run.recorded, platform::Clock().Now());

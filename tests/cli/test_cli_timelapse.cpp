@@ -101,11 +101,13 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
     EXPECT_EQ(lines[lines.size() - 2], "Time-lapse sequence completed.");
     EXPECT_EQ(lines.back().rfind("Shots due: 3, taken: 3, saved: 3, late: ", 0), 0u)
         << lines.back();
-    // Before the first shot: the simulated G2 takes about 6 s a shot.
-    EXPECT_NE(run.strErr.find("warning: The interval is too short: a shot takes about 6 secs "
-                              "(typical of the PowerShot G2)"),
+    // Before the first shot: the simulated camera's own delays (none here, so
+    // the shortest a shot is taken to be), not a G2's typical 6 s.
+    EXPECT_NE(run.strErr.find("warning: The interval is too short: a shot takes about 1 secs "
+                              "(from the simulated camera's settings)"),
               npos)
         << run.strErr;
+    EXPECT_EQ(run.strErr.find("typical of the"), npos) << run.strErr;
     // The record beside the pictures has every shot.
     const std::string record = RecordIn(world);
     EXPECT_NE(run.strOut.find("Record: " + record + "\n"), npos) << run.strOut;
@@ -123,10 +125,11 @@ TEST(TimeLapse, ThreeShotsOnTheRealClock) {
     EXPECT_EQ(run.strOut.find('\r'), npos);
 }
 
-// A camera slower than the model's typical time: the plan held before the
-// first shot, and once that shot is measured the sequence says, once, in the
-// words of the check before Start, that it will run late.
-TEST(TimeLapse, TheFirstShotsMeasureSaysOnceThatTheSequenceWillRunLate) {
+// A simulated camera slower than the model's typical time: its own delays
+// (from its settings, as the window takes them) are warned of before the
+// first shot, and the first shot's measure, which finds the same, says
+// nothing more.
+TEST(TimeLapse, ASlowSimulatedCameraIsWarnedOfOnceFromItsSettings) {
     CCliWorld world;
     ASSERT_TRUE(MakeCameraSlow(world, "8000"));
     const CChildResult run = RunSkippingIdle(
@@ -134,7 +137,8 @@ TEST(TimeLapse, TheFirstShotsMeasureSaysOnceThatTheSequenceWillRunLate) {
     ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
     const std::string warning = "warning: The interval is too short: a shot takes about ";
     EXPECT_EQ(Count(run.strErr, warning), 1u) << run.strErr;
-    EXPECT_NE(run.strErr.find(" (as measured), so the shortest interval that can be kept is "),
+    EXPECT_NE(run.strErr.find(warning + "8 secs (from the simulated camera's settings), so the "
+                                        "shortest interval that can be kept is 10 secs"),
               npos)
         << run.strErr;
     EXPECT_EQ(run.strErr.find("(typical of the PowerShot G2)"), npos) << run.strErr;
