@@ -9,8 +9,8 @@
 #include "psdkinc/psSetup.h"
 
 struct CSetupShotTime {
-    double dSecs = -1;       // negative: not known
-    std::string strSource;   // what dSecs rests on, for the plan check's text
+    double dSecs = -1;      // negative: not known
+    std::string strSource;  // what dSecs rests on, for the plan check's text
 };
 
 // `setup` is the connected camera's library (or the one a connection would

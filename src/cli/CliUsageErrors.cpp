@@ -117,19 +117,22 @@ std::string FirstUnknownWord(CLI::App& app, int argc, char** argv) {
 std::string UnknownWordText(CLI::App& app, CLI::App* command, int argc, char** argv,
                             const CLI::ParseError& error) {
     std::string word;
+    const std::vector<std::string> commands = SubcommandNames(*command);
+    // A command that needs one of its own (station, card) and was given
+    // none it knows: what was given instead is the one meant.
+    const bool commandMissing = !commands.empty() &&
+                                dynamic_cast<const CLI::RequiredError*>(&error) &&
+                                command->get_subcommands().empty();
     if (command == &app) {
         word = FirstUnknownWord(app, argc, argv);
-    } else if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&error) || commandMissing) {
         // What a command does not take falls through to the program's own
         // parser, which holds all of it.
         const std::vector<std::string> extras = app.remaining(true);
         if (!extras.empty()) word = extras.front();
     }
-    const std::vector<std::string> commands = SubcommandNames(*command);
     // Nothing unknown, but no command where one is needed.
-    if (word.empty() && !commands.empty() && dynamic_cast<const CLI::RequiredError*>(&error) &&
-        command->get_subcommands().empty())
-        return "a command is needed: " + Joined(commands);
+    if (word.empty() && commandMissing) return "a command is needed: " + Joined(commands);
     if (word.empty()) return "";
     const bool option = word[0] == '-';
     if (!option && commands.empty()) return "unexpected argument '" + word + "'";

@@ -113,6 +113,10 @@ TEST_F(CliTest, UsageErrorsNameWhatWasNotUnderstoodAndSuggestTheNearest) {
         {{"timelapse", "--shot", "3"}, "unknown option '--shot'; did you mean '--shots'?"},
         {{"camera", "sho"}, "unknown command 'sho'; did you mean 'show'?"},
         {{"settings", "shwo"}, "unknown command 'shwo'; did you mean 'show'?"},
+        // Commands that need one of their own.
+        {{"station", "chek", "x.toml"}, "unknown command 'chek'; did you mean 'check'?"},
+        {{"card", "lst"}, "unknown command 'lst'; did you mean 'list'?"},
+        {{"station", "frob"}, "unknown command 'frob'; commands: check, run, status"},
         {{"info"}, "FILE is required (see 'shotlinker-cli info --help')"},
         {{}, "a command is needed: info, histogram, extract, capture"},
         {{"card"}, "a command is needed: list, get (see 'shotlinker-cli card --help')"},
