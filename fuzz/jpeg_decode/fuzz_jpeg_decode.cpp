@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > std::numeric_limits<uint32_t>::max()) return 0;
     // Smaller limits than the program's keep each run fast; the code paths
     // are the same.
-    JpegDecodeLimits limits;
+    CJpegDecodeLimits limits;
     limits.maxPixels = 1u << 20;
     limits.maxScans = 100;
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         DecodeJpeg(data, static_cast<uint32_t>(size), histogram, limits);
     CHistogram counted;
-    const JpegDecodeResult counting =
+    const CJpegDecodeResult counting =
         CountJpegHistogram(data, static_cast<uint32_t>(size), counted, limits);
     if (counting.image || counting.decoded != result.decoded || !(counted == histogram) ||
         counting.error != result.error || counting.warning != result.warning)

@@ -45,11 +45,11 @@ unsigned Scale(const Picture& picture, CFrameScaler& scaler) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    JpegDecodeLimits limits;
+    CJpegDecodeLimits limits;
     limits.maxPixels = 1u << 20;
     limits.maxScans = 100;
-    const JpegYcbcrResult planes = DecodeJpegYcbcr(data, size, kFrameWidth, kFrameHeight, limits);
-    const JpegPictureResult rgb = DecodeJpegPicture(data, size, kFrameWidth, kFrameHeight, limits);
+    const CJpegYcbcrResult planes = DecodeJpegYcbcr(data, size, kFrameWidth, kFrameHeight, limits);
+    const CJpegPictureResult rgb = DecodeJpegPicture(data, size, kFrameWidth, kFrameHeight, limits);
     if (planes.decoded && planes.unsupported) __builtin_trap();
     if (!planes.decoded && !planes.unsupported && planes.error.empty()) __builtin_trap();
     if (!rgb.decoded && rgb.error.empty()) __builtin_trap();

@@ -15,15 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > UINT32_MAX) return 0;
     // Smaller limits than the program's keep each run fast; the code paths
     // are the same (the decoder's tests cover the program's own limits).
-    JpegDecodeLimits limits;
+    CJpegDecodeLimits limits;
     limits.maxPixels = 1u << 20;
     limits.maxScans = 100;
-    const std::vector<RawHeapEntry> jpegs = FindJpegEntries(data, size);
-    for (const RawHeapEntry& entry : jpegs) {
+    const std::vector<CRawHeapEntry> jpegs = FindJpegEntries(data, size);
+    for (const CRawHeapEntry& entry : jpegs) {
         if (entry.tag != kRawHeapJpegTag) __builtin_trap();
         if (entry.position > size || entry.size > size - entry.position) __builtin_trap();
         CHistogram histogram;
-        const JpegDecodeResult shown =
+        const CJpegDecodeResult shown =
             DecodeJpeg(data + entry.position, entry.size, histogram, limits);
         if (!shown.image && (shown.error.empty() || histogram.Max() != 0)) __builtin_trap();
         int64_t counted = 0;

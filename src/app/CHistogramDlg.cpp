@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "app/CDialogTemplate.h"
-#include "imaging/HistogramGraph.h"
+#include "imaging/CHistogramGraph.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr int kChannelIds[] = {H::kIdRed, H::kIdGreen, H::kIdBlue, H::kIdIntensi
 
 // A graph line covers its start pixel and stops one pixel short of its end;
 // QPainter covers both ends, so it is given the last pixel the line covers.
-void DrawGraphLine(QPainter& painter, GraphPoint from, GraphPoint to) {
+void DrawGraphLine(QPainter& painter, CGraphPoint from, CGraphPoint to) {
     int dx = to.x - from.x;
     int dy = to.y - from.y;
     int steps = std::max(std::abs(dx), std::abs(dy));
@@ -86,19 +86,19 @@ bool CHistogramDlg::IsTicked(int id) const {
 }
 
 void CHistogramDlg::DrawHistogram() {
-    HistogramChannels shown;
+    CHistogramChannels shown;
     shown.red = IsTicked(kIdRed);
     shown.green = IsTicked(kIdGreen);
     shown.blue = IsTicked(kIdBlue);
     shown.intensity = IsTicked(kIdIntensity);
-    HistogramGraph graph = BuildHistogramGraph(m_histogram, shown);
+    CHistogramGraph graph = BuildHistogramGraph(m_histogram, shown);
 
     m_graph.fill(Qt::white);
     QPainter painter(&m_graph);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(Qt::black, 0));
-    for (const GraphLine& line : graph.axes) DrawGraphLine(painter, line.from, line.to);
-    for (const HistogramCurve& curve : graph.curves) {
+    for (const CGraphLine& line : graph.axes) DrawGraphLine(painter, line.from, line.to);
+    for (const CHistogramCurve& curve : graph.curves) {
         painter.setPen(QPen(QColor(curve.colour.red, curve.colour.green, curve.colour.blue), 0));
         for (size_t i = 1; i < curve.points.size(); ++i)
             DrawGraphLine(painter, curve.points[i - 1], curve.points[i]);

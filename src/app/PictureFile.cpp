@@ -36,7 +36,7 @@ std::vector<uint8_t> ReadBytes(const std::string& hostPath) {
 // The largest JPEG a raw file carries.
 std::vector<uint8_t> EmbeddedJpeg(const std::vector<uint8_t>& raw) {
     std::vector<uint8_t> best;
-    for (const RawHeapEntry& entry : FindJpegEntries(raw.data(), raw.size()))
+    for (const CRawHeapEntry& entry : FindJpegEntries(raw.data(), raw.size()))
         if (entry.size > best.size())
             best.assign(raw.begin() + static_cast<std::ptrdiff_t>(entry.position),
                         raw.begin() + static_cast<std::ptrdiff_t>(entry.position + entry.size));

@@ -171,7 +171,7 @@ void CCameraLink::TransferRaw(const psEventData& record, CTransferRun& run) {
     stream.SetPriority(kPriorityAboveNormal);
     FetchFullView(record, stream, "crw");
     const std::unique_ptr<CPictureWriter> writer = StartSave(stream, "crw");
-    for (const RawHeapEntry& entry : FindJpegEntries(stream.Data(), stream.Length()))
+    for (const CRawHeapEntry& entry : FindJpegEntries(stream.Data(), stream.Length()))
         Show(stream.Data() + entry.position, entry.size, run);
     ReportSaved(FinishSave(writer.get(), "crw"), stream.Length());
     SaveThumbnail(run);

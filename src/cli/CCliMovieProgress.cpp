@@ -1,6 +1,6 @@
 #include "cli/CCliMovieProgress.h"
 
-CCliMovieProgress::CCliMovieProgress(CliStreams& streams, bool terminal)
+CCliMovieProgress::CCliMovieProgress(CCliStreams& streams, bool terminal)
     : m_streams(streams),
       m_line(streams.out, terminal && streams.verbosity != CliVerbosity::kQuiet),
       m_tStart(std::chrono::steady_clock::now()) {}

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <string>
 
+#include "cli/CCliCommand.h"
 #include "cli/CCliLiveLine.h"
-#include "cli/CliCommand.h"
 
 class CCliMovieProgress {
 public:
-    CCliMovieProgress(CliStreams& streams, bool terminal);
+    CCliMovieProgress(CCliStreams& streams, bool terminal);
 
     void OnStarted(size_t pictures, int width, int height, const char* encoder);
     void OnProgress(size_t done, size_t total);
@@ -25,7 +25,7 @@ public:
                                     size_t total);
 
 private:
-    CliStreams& m_streams;
+    CCliStreams& m_streams;
     CCliLiveLine m_line;
     std::chrono::steady_clock::time_point m_tStart;
     size_t m_nStartDone = 0;  // pictures already settled when the pace was first taken

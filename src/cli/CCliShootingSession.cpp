@@ -5,7 +5,7 @@
 
 std::unique_ptr<CCliShootingSession> CCliShootingSession::Start(const CShootingOptions& options,
                                                                 const CCliRunOptions& run,
-                                                                CliStreams& streams, bool json,
+                                                                CCliStreams& streams, bool json,
                                                                 int* exitCode) {
     *exitCode = cliExit::kUsage;
     std::unique_ptr<CCliShootingSession> session(new CCliShootingSession());

@@ -17,7 +17,7 @@ public:
     // refused (a usage error) before anything connects.
     static std::unique_ptr<CCliShootingSession> Start(const CShootingOptions& options,
                                                       const CCliRunOptions& run,
-                                                      CliStreams& streams, bool json,
+                                                      CCliStreams& streams, bool json,
                                                       int* exitCode);
     // The hook hears of no more pictures; those still running are waited for.
     ~CCliShootingSession();

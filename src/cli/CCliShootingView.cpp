@@ -1,6 +1,6 @@
 #include "cli/CCliShootingView.h"
 
-#include "cli/CliCommand.h"
+#include "cli/CCliCommand.h"
 #include "cli/TerminalLines.h"
 #include "platform/FileSystem.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "cli/CliCommand.h"
+#include "cli/CCliCommand.h"
 
 namespace {
 

@@ -173,7 +173,7 @@ std::string JsonValueOf(const ConfigKey& key, const SimConfig& config) {
     return JsonString(text);
 }
 
-int Show(bool json, CliStreams& streams) {
+int Show(bool json, CCliStreams& streams) {
     long configFailure = platform::ERROR_SUCCESS;
     long faultsFailure = platform::ERROR_SUCCESS;
     const SimConfig config = simcam::LoadConfig(&configFailure);
@@ -209,7 +209,7 @@ int Show(bool json, CliStreams& streams) {
 // another program wrote in between is lost, and values that could not be
 // read are never written back as defaults. Empty with the reason said when
 // the hive could not be had.
-std::unique_ptr<platform::CRegTransaction> LockUserHive(const char* what, CliStreams& streams) {
+std::unique_ptr<platform::CRegTransaction> LockUserHive(const char* what, CCliStreams& streams) {
     auto transaction = std::make_unique<platform::CRegTransaction>(platform::HKEY_CURRENT_USER);
     if (transaction->BeginResult() == platform::ERROR_SUCCESS) return transaction;
     streams.err << kCliProgram << ": the " << what
@@ -219,7 +219,7 @@ std::unique_ptr<platform::CRegTransaction> LockUserHive(const char* what, CliStr
 
 // Commits what the transaction holds; false, with the reason said, when it is
 // not on disk.
-bool Kept(platform::CRegTransaction& transaction, const char* what, CliStreams& streams) {
+bool Kept(platform::CRegTransaction& transaction, const char* what, CCliStreams& streams) {
     if (transaction.Commit() == platform::ERROR_SUCCESS &&
         platform::RegFlushKey(platform::HKEY_CURRENT_USER) == platform::ERROR_SUCCESS)
         return true;
@@ -227,7 +227,7 @@ bool Kept(platform::CRegTransaction& transaction, const char* what, CliStreams& 
     return false;
 }
 
-int Unread(platform::CRegTransaction& transaction, const char* what, CliStreams& streams) {
+int Unread(platform::CRegTransaction& transaction, const char* what, CCliStreams& streams) {
     transaction.Rollback();
     streams.err << kCliProgram << ": the stored " << what
                 << " could not be read; nothing was changed\n";
@@ -235,7 +235,7 @@ int Unread(platform::CRegTransaction& transaction, const char* what, CliStreams&
 }
 
 // Applies the pairs to `config`; false with the usage error said.
-bool ApplyPairs(const std::vector<std::string>& pairs, SimConfig& config, CliStreams& streams) {
+bool ApplyPairs(const std::vector<std::string>& pairs, SimConfig& config, CCliStreams& streams) {
     for (size_t i = 0; i < pairs.size(); i += 2) {
         const ConfigKey* key = FindKey(pairs[i]);
         if (!key) {
@@ -252,7 +252,7 @@ bool ApplyPairs(const std::vector<std::string>& pairs, SimConfig& config, CliStr
     return true;
 }
 
-int Set(const std::vector<std::string>& pairs, CliStreams& streams) {
+int Set(const std::vector<std::string>& pairs, CCliStreams& streams) {
     if (pairs.empty() || pairs.size() % 2 != 0) {
         streams.err << kCliProgram << ": camera set takes KEY VALUE pairs; keys: " << KeyNames()
                     << "\n";
@@ -287,7 +287,7 @@ std::string FaultNames() {
     return names;
 }
 
-int Fault(const std::string& name, CliStreams& streams) {
+int Fault(const std::string& name, CCliStreams& streams) {
     CCliSimFaults scratch;
     if (!SetCliSimFault(name, scratch)) {
         streams.err << kCliProgram << ": unknown fault '" << name << "'; accepted: " << FaultNames()
@@ -356,7 +356,7 @@ CliRun DefineCameraCommand(CLI::App& command) {
                "makes capture exit with 3.\n";
     });
     command.footer(FaultHelp() + "\n" + cliExit::kCameraHelpFooter);
-    return [args, show, set, fault](CliStreams& streams) {
+    return [args, show, set, fault](CCliStreams& streams) {
         (void)show;
         if (set->parsed()) return Set(args->pairs, streams);
         if (fault->parsed()) return Fault(args->fault, streams);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kModelHeading = "Model";
 
-int RunCameras(bool json, CliStreams& streams) {
+int RunCameras(bool json, CCliStreams& streams) {
     std::string error;
     if (!RealCameraModule(&error)) {
         streams.err << kCliProgram << ": " << error << "\n";
@@ -57,5 +57,5 @@ CliRun DefineCamerasCommand(CLI::App& command) {
                     "libgphoto2), with\nthe port to name with --port; it connects to none of "
                     "them. The simulated camera is not\nlisted.\n\n") +
         cliExit::kCamerasHelpFooter);
-    return [json](CliStreams& streams) { return RunCameras(*json, streams); };
+    return [json](CCliStreams& streams) { return RunCameras(*json, streams); };
 }

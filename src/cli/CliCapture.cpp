@@ -56,7 +56,7 @@ bool EndsWithCrw(const std::string& path) {
 
 // The shot as JSON: the files saved (none for a preview; absolute host
 // paths, for scripts) and the picture's attributes.
-void PrintShotJson(const CCliShotOutcome& shot, bool preview, CliStreams& streams) {
+void PrintShotJson(const CCliShotOutcome& shot, bool preview, CCliStreams& streams) {
     std::vector<std::string> saved = preview ? std::vector<std::string>{} : shot.savedFiles;
     // A raw picture's thumbnail is saved beside it without a report of its own.
     if (!saved.empty() && EndsWithCrw(saved.back())) {
@@ -72,7 +72,7 @@ void PrintShotJson(const CCliShotOutcome& shot, bool preview, CliStreams& stream
                 << std::endl;
 }
 
-int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CliStreams& streams) {
+int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CCliStreams& streams) {
     int exitCode = cliExit::kSuccess;
     const std::unique_ptr<CCliShootingSession> session =
         CCliShootingSession::Start(options, args.run, streams, args.bJson, &exitCode);
@@ -134,5 +134,5 @@ CliRun DefineCaptureCommand(CLI::App& command) {
                     "mode that uses it (Tv, Av or Manual). Item texts as in the main window;\n"
                     "letter case does not matter. Ctrl-C lets a picture on its way finish.\n\n") +
         cliExit::kHelpFooter);
-    return [args, options](CliStreams& streams) { return RunCapture(*args, *options, streams); };
+    return [args, options](CCliStreams& streams) { return RunCapture(*args, *options, streams); };
 }

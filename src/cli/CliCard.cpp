@@ -84,7 +84,7 @@ int32_t Kilobytes(uint64_t bytes) {
 
 // Opens the card of the camera a connection would pick, on --port when given.
 // The camera layers' trace lines are shown only with -v.
-std::unique_ptr<CRealCameraCard> OpenCard(const std::string& port, CliStreams& streams) {
+std::unique_ptr<CRealCameraCard> OpenCard(const std::string& port, CCliStreams& streams) {
     if (streams.verbosity != CliVerbosity::kVerbose) platform::SetDebugSink([](const char*) {});
     SetRealCameraPort(port);
     std::string error;
@@ -93,14 +93,14 @@ std::unique_ptr<CRealCameraCard> OpenCard(const std::string& port, CliStreams& s
     return card;
 }
 
-bool ListFiles(CRealCameraCard& card, std::vector<CCardFile>* files, CliStreams& streams) {
+bool ListFiles(CRealCameraCard& card, std::vector<CCardFile>* files, CCliStreams& streams) {
     std::string error;
     if (card.List(files, &error)) return true;
     streams.err << kCliProgram << ": the card could not be read: " << TerminalLines(error) << "\n";
     return false;
 }
 
-int RunList(const CardArgs& args, CliStreams& streams) {
+int RunList(const CardArgs& args, CCliStreams& streams) {
     const std::unique_ptr<CRealCameraCard> card = OpenCard(args.strPort, streams);
     if (!card) return cliExit::kNoCamera;
     std::vector<CCardFile> files;
@@ -132,7 +132,7 @@ int RunList(const CardArgs& args, CliStreams& streams) {
 // aside), or every one with --all. False, with the error said, for a name
 // that is no picture of the card.
 bool ChoosePictures(const CardArgs& args, const std::vector<CCardPicture>& pictures,
-                    std::vector<CCardPicture>* chosen, CliStreams& streams) {
+                    std::vector<CCardPicture>* chosen, CCliStreams& streams) {
     if (args.bAll) {
         *chosen = pictures;
         return true;
@@ -160,7 +160,7 @@ std::string StemFor(const CCardFile& file, const CNamingSettings& naming) {
         file.nTime >= 0 ? static_cast<std::time_t>(file.nTime) : std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const platform::LocalDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    const platform::CLocalDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     return NextImageStem(ImageFolder(naming, date));
 }
 
@@ -230,7 +230,7 @@ std::vector<std::string> GetPicture(CRealCameraCard& card, const CCardPicture& p
     return saved;
 }
 
-int RunGet(const CardArgs& args, CliStreams& streams) {
+int RunGet(const CardArgs& args, CCliStreams& streams) {
     if (!args.bAll && args.names.empty()) {
         streams.err << kCliProgram << ": card get takes the names of pictures, or --all\n";
         return cliExit::kUsage;
@@ -305,7 +305,7 @@ CliRun DefineCardCommand(CLI::App& command) {
                     "its thumbnail (.THM) with it, at the same number.\nNothing is deleted from "
                     "the card unless --delete asks, and only once saved.\n\n") +
         cliExit::kCardHelpFooter);
-    return [args, list](CliStreams& streams) {
+    return [args, list](CCliStreams& streams) {
         return list->parsed() ? RunList(*args, streams) : RunGet(*args, streams);
     };
 }

@@ -1,7 +1,7 @@
 // The subcommands of shotlinker-cli, one file each; main.cpp lists them.
 #pragma once
 
-#include "cli/CliCommand.h"
+#include "cli/CCliCommand.h"
 
 CliRun DefineInfoCommand(CLI::App& command);
 CliRun DefineHistogramCommand(CLI::App& command);

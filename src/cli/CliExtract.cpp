@@ -46,12 +46,12 @@ std::string NotRawText(const uint8_t* data, size_t size) {
     return "not a CCD raw file (.crw)";
 }
 
-int Fail(CliStreams& streams, const std::string& path, const std::string& error) {
+int Fail(CCliStreams& streams, const std::string& path, const std::string& error) {
     streams.err << kCliProgram << ": " << path << ": " << error << "\n";
     return 1;
 }
 
-int RunExtract(const ExtractArguments& arguments, CliStreams& streams) {
+int RunExtract(const ExtractArguments& arguments, CCliStreams& streams) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(arguments.input, kMaxRawFileBytes, kTooLargeForRaw, bytes, error))
@@ -60,11 +60,11 @@ int RunExtract(const ExtractArguments& arguments, CliStreams& streams) {
         return Fail(streams, arguments.output, error);
     if (!IsRawFile(bytes.data(), bytes.size()))
         return Fail(streams, arguments.input, NotRawText(bytes.data(), bytes.size()));
-    const std::vector<RawHeapEntry> jpegs = FindJpegEntries(bytes.data(), bytes.size());
+    const std::vector<CRawHeapEntry> jpegs = FindJpegEntries(bytes.data(), bytes.size());
     if (jpegs.empty())
         return Fail(streams, arguments.input,
                     "no JPEG picture (heap entry 0x2007) in this raw file");
-    const RawHeapEntry& picture = jpegs.front();
+    const CRawHeapEntry& picture = jpegs.front();
     if (!IsJpeg(bytes.data() + picture.position, picture.size))
         return Fail(streams, arguments.input,
                     "the heap entry 0x2007 of this raw file holds no JPEG picture");
@@ -83,5 +83,5 @@ CliRun DefineExtractCommand(CLI::App& command) {
         ->required();
     command.add_flag("--force", arguments->bForce, "Replace OUT if it is an existing regular file");
     command.footer(cliExit::kFileHelpFooter);
-    return [arguments](CliStreams& streams) { return RunExtract(*arguments, streams); };
+    return [arguments](CCliStreams& streams) { return RunExtract(*arguments, streams); };
 }

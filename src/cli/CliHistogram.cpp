@@ -32,7 +32,7 @@ void PrintJson(const std::string& path, const CHistogram& histogram, std::ostrea
     out << "}\n";
 }
 
-int RunHistogram(const std::string& path, bool json, CliStreams& streams) {
+int RunHistogram(const std::string& path, bool json, CCliStreams& streams) {
     CMappedFile file;
     std::string error;
     if (!file.Open(path, CMappedFile::Access::kSequential, error)) {
@@ -42,11 +42,11 @@ int RunHistogram(const std::string& path, bool json, CliStreams& streams) {
     // The picture is read once, front to back: the pages the decoder is done
     // with leave memory as it goes, so a large picture costs a window of it,
     // not the whole file.
-    JpegSourceWindows windows;
+    CJpegSourceWindows windows;
     windows.window = kReadWindow;
     windows.finished = [&file](const uint8_t* begin, size_t count) { file.Release(begin, count); };
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         CountJpegHistogram(file.Data(), file.Size(), histogram, {}, &windows);
     if (!result.decoded) {
         streams.err << kCliProgram << ": " << path << ": could not decode: " << result.error
@@ -78,5 +78,5 @@ CliRun DefineHistogramCommand(CLI::App& command) {
         "--json", *json,
         "Print one JSON object: max and 256 counts each of red, green, blue, intensity");
     command.footer(cliExit::kFileHelpFooter);
-    return [file, json](CliStreams& streams) { return RunHistogram(*file, *json, streams); };
+    return [file, json](CCliStreams& streams) { return RunHistogram(*file, *json, streams); };
 }

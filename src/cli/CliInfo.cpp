@@ -54,7 +54,7 @@ bool DescribeFile(const std::string& path, bool json, std::string& block, std::s
 }
 
 // With --json: one array of an object per file that could be read.
-int RunInfo(const std::vector<std::string>& files, bool json, CliStreams& streams) {
+int RunInfo(const std::vector<std::string>& files, bool json, CCliStreams& streams) {
     int status = 0;
     bool first = true;
     if (json) streams.out << "[";
@@ -87,5 +87,5 @@ CliRun DefineInfoCommand(CLI::App& command) {
     command.add_flag("--json", *json,
                      "Print a JSON array: per file its name, attributes (name: value) and summary");
     command.footer(cliExit::kFilesHelpFooter);
-    return [files, json](CliStreams& streams) { return RunInfo(*files, *json, streams); };
+    return [files, json](CCliStreams& streams) { return RunInfo(*files, *json, streams); };
 }

@@ -80,7 +80,7 @@ std::string ResultLine(const MovieArguments& arguments, const MovieModuleOutcome
     return line;
 }
 
-int RunMovie(const MovieArguments& arguments, CliStreams& streams) {
+int RunMovie(const MovieArguments& arguments, CCliStreams& streams) {
     int width = 0, height = 0;
     if (!arguments.size.empty() && !ParseSize(arguments.size, &width, &height)) {
         streams.err << kCliProgram << ": --size " << arguments.size
@@ -149,5 +149,5 @@ CliRun DefineMovieCommand(CLI::App& command) {
     command.add_option("--to", arguments->to, "TIME: leave out pictures taken after it");
     command.add_flag("--force", arguments->bForce, "Replace OUT if it exists");
     command.footer(kMovieHelpFooter);
-    return [arguments](CliStreams& streams) { return RunMovie(*arguments, streams); };
+    return [arguments](CCliStreams& streams) { return RunMovie(*arguments, streams); };
 }

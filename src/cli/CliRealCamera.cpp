@@ -22,7 +22,7 @@ void DeclareRealCameraOptions(CLI::App& command, CCliRealCameraOptions& options)
 }
 
 bool CheckRealCameraOptions(const CCliRealCameraOptions& options, std::string& backend,
-                            CliStreams& streams) {
+                            CCliStreams& streams) {
     if (options.strPort.empty()) return true;
     if (options.strPort.compare(0, 4, "usb:") != 0) {
         streams.err << kCliProgram << ": unknown --port value '" << options.strPort

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "cli/CCliCommand.h"
 #include "cli/CCliShootingView.h"
-#include "cli/CliCommand.h"
 
 struct CCliRealCameraOptions {
     std::string strPort;
@@ -22,7 +22,7 @@ void DeclareRealCameraOptions(CLI::App& command, CCliRealCameraOptions& options)
 // port with the simulated backend. A port without --backend means the
 // libgphoto2 backend: the user named a real camera.
 bool CheckRealCameraOptions(const CCliRealCameraOptions& options, std::string& backend,
-                            CliStreams& streams);
+                            CCliStreams& streams);
 
 // Applies the options for the rest of the run, over the program's stored
 // camera settings (its port, keeping shots on the card, its debug log), and

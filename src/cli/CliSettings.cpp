@@ -209,7 +209,7 @@ std::string JsonShown(const CStoredField& field, const S& settings) {
     return JsonString(shown);
 }
 
-int Show(bool json, CliStreams& streams) {
+int Show(bool json, CCliStreams& streams) {
     S settings;
     std::string backend;
     if (!ReadSettings(settings, backend)) {
@@ -230,13 +230,13 @@ int Show(bool json, CliStreams& streams) {
     return cliExit::kSuccess;
 }
 
-int NotStored(CliStreams& streams) {
+int NotStored(CCliStreams& streams) {
     streams.err << kCliProgram
                 << ": the settings could not be stored in the user hive; nothing was changed\n";
     return cliExit::kShotFailed;
 }
 
-int Set(const std::vector<std::string>& pairs, CliStreams& streams) {
+int Set(const std::vector<std::string>& pairs, CCliStreams& streams) {
     if (pairs.size() % 2 != 0) {
         streams.err << kCliProgram << ": settings set takes NAME VALUE pairs\n";
         return cliExit::kUsage;
@@ -316,7 +316,7 @@ CliRun DefineSettingsCommand(CLI::App& command) {
         "ShutterSpeed 2.5, Aperture f/8, ExposureCompensation +0.3;\nswitches on or off; "
         "BaseDirectory a folder (/media/photos, ~/Pictures or C:\\V1Azudar).\n\n" +
         std::string(cliExit::kSettingsHelpFooter));
-    return [args, set](CliStreams& streams) {
+    return [args, set](CCliStreams& streams) {
         if (set->parsed()) return Set(args->pairs, streams);
         return Show(args->bJson, streams);
     };

@@ -34,7 +34,7 @@ void DeclareRunOptions(CLI::App& command, CCliRunOptions& options) {
     DeclareRealCameraOptions(command, options.realCamera);
 }
 
-bool ResolveFolderOption(const std::string& option, std::string* folder, CliStreams& streams) {
+bool ResolveFolderOption(const std::string& option, std::string* folder, CCliStreams& streams) {
     folder->clear();
     if (option.empty()) return true;
     std::string problem = TerminalLines(CheckImageFolder(platform::FromUserPath(option)));
@@ -47,7 +47,7 @@ bool ResolveFolderOption(const std::string& option, std::string* folder, CliStre
     return true;
 }
 
-bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliStreams& streams,
+bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CCliStreams& streams,
                      CStoredSettings& stored, CShootingOverrides& overrides) {
     if (!run.strBackend.empty() && !IsCameraBackendSetting(run.strBackend)) {
         streams.err << kCliProgram << ": unknown --backend value '" << run.strBackend
@@ -121,7 +121,7 @@ bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal, const 
     return true;
 }
 
-CCliShootingSetup::CCliShootingSetup(const CCliRunOptions& run, const CliStreams& streams,
+CCliShootingSetup::CCliShootingSetup(const CCliRunOptions& run, const CCliStreams& streams,
                                      bool json)
     : backend(StartCameraBackend(run.strBackend, run.bTrace)),
       terminal(streams.out, streams.err, !json && isatty(STDOUT_FILENO) != 0),

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "cli/CCliCommand.h"
 #include "cli/CCliShooter.h"
 #include "cli/CCliShootingView.h"
 #include "cli/CliCameraBackend.h"
-#include "cli/CliCommand.h"
 #include "cli/CliRealCamera.h"
 #include "cli/ShootingOptions.h"
 #include "controller/CShootingOverrides.h"
@@ -29,7 +29,7 @@ void DeclareRunOptions(CLI::App& command, CCliRunOptions& options);
 // stored settings or backend setting could not be read.
 // Also checks the real-camera options, which can fix the backend, and
 // --folder, which replaces the stored base folder for this run.
-bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CliStreams& streams,
+bool PrepareShooting(const CShootingOptions& options, CCliRunOptions& run, CCliStreams& streams,
                      CStoredSettings& stored, CShootingOverrides& overrides);
 
 // Chooses the backend before every connection attempt, and says
@@ -49,7 +49,7 @@ bool ConnectForShooting(CCliShooter& shooter, CCliShootingView& terminal, const 
 // --json the result lines too) and the real-camera options, which are
 // undone before the terminal goes.
 struct CCliShootingSetup {
-    CCliShootingSetup(const CCliRunOptions& run, const CliStreams& streams, bool json);
+    CCliShootingSetup(const CCliRunOptions& run, const CCliStreams& streams, bool json);
 
     const CCliCameraBackend backend;
     CCliShootingView terminal;
@@ -58,7 +58,7 @@ struct CCliShootingSetup {
 
 // --folder DIR as the drive path of a base folder that can hold pictures
 // ("" for no --folder). False, with the error on stderr, when it cannot.
-bool ResolveFolderOption(const std::string& option, std::string* folder, CliStreams& streams);
+bool ResolveFolderOption(const std::string& option, std::string* folder, CCliStreams& streams);
 
 // The host path of a drive path, for the user to open (~ for the home folder).
 std::string HostPathOf(const std::string& drivePath);

@@ -1,7 +1,7 @@
 // The subcommands that drive the camera, one file each; main.cpp lists them.
 #pragma once
 
-#include "cli/CliCommand.h"
+#include "cli/CCliCommand.h"
 
 CliRun DefineCaptureCommand(CLI::App& command);
 CliRun DefineTimeLapseCommand(CLI::App& command);

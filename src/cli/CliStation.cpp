@@ -22,14 +22,14 @@ struct CheckArgs {
     bool bJson = false;
 };
 
-int RunCheck(const CheckArgs& args, CliStreams& streams) {
+int RunCheck(const CheckArgs& args, CCliStreams& streams) {
     CStationFile file;
     std::string error;
     if (!ReadStationFile(args.strFile, &file, &error)) {
         streams.err << kCliProgram << ": " << error << "\n";
         return cliExit::kUsage;
     }
-    platform::LocalDate date = LocalDateOf(platform::Clock().Now());
+    platform::CLocalDate date = LocalDateOf(platform::Clock().Now());
     if (!args.strDate.empty() && !ParseDate(args.strDate, &date)) {
         streams.err << kCliProgram << ": --date: '" << args.strDate
                     << "' is no date: write YYYY-MM-DD\n";
@@ -54,7 +54,7 @@ void DefineCheck(CLI::App& station, std::shared_ptr<CliRun> chosen) {
                     "Print the plan as JSON: date, sun times and windows, times in local ISO "
                     "8601 with offset");
     check->callback([args, chosen] {
-        *chosen = [args](CliStreams& streams) { return RunCheck(*args, streams); };
+        *chosen = [args](CCliStreams& streams) { return RunCheck(*args, streams); };
     });
 }
 
@@ -69,5 +69,5 @@ CliRun DefineStationCommand(CLI::App& command) {
     command.footer(
         "Exit codes: 0 success; 1 the station could not start (its folder or record cannot be "
         "written);\n2 a bad station file (the message names the line and the key) or bad usage.");
-    return [chosen](CliStreams& streams) { return (*chosen)(streams); };
+    return [chosen](CCliStreams& streams) { return (*chosen)(streams); };
 }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "cli/CliCommand.h"
+#include "cli/CCliCommand.h"
 
 void DefineStationRun(CLI::App& station, std::shared_ptr<CliRun> chosen);
 void DefineStationStatus(CLI::App& station, std::shared_ptr<CliRun> chosen);

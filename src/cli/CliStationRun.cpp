@@ -87,7 +87,7 @@ bool ResetCameraDevice(const CStationFile& file, std::string* node, std::string*
     return ResetUsbDevice(*node, error);
 }
 
-int RunStationCommand(const std::string& path, CliStreams& streams) {
+int RunStationCommand(const std::string& path, CCliStreams& streams) {
     CStationFile file;
     std::string error;
     if (!ReadStationFile(path, &file, &error)) {
@@ -136,6 +136,6 @@ void DefineStationRun(CLI::App& station, std::shared_ptr<CliRun> chosen) {
     CLI::App* run = station.add_subcommand("run", "Run the station until SIGTERM or SIGINT");
     run->add_option("FILE", *path, "The station file (TOML)")->required();
     run->callback([path, chosen] {
-        *chosen = [path](CliStreams& streams) { return RunStationCommand(*path, streams); };
+        *chosen = [path](CCliStreams& streams) { return RunStationCommand(*path, streams); };
     });
 }

@@ -31,7 +31,7 @@ bool StationHoldsLock(const std::string& stateFolder) {
     return held;
 }
 
-int RunStatus(const StatusArgs& args, CliStreams& streams) {
+int RunStatus(const StatusArgs& args, CCliStreams& streams) {
     CStationFile file;
     std::string error;
     if (!ReadStationFile(args.strFile, &file, &error)) {
@@ -70,6 +70,6 @@ void DefineStationStatus(CLI::App& station, std::shared_ptr<CliRun> chosen) {
     status->add_option("FILE", args->strFile, "The station file (TOML)")->required();
     status->add_flag("--json", args->bJson, "Print the status as one JSON object");
     status->callback([args, chosen] {
-        *chosen = [args](CliStreams& streams) { return RunStatus(*args, streams); };
+        *chosen = [args](CCliStreams& streams) { return RunStatus(*args, streams); };
     });
 }

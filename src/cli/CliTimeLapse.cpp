@@ -76,7 +76,7 @@ std::string LogFileProblem(const std::string& path) {
 
 // Checks the schedule options and reads the record to resume. False with
 // the exit code when there is nothing to run.
-bool ChooseSequence(const TimeLapseArgs& args, CliStreams& streams, CSequenceToRun* run,
+bool ChooseSequence(const TimeLapseArgs& args, CCliStreams& streams, CSequenceToRun* run,
                     int* exitCode) {
     auto fail = [&](const std::string& text) {
         streams.err << kCliProgram << ": " << text << "\n";
@@ -181,7 +181,7 @@ std::string SummaryJson(const std::vector<CRecordedShot>& shots, const CSequence
 
 // Shots due, taken, saved and late, over the whole sequence.
 void PrintSummary(const CSequenceToRun& run, const CSequenceLog& log, CCliShootingView& terminal,
-                  const std::vector<std::string>* saved, int exitCode, CliStreams& streams) {
+                  const std::vector<std::string>* saved, int exitCode, CCliStreams& streams) {
     std::vector<CRecordedShot> shots = run.recorded.shots;
     shots.insert(shots.end(), log.Shots().begin(), log.Shots().end());
     terminal.PrintResult(FormatSequenceSummary(SummarizeSequence(shots)));
@@ -218,7 +218,7 @@ int Result(const CTimeLapseSequencer& sequencer, CCliShootingView& terminal, int
     return cliExit::kSuccess;
 }
 
-int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, CliStreams& streams) {
+int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, CCliStreams& streams) {
     CSequenceToRun run;
     int exitCode = cliExit::kSuccess;
     if (!ChooseSequence(args, streams, &run, &exitCode)) return exitCode;
@@ -319,5 +319,5 @@ CliRun DefineTimeLapseCommand(CLI::App& command) {
                     "the pictures will not\nfit on the disk or the camera's card; at the end it "
                     "prints the shots due, taken, saved\nand late.\n\n") +
         cliExit::kHelpFooter);
-    return [args, options](CliStreams& streams) { return RunTimeLapse(*args, *options, streams); };
+    return [args, options](CCliStreams& streams) { return RunTimeLapse(*args, *options, streams); };
 }

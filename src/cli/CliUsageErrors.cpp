@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "cli/CliCommand.h"
+#include "cli/CCliCommand.h"
 #include "cli/CliExitCodes.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const CliCommand kCommands[] = {
+const CCliCommand kCommands[] = {
     {"info", "Print the shooting attributes of JPEG or THM files", DefineInfoCommand},
     {"histogram", "Print the histogram of a JPEG as it is displayed (640 x 480)",
      DefineHistogramCommand},
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
                  "Print more: the camera SDK's trace lines on stderr, as --trace does")
         ->excludes(quietFlag);
     std::vector<std::pair<CLI::App*, CliRun>> commands;
-    for (const CliCommand& command : kCommands) {
+    for (const CCliCommand& command : kCommands) {
         CLI::App* parser = app.add_subcommand(command.name, command.description);
         commands.emplace_back(parser, command.define(*parser));
     }
@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
     // JSON is printed as JSON, in valid UTF-8 with its own escapes.
     std::optional<CTerminalSafeBuffer> safeOutput;
     if (!PrintsJson(app)) safeOutput.emplace(std::cout);
-    CliStreams streams{std::cout, std::cerr,
-                       quiet     ? CliVerbosity::kQuiet
-                       : verbose ? CliVerbosity::kVerbose
-                                 : CliVerbosity::kNormal};
+    CCliStreams streams{std::cout, std::cerr,
+                        quiet     ? CliVerbosity::kQuiet
+                        : verbose ? CliVerbosity::kVerbose
+                                  : CliVerbosity::kNormal};
     try {
         for (auto& [parser, run] : commands) {
             if (parser->parsed()) return run(streams);

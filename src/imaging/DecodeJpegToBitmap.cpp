@@ -76,9 +76,9 @@ void CmykToRgb(const JSAMPLE* cmyk, uint8_t* rgb, uint32_t width, bool inverted)
 struct DecodeJob {
     const uint8_t* data;
     uint32_t length;
-    JpegDecodeLimits limits;
+    CJpegDecodeLimits limits;
     bool countOnly;  // the histogram alone: no display image
-    const JpegSourceWindows* windows;
+    const CJpegSourceWindows* windows;
     // Set for a picture decoded whole (DecodeJpegPicture): its RGB rows go
     // here, at the smallest scale that still covers the size asked for.
     CRgbPicture* picture = nullptr;
@@ -338,11 +338,11 @@ bool RunLibjpeg(DecodeJob& job) {
 
 namespace {
 
-JpegDecodeResult Decode(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                        const JpegDecodeLimits& limits, bool countOnly,
-                        const JpegSourceWindows* windows) {
+CJpegDecodeResult Decode(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                         const CJpegDecodeLimits& limits, bool countOnly,
+                         const CJpegSourceWindows* windows) {
     histogram.Reset();
-    JpegDecodeResult result;
+    CJpegDecodeResult result;
     if (data == nullptr || length == 0) {
         result.error = "No picture data";
         return result;
@@ -367,14 +367,14 @@ JpegDecodeResult Decode(const uint8_t* data, uint32_t length, CHistogram& histog
 
 }  // namespace
 
-JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                            const JpegDecodeLimits& limits) {
+CJpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                             const CJpegDecodeLimits& limits) {
     return Decode(data, length, histogram, limits, false, nullptr);
 }
 
-JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                                    const JpegDecodeLimits& limits,
-                                    const JpegSourceWindows* windows) {
+CJpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                                     const CJpegDecodeLimits& limits,
+                                     const CJpegSourceWindows* windows) {
     return Decode(data, length, histogram, limits, true, windows);
 }
 
@@ -384,7 +384,7 @@ namespace {
 // job at (the RGB rows or the YCbCr planes).
 template <typename Result, typename Aim>
 Result DecodeWhole(const uint8_t* data, size_t length, uint32_t coverWidth, uint32_t coverHeight,
-                   const JpegDecodeLimits& limits, Aim aim) {
+                   const CJpegDecodeLimits& limits, Aim aim) {
     Result result;
     if (data == nullptr || length == 0 || length > UINT32_MAX) {
         result.error = data == nullptr || length == 0 ? "No picture data" : "Picture too large";
@@ -409,22 +409,22 @@ Result DecodeWhole(const uint8_t* data, size_t length, uint32_t coverWidth, uint
 
 }  // namespace
 
-JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
-                                    uint32_t coverHeight, const JpegDecodeLimits& limits) {
-    return DecodeWhole<JpegPictureResult>(
+CJpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                     uint32_t coverHeight, const CJpegDecodeLimits& limits) {
+    return DecodeWhole<CJpegPictureResult>(
         data, length, coverWidth, coverHeight, limits,
         [](DecodeJob& job, CRgbPicture& picture) { job.picture = &picture; });
 }
 
-JpegYcbcrResult DecodeJpegYcbcr(const uint8_t* data, size_t length, uint32_t coverWidth,
-                                uint32_t coverHeight, const JpegDecodeLimits& limits) {
+CJpegYcbcrResult DecodeJpegYcbcr(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                 uint32_t coverHeight, const CJpegDecodeLimits& limits) {
     bool unsupported = false;
-    JpegYcbcrResult result =
-        DecodeWhole<JpegYcbcrResult>(data, length, coverWidth, coverHeight, limits,
-                                     [&unsupported](DecodeJob& job, CYcbcrPicture& picture) {
-                                         job.ycbcr = &picture;
-                                         job.unsupportedOut = &unsupported;
-                                     });
+    CJpegYcbcrResult result =
+        DecodeWhole<CJpegYcbcrResult>(data, length, coverWidth, coverHeight, limits,
+                                      [&unsupported](DecodeJob& job, CYcbcrPicture& picture) {
+                                          job.ycbcr = &picture;
+                                          job.unsupportedOut = &unsupported;
+                                      });
     result.unsupported = unsupported;
     return result;
 }

@@ -9,16 +9,16 @@
 
 #include "imaging/CDisplayImage.h"
 #include "imaging/CHistogram.h"
-#include "imaging/JpegSourceWindows.h"
+#include "imaging/CJpegSourceWindows.h"
 
 // What a picture may claim before any memory is set aside for it.
-struct JpegDecodeLimits {
+struct CJpegDecodeLimits {
     uint32_t maxSide = 16384;                // pixels per side, as declared
     uint64_t maxPixels = uint64_t{1} << 26;  // 64 Mpixel, as declared
     int maxScans = 500;                      // progressive scans; more is abuse
 };
 
-struct JpegDecodeResult {
+struct CJpegDecodeResult {
     std::unique_ptr<CDisplayImage> image;  // null when the picture could not be decoded
     std::string error;                     // why it could not, for "could not decode"
     // Set when the picture decoded but the data was damaged: a truncated
@@ -39,8 +39,8 @@ struct JpegDecodeResult {
 // that is shorter than the display. The histogram then holds exactly the
 // pixels of the picture that are shown. On failure the image is null, the
 // histogram stays empty and `error` says why; nothing is left allocated.
-JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                            const JpegDecodeLimits& limits = {});
+CJpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                             const CJpegDecodeLimits& limits = {});
 
 // The same decode for callers that need only the histogram (the CLI's
 // histogram command): the shown pixels are counted as they are decoded and
@@ -48,9 +48,9 @@ JpegDecodeResult DecodeJpeg(const uint8_t* data, uint32_t length, CHistogram& hi
 // says whether the picture decoded, and error and warning are as above.
 // With `windows`, the picture's bytes the decoder has finished with are
 // handed back as it goes.
-JpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
-                                    const JpegDecodeLimits& limits = {},
-                                    const JpegSourceWindows* windows = nullptr);
+CJpegDecodeResult CountJpegHistogram(const uint8_t* data, uint32_t length, CHistogram& histogram,
+                                     const CJpegDecodeLimits& limits = {},
+                                     const CJpegSourceWindows* windows = nullptr);
 
 // A picture decoded whole, 3 bytes per pixel (R, G, B), rows top-down.
 struct CRgbPicture {
@@ -59,7 +59,7 @@ struct CRgbPicture {
     std::vector<uint8_t> rgb;
 };
 
-struct JpegPictureResult {
+struct CJpegPictureResult {
     CRgbPicture picture;  // empty when the picture could not be decoded
     std::string error;
     std::string warning;        // as for DecodeJpeg: damaged data decoded anyway
@@ -76,8 +76,8 @@ struct JpegPictureResult {
 // larger than its use. Only 1/8, 1/4, 1/2 and 1 are used (libjpeg-turbo's
 // fast ones). The same limits and
 // errors as DecodeJpeg.
-JpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
-                                    uint32_t coverHeight, const JpegDecodeLimits& limits = {});
+CJpegPictureResult DecodeJpegPicture(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                     uint32_t coverHeight, const CJpegDecodeLimits& limits = {});
 
 // A picture's planes as the JPEG stores them: full-range (JFIF) YCbCr, the
 // luma `width` x `height`, each colour plane halved where the picture halves
@@ -95,7 +95,7 @@ struct CYcbcrPicture {
     Plane planes[3];
 };
 
-struct JpegYcbcrResult {
+struct CJpegYcbcrResult {
     CYcbcrPicture picture;  // empty when the picture could not be decoded
     std::string error;
     std::string warning;
@@ -111,8 +111,8 @@ struct JpegYcbcrResult {
 // DecodeJpegPicture without the colour conversion and the colour planes'
 // upsampling, for callers that want YCbCr anyway (a movie's frames): the
 // planes straight from the decoder, at the same scale.
-JpegYcbcrResult DecodeJpegYcbcr(const uint8_t* data, size_t length, uint32_t coverWidth,
-                                uint32_t coverHeight, const JpegDecodeLimits& limits = {});
+CJpegYcbcrResult DecodeJpegYcbcr(const uint8_t* data, size_t length, uint32_t coverWidth,
+                                 uint32_t coverHeight, const CJpegDecodeLimits& limits = {});
 
 // The same, for callers that need only the picture: null on failure.
 std::unique_ptr<CDisplayImage> DecodeJpegToBitmap(const uint8_t* data, uint32_t length,

@@ -13,7 +13,7 @@ struct MemorySource {
     size_t length;
     size_t windowStart;  // the bytes handed out last: [windowStart, windowEnd)
     size_t windowEnd;
-    const JpegSourceWindows* windows;  // null: the whole picture is one window
+    const CJpegSourceWindows* windows;  // null: the whole picture is one window
 };
 
 MemorySource* SourceOf(j_decompress_ptr decoder) {
@@ -65,7 +65,7 @@ void TermSource(j_decompress_ptr) {}
 }  // namespace
 
 void SetMemorySource(j_decompress_ptr decoder, const uint8_t* data, size_t length,
-                     const JpegSourceWindows* windows) {
+                     const CJpegSourceWindows* windows) {
     if (decoder->src == nullptr) {
         decoder->src = reinterpret_cast<jpeg_source_mgr*>((*decoder->mem->alloc_small)(
             reinterpret_cast<j_common_ptr>(decoder), JPOOL_PERMANENT, sizeof(MemorySource)));

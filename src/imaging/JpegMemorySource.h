@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/JpegSourceWindows.h"
+#include "imaging/CJpegSourceWindows.h"
 #include "imaging/Libjpeg.h"
 
 // Installs the source on `decoder`, reading (data, length); the bytes stay the
@@ -15,6 +15,6 @@
 // libjpeg's own memory source does), so a truncated picture ends instead of
 // hanging, and skipping stops at the end.
 // With `windows`, the bytes are handed out a window at a time (see
-// JpegSourceWindows.h).
+// CJpegSourceWindows.h).
 void SetMemorySource(j_decompress_ptr decoder, const uint8_t* data, size_t length,
-                     const JpegSourceWindows* windows = nullptr);
+                     const CJpegSourceWindows* windows = nullptr);

@@ -20,8 +20,8 @@ bool Inside(uint64_t at, uint64_t count, size_t length) {
 
 }  // namespace
 
-std::vector<RawHeapEntry> ScanRawHeap(const uint8_t* data, size_t length) {
-    std::vector<RawHeapEntry> entries;
+std::vector<CRawHeapEntry> ScanRawHeap(const uint8_t* data, size_t length) {
+    std::vector<CRawHeapEntry> entries;
     if (data == nullptr || !Inside(kHeaderLengthAt, 4, length)) return entries;
     const uint64_t heap = Le32(data + kHeaderLengthAt);
     const uint64_t directory = heap + Le32(data + length - 4);
@@ -30,7 +30,7 @@ std::vector<RawHeapEntry> ScanRawHeap(const uint8_t* data, size_t length) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t at = directory + 2 + uint64_t{i} * kEntrySize;
         if (!Inside(at, kEntrySize, length)) break;
-        const RawHeapEntry entry{Le16(data + at), Le32(data + at + 2), Le32(data + at + 6), 0};
+        const CRawHeapEntry entry{Le16(data + at), Le32(data + at + 2), Le32(data + at + 6), 0};
         const uint64_t position = heap + entry.offset;
         if (!Inside(position, entry.size, length)) continue;
         entries.push_back(entry);
@@ -39,9 +39,9 @@ std::vector<RawHeapEntry> ScanRawHeap(const uint8_t* data, size_t length) {
     return entries;
 }
 
-std::vector<RawHeapEntry> FindJpegEntries(const uint8_t* data, size_t length) {
-    std::vector<RawHeapEntry> jpegs;
-    for (const RawHeapEntry& entry : ScanRawHeap(data, length)) {
+std::vector<CRawHeapEntry> FindJpegEntries(const uint8_t* data, size_t length) {
+    std::vector<CRawHeapEntry> jpegs;
+    for (const CRawHeapEntry& entry : ScanRawHeap(data, length)) {
         if (entry.tag == kRawHeapJpegTag) jpegs.push_back(entry);
     }
     return jpegs;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-struct RawHeapEntry {
+struct CRawHeapEntry {
     uint16_t tag;
     uint32_t size;    // bytes of the entry's data
     uint32_t offset;  // of the data, counted from H, as stored
@@ -23,7 +23,7 @@ constexpr uint16_t kRawHeapJpegTag = 0x2007;
 // are skipped, and the scan goes on with the next one. When the header, the
 // directory offset or the directory itself reaches outside, the scan stops
 // there: no entry is read past the end, nothing outside is followed.
-std::vector<RawHeapEntry> ScanRawHeap(const uint8_t* data, size_t length);
+std::vector<CRawHeapEntry> ScanRawHeap(const uint8_t* data, size_t length);
 
 // The entries of ScanRawHeap with tag 0x2007, in order.
-std::vector<RawHeapEntry> FindJpegEntries(const uint8_t* data, size_t length);
+std::vector<CRawHeapEntry> FindJpegEntries(const uint8_t* data, size_t length);

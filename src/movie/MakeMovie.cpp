@@ -69,7 +69,7 @@ std::optional<size_t> FindFirstPicture(const std::vector<CMoviePicture>& picture
         std::vector<uint8_t> jpeg;
         std::string why;
         if (ReadPictureJpeg(pictures[i].path, &jpeg, &why)) {
-            const JpegPictureResult probe = DecodeJpegPicture(jpeg.data(), jpeg.size(), 1, 1);
+            const CJpegPictureResult probe = DecodeJpegPicture(jpeg.data(), jpeg.size(), 1, 1);
             if (probe.decoded) {
                 *width = probe.pictureWidth;
                 *height = probe.pictureHeight;

@@ -33,13 +33,13 @@ CPreparedFrame PrepareFrame(const std::string& path, uint32_t frameWidth, uint32
     // pictures (grey, CMYK) are made RGB first. The covering scale is chosen
     // against the whole frame: a picture of another aspect is fitted inside
     // it, never larger.
-    const JpegYcbcrResult planes =
+    const CJpegYcbcrResult planes =
         DecodeJpegYcbcr(jpeg.data(), jpeg.size(), frameWidth, frameHeight);
     bool placed = false;
     if (planes.decoded) {
         placed = PlaceDecoded(planes, frameWidth, frameHeight, scaler, prepared);
     } else if (planes.unsupported) {
-        const JpegPictureResult rgb =
+        const CJpegPictureResult rgb =
             DecodeJpegPicture(jpeg.data(), jpeg.size(), frameWidth, frameHeight);
         if (rgb.decoded)
             placed = PlaceDecoded(rgb, frameWidth, frameHeight, scaler, prepared);

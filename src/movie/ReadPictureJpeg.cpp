@@ -59,7 +59,7 @@ bool ReadPictureJpeg(const std::string& path, std::vector<uint8_t>* jpeg, std::s
     // Anything but a JPEG may be a raw heap; what is neither goes to the
     // decoder, which says what it is not.
     if (IsJpeg(jpeg->data(), jpeg->size())) return true;
-    for (const RawHeapEntry& entry : FindJpegEntries(jpeg->data(), jpeg->size())) {
+    for (const CRawHeapEntry& entry : FindJpegEntries(jpeg->data(), jpeg->size())) {
         if (!IsJpeg(jpeg->data() + entry.position, entry.size)) continue;
         jpeg->erase(jpeg->begin() + ptrdiff_t(entry.position + entry.size), jpeg->end());
         jpeg->erase(jpeg->begin(), jpeg->begin() + ptrdiff_t(entry.position));

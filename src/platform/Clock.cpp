@@ -34,11 +34,11 @@ std::atomic<const IClock*> g_pClock{&g_systemClock};
 
 }  // namespace
 
-LocalDate IClock::Today() const {
+CLocalDate IClock::Today() const {
     const std::time_t now = Now();
     std::tm local{};
     localtime_r(&now, &local);
-    return LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return CLocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 std::time_t CSystemClock::Now() const {

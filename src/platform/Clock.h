@@ -18,7 +18,7 @@
 
 namespace platform {
 
-struct LocalDate {
+struct CLocalDate {
     int nYear;   // e.g. 2001
     int nMonth;  // 1..12
     int nDay;    // 1..31
@@ -30,7 +30,7 @@ public:
     // Seconds since 1970-01-01 UTC, as time() gives them.
     virtual std::time_t Now() const = 0;
     // The local date of Now().
-    virtual LocalDate Today() const;
+    virtual CLocalDate Today() const;
     // Milliseconds on the monotonic clock.
     virtual std::int64_t MonotonicMs() const = 0;
     // Whole seconds on the monotonic clock, rounded down.

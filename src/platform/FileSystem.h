@@ -126,10 +126,10 @@ bool GetDiskFreeSpace(const std::string& root, uint32_t* sectorsPerCluster,
 
 // Splits a path into drive ("C:" or ""), folder ("\Images\" with its final
 // separator), name and extension (".jpg", from the last dot of the name).
-struct PathParts {
+struct CPathParts {
     std::string strDrive, strDir, strName, strExt;
 };
-PathParts SplitPath(const std::string& path);
+CPathParts SplitPath(const std::string& path);
 
 // Faults for tests: from the moment it is set, every write to a file whose
 // host path starts with `hostPrefix` writes at most `bytesLeft` more bytes in

@@ -107,8 +107,8 @@ std::string FromHostPath(const std::string& hostPath) {
     return result;
 }
 
-PathParts SplitPath(const std::string& path) {
-    PathParts parts;
+CPathParts SplitPath(const std::string& path) {
+    CPathParts parts;
     size_t start = 0;
     if (HasDrive(path)) {
         parts.strDrive = path.substr(0, 2);

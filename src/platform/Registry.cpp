@@ -13,7 +13,7 @@ namespace platform {
 
 // A key handle: which hive, which key, with which rights. The two roots are
 // static sentinels; every other handle is a heap object freed by RegCloseKey.
-struct RegKeyObject {
+struct CRegKeyObject {
     int nHive;             // kMachine or kUser
     int64_t nKey;          // key id in the hive
     REGSAM access;         // the rights asked for when it was opened
@@ -26,8 +26,8 @@ namespace {
 constexpr int kMachine = 0;
 constexpr int kUser = 1;
 
-RegKeyObject g_machineRoot{kMachine, CRegHive::kRootKey, KEY_ALL_ACCESS, 0, true};
-RegKeyObject g_userRoot{kUser, CRegHive::kRootKey, KEY_ALL_ACCESS, 0, true};
+CRegKeyObject g_machineRoot{kMachine, CRegHive::kRootKey, KEY_ALL_ACCESS, 0, true};
+CRegKeyObject g_userRoot{kUser, CRegHive::kRootKey, KEY_ALL_ACCESS, 0, true};
 
 // The open hives. One recursive mutex guards every call, so the simulated
 // camera may read its configuration from a worker thread; CRegTransaction
@@ -35,7 +35,7 @@ RegKeyObject g_userRoot{kUser, CRegHive::kRootKey, KEY_ALL_ACCESS, 0, true};
 struct CRegistryState {
     std::recursive_mutex mutex;
     bool bLocationSet = false;
-    RegistryLocation location;
+    CRegistryLocation location;
     std::unique_ptr<CRegHive> hives[2];
     uint64_t nGeneration = 1;
 };
@@ -100,7 +100,7 @@ std::vector<std::string> PathElements(const char* subKey) {
 }
 
 HKEY NewHandle(const CRegistryState& state, HKEY parent, int64_t key, REGSAM access) {
-    return new RegKeyObject{parent->nHive, key, access, state.nGeneration, false};
+    return new CRegKeyObject{parent->nHive, key, access, state.nGeneration, false};
 }
 
 // Copies `bytes` into a caller's buffer of *size bytes. *size receives the
@@ -145,14 +145,14 @@ std::string NameOf(const char* name) {
 const HKEY HKEY_LOCAL_MACHINE = &g_machineRoot;
 const HKEY HKEY_CURRENT_USER = &g_userRoot;
 
-RegistryLocation DefaultRegistryLocation() {
-    RegistryLocation location;
+CRegistryLocation DefaultRegistryLocation() {
+    CRegistryLocation location;
     location.strMachineHive = DataFolder() + "/machine.hive";
     location.strUserHive = ConfigFolder() + "/user.hive";
     return location;
 }
 
-void SetRegistryLocation(const RegistryLocation& location) {
+void SetRegistryLocation(const CRegistryLocation& location) {
     CRegistryState& state = State();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     state.hives[kMachine].reset();
@@ -162,7 +162,7 @@ void SetRegistryLocation(const RegistryLocation& location) {
     ++state.nGeneration;
 }
 
-CScopedRegistry::CScopedRegistry(const RegistryLocation& location) {
+CScopedRegistry::CScopedRegistry(const CRegistryLocation& location) {
     CRegistryState& state = State();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     m_previous = state.bLocationSet ? state.location : DefaultRegistryLocation();

@@ -16,8 +16,8 @@
 
 namespace platform {
 
-struct RegKeyObject;
-using HKEY = RegKeyObject*;
+struct CRegKeyObject;
+using HKEY = CRegKeyObject*;
 
 // The two predefined roots.
 extern const HKEY HKEY_LOCAL_MACHINE;
@@ -54,7 +54,7 @@ constexpr long ERROR_KEY_DELETED = 1018;
 // with KEY_ENUMERATE_SUB_KEYS, sets and deletes values (and deletes trees)
 // only with KEY_SET_VALUE, and creates missing subkeys only with
 // KEY_CREATE_SUB_KEY; the roots have every right. Every write to the machine
-// hive is ERROR_ACCESS_DENIED unless RegistryLocation::bMachineWritable. A
+// hive is ERROR_ACCESS_DENIED unless CRegistryLocation::bMachineWritable. A
 // handle whose key was deleted gives ERROR_KEY_DELETED; one opened before the
 // last SetRegistryLocation gives ERROR_INVALID_HANDLE.
 
@@ -135,23 +135,23 @@ private:
 // empty hive takes its place (a broken read-only machine hive is left where
 // it is and reads as empty). An empty path is a hive in memory, gone when the
 // location changes.
-struct RegistryLocation {
+struct CRegistryLocation {
     std::string strMachineHive;
     std::string strUserHive;
     bool bMachineWritable = false;  // only tools and tests write the machine hive
 };
-RegistryLocation DefaultRegistryLocation();
+CRegistryLocation DefaultRegistryLocation();
 // Closes the open hives and uses these from now on.
-void SetRegistryLocation(const RegistryLocation& location);
+void SetRegistryLocation(const CRegistryLocation& location);
 
 // Sets a location for the lifetime of the object, restoring the old one after.
 class CScopedRegistry {
 public:
-    explicit CScopedRegistry(const RegistryLocation& location);
+    explicit CScopedRegistry(const CRegistryLocation& location);
     ~CScopedRegistry();
 
 private:
-    RegistryLocation m_previous;
+    CRegistryLocation m_previous;
 };
 
 // What the registry had to tell the user since the last call: a damaged

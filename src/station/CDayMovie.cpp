@@ -8,7 +8,7 @@
 namespace {
 
 // The local time `minutes` after the midnight of `date`.
-std::time_t AtMinutes(const platform::LocalDate& date, int minutes) {
+std::time_t AtMinutes(const platform::CLocalDate& date, int minutes) {
     std::tm local{};
     local.tm_year = date.nYear - 1900;
     local.tm_mon = date.nMonth - 1;

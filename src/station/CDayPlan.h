@@ -24,7 +24,7 @@ struct CPlannedWindow {
 };
 
 struct CDayPlan {
-    platform::LocalDate date{};
+    platform::CLocalDate date{};
     bool bHasSun = false;  // the file gives a location
     CSunTimes sun;
     std::vector<CPlannedWindow> windows;  // in the file's order

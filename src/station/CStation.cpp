@@ -46,7 +46,7 @@ bool MakeFolders(const std::string& path, std::string* error) {
     return true;
 }
 
-std::string DayFolder(const std::string& folder, const platform::LocalDate& date) {
+std::string DayFolder(const std::string& folder, const platform::CLocalDate& date) {
     const std::string text = FormatDate(date);  // YYYY-MM-DD
     return folder + "/" + text.substr(0, 4) + "/" + text.substr(5, 2) + "/" + text.substr(8, 2);
 }
@@ -144,7 +144,7 @@ std::string CStation::DayFolderNow() const {
 }
 
 void CStation::OpenRecordForToday(std::time_t now, bool newDay) {
-    const platform::LocalDate date = m_schedule.Today().date;
+    const platform::CLocalDate date = m_schedule.Today().date;
     const std::string folder = DayFolderNow();
     std::string error;
     if (!MakeFolders(folder, &error)) {
@@ -198,12 +198,12 @@ void CStation::Tick() {
             if (!m_shooter.IsBusy() && m_bAskedOpen) OnShotEnded("the camera refused the shot");
         }
         if (m_schedule.PlanIfNewDay(m_clock.Now())) RollToNewDay(m_clock.Now());
-        const platform::LocalDate before = m_schedule.Today().date;
+        const platform::CLocalDate before = m_schedule.Today().date;
         // Outside every window the camera is let go for long gaps; within
         // one it stays connected.
         m_sequencer.OnTimer(m_schedule.WindowAt(m_clock.Now()) == nullptr);
         // A jump of the wall clock may have moved the plan to another date.
-        const platform::LocalDate after = m_schedule.Today().date;
+        const platform::CLocalDate after = m_schedule.Today().date;
         if (before.nYear != after.nYear || before.nMonth != after.nMonth ||
             before.nDay != after.nDay)
             RollToNewDay(m_clock.Now());

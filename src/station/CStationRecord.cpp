@@ -124,7 +124,7 @@ CStationRecord::~CStationRecord() {
     Close();
 }
 
-std::string CStationRecord::NameFor(const platform::LocalDate& date) {
+std::string CStationRecord::NameFor(const platform::CLocalDate& date) {
     char name[40];
     std::snprintf(name, sizeof name, "Station-%04d%02d%02d.csv", date.nYear, date.nMonth,
                   date.nDay);

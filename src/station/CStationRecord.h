@@ -55,7 +55,7 @@ public:
     CStationRecord& operator=(const CStationRecord&) = delete;
 
     // The record's name in a day's folder.
-    static std::string NameFor(const platform::LocalDate& date);
+    static std::string NameFor(const platform::CLocalDate& date);
     // Opens the day's record at `path` (its folder must exist): a new one
     // gets the header and a start line with `startText`; an existing one is
     // read back, its shots still on their way are settled as not saved, and

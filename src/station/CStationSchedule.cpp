@@ -7,7 +7,7 @@
 
 namespace {
 
-bool SameDate(const platform::LocalDate& a, const platform::LocalDate& b) {
+bool SameDate(const platform::CLocalDate& a, const platform::CLocalDate& b) {
     return a.nYear == b.nYear && a.nMonth == b.nMonth && a.nDay == b.nDay;
 }
 
@@ -48,7 +48,7 @@ void CStationSchedule::WallClockJumped(std::int64_t, const platform::IClock& clo
 }
 
 void CStationSchedule::Plan(std::time_t now) {
-    const platform::LocalDate date = LocalDateOf(now);
+    const platform::CLocalDate date = LocalDateOf(now);
     m_yesterday = PlanDay(m_file, PreviousDate(date));
     m_today = PlanDay(m_file, date);
     m_tomorrow = PlanDay(m_file, NextDate(date));

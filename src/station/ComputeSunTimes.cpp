@@ -60,7 +60,7 @@ CEvents EventsOfLocalDay(std::time_t start, std::time_t end, ln_lnlat_posn obser
 
 }  // namespace
 
-std::time_t LocalMidnight(const platform::LocalDate& date) {
+std::time_t LocalMidnight(const platform::CLocalDate& date) {
     std::tm local{};
     local.tm_year = date.nYear - 1900;
     local.tm_mon = date.nMonth - 1;
@@ -69,13 +69,13 @@ std::time_t LocalMidnight(const platform::LocalDate& date) {
     return std::mktime(&local);
 }
 
-platform::LocalDate LocalDateOf(std::time_t t) {
+platform::CLocalDate LocalDateOf(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
-    return platform::LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return platform::CLocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-platform::LocalDate NextDate(const platform::LocalDate& date) {
+platform::CLocalDate NextDate(const platform::CLocalDate& date) {
     // Noon of the day after never falls in a daylight-saving gap.
     std::tm local{};
     local.tm_year = date.nYear - 1900;
@@ -86,7 +86,7 @@ platform::LocalDate NextDate(const platform::LocalDate& date) {
     return LocalDateOf(std::mktime(&local));
 }
 
-platform::LocalDate PreviousDate(const platform::LocalDate& date) {
+platform::CLocalDate PreviousDate(const platform::CLocalDate& date) {
     std::tm local{};
     local.tm_year = date.nYear - 1900;
     local.tm_mon = date.nMonth - 1;
@@ -96,7 +96,7 @@ platform::LocalDate PreviousDate(const platform::LocalDate& date) {
     return LocalDateOf(std::mktime(&local));
 }
 
-CSunTimes ComputeSunTimes(const platform::LocalDate& date, double latitude, double longitude) {
+CSunTimes ComputeSunTimes(const platform::CLocalDate& date, double latitude, double longitude) {
     // libnova's longitudes are positive to the east, as the station file's.
     ln_lnlat_posn observer{longitude, latitude};
     const std::time_t start = LocalMidnight(date);

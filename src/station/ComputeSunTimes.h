@@ -5,11 +5,11 @@
 #include "platform/Clock.h"
 #include "station/CSunTimes.h"
 
-CSunTimes ComputeSunTimes(const platform::LocalDate& date, double latitude, double longitude);
+CSunTimes ComputeSunTimes(const platform::CLocalDate& date, double latitude, double longitude);
 
 // Local midnight at the start of `date`, and of the day after (a day of 23
 // or 25 hours on daylight-saving days).
-std::time_t LocalMidnight(const platform::LocalDate& date);
-platform::LocalDate NextDate(const platform::LocalDate& date);
-platform::LocalDate PreviousDate(const platform::LocalDate& date);
-platform::LocalDate LocalDateOf(std::time_t t);
+std::time_t LocalMidnight(const platform::CLocalDate& date);
+platform::CLocalDate NextDate(const platform::CLocalDate& date);
+platform::CLocalDate PreviousDate(const platform::CLocalDate& date);
+platform::CLocalDate LocalDateOf(std::time_t t);

@@ -27,31 +27,31 @@ std::string JsonTime(std::time_t t) {
 }
 
 // "07:42", with the date when it is another day than the plan's.
-std::string LocalTimeText(std::time_t t, const platform::LocalDate& planDate) {
+std::string LocalTimeText(std::time_t t, const platform::CLocalDate& planDate) {
     std::tm local{};
     localtime_r(&t, &local);
     char text[32];
     std::strftime(text, sizeof text, "%H:%M", &local);
-    const platform::LocalDate date = LocalDateOf(t);
+    const platform::CLocalDate date = LocalDateOf(t);
     if (date.nYear == planDate.nYear && date.nMonth == planDate.nMonth &&
         date.nDay == planDate.nDay)
         return text;
     return std::string(text) + " (" + FormatDate(date) + ")";
 }
 
-std::string SunText(std::time_t t, const platform::LocalDate& date) {
+std::string SunText(std::time_t t, const platform::CLocalDate& date) {
     return t == 0 ? "none" : LocalTimeText(t, date);
 }
 
 }  // namespace
 
-std::string FormatDate(const platform::LocalDate& date) {
+std::string FormatDate(const platform::CLocalDate& date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.nYear, date.nMonth, date.nDay);
     return text;
 }
 
-bool ParseDate(const std::string& text, platform::LocalDate* date) {
+bool ParseDate(const std::string& text, platform::CLocalDate* date) {
     int year = 0, month = 0, day = 0, used = 0;
     if (text.size() != 10 ||
         std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 || used != 10 ||
@@ -60,7 +60,7 @@ bool ParseDate(const std::string& text, platform::LocalDate* date) {
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;
-    *date = platform::LocalDate{year, month, day};
+    *date = platform::CLocalDate{year, month, day};
     return true;
 }
 

@@ -9,9 +9,9 @@
 
 #include "station/CDayPlan.h"
 
-std::string FormatDate(const platform::LocalDate& date);
+std::string FormatDate(const platform::CLocalDate& date);
 // "2027-01-04" to a date; false for anything else, or a day no month has.
-bool ParseDate(const std::string& text, platform::LocalDate* date);
+bool ParseDate(const std::string& text, platform::CLocalDate* date);
 
 std::string DayPlanText(const CDayPlan& plan);
 std::string DayPlanJson(const CDayPlan& plan);

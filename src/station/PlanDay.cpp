@@ -9,7 +9,7 @@ struct CResolved {
     bool bWithoutSun = false;
 };
 
-std::time_t ClockTime(const platform::LocalDate& date, int minutes) {
+std::time_t ClockTime(const platform::CLocalDate& date, int minutes) {
     std::tm local{};
     local.tm_year = date.nYear - 1900;
     local.tm_mon = date.nMonth - 1;
@@ -30,7 +30,7 @@ CResolved SunEvent(std::time_t event, bool rising, bool upAtStart, bool upAtEnd,
 
 class CBoundResolver {
 public:
-    CBoundResolver(const CStationFile& file, const platform::LocalDate& date)
+    CBoundResolver(const CStationFile& file, const platform::CLocalDate& date)
         : m_date(date), m_tStart(LocalMidnight(date)), m_tEnd(LocalMidnight(NextDate(date))) {
         if (file.bHasLocation) m_sun = ComputeSunTimes(date, file.dLatitude, file.dLongitude);
     }
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    platform::LocalDate m_date;
+    platform::CLocalDate m_date;
     std::time_t m_tStart;
     std::time_t m_tEnd;
     CSunTimes m_sun;
@@ -72,7 +72,7 @@ private:
 
 }  // namespace
 
-CDayPlan PlanDay(const CStationFile& file, const platform::LocalDate& date) {
+CDayPlan PlanDay(const CStationFile& file, const platform::CLocalDate& date) {
     CDayPlan plan;
     plan.date = date;
     plan.bHasSun = file.bHasLocation;

@@ -19,7 +19,7 @@
 #include "station/CDayPlan.h"
 #include "station/CStationFile.h"
 
-CDayPlan PlanDay(const CStationFile& file, const platform::LocalDate& date);
+CDayPlan PlanDay(const CStationFile& file, const platform::CLocalDate& date);
 
 // The window in force at `t` among those of the day before and the day of
 // `t` (a window of yesterday can reach past midnight): the first in the

@@ -35,7 +35,7 @@ std::string Digits(int number, int width) {
     return std::string(size_t(std::max(0, width - int(text.size()))), '0') + text;
 }
 
-bool Before(const platform::LocalDate& a, const platform::LocalDate& b) {
+bool Before(const platform::CLocalDate& a, const platform::CLocalDate& b) {
     if (a.nYear != b.nYear) return a.nYear < b.nYear;
     if (a.nMonth != b.nMonth) return a.nMonth < b.nMonth;
     return a.nDay < b.nDay;
@@ -62,7 +62,7 @@ long long FreeBytesOf(const std::string& folder) {
 }
 
 std::vector<CStationDayFolder> StationDayFolders(const std::string& folder,
-                                                 const platform::LocalDate& from) {
+                                                 const platform::CLocalDate& from) {
     std::vector<CStationDayFolder> days;
     for (int year : NumberedEntries(folder, 4)) {
         if (year < from.nYear) continue;
@@ -79,7 +79,7 @@ std::vector<CStationDayFolder> StationDayFolders(const std::string& folder,
 
 namespace {
 
-bool SameDay(const platform::LocalDate& a, const platform::LocalDate& b) {
+bool SameDay(const platform::CLocalDate& a, const platform::CLocalDate& b) {
     return a.nYear == b.nYear && a.nMonth == b.nMonth && a.nDay == b.nDay;
 }
 
@@ -119,7 +119,7 @@ int RemoveDaysPictures(const std::string& relative, const std::string& dayPath,
 
 }  // namespace
 
-int RemoveOldestPictures(const std::string& folder, const platform::LocalDate& today,
+int RemoveOldestPictures(const std::string& folder, const platform::CLocalDate& today,
                          CRemovalCursor& cursor, const std::function<bool()>& enoughFree,
                          const std::function<void(const std::string&)>& removed,
                          const std::function<void(const std::string&)>& failed) {

@@ -20,11 +20,11 @@ long long FreeBytesOf(const std::string& folder);
 // first; with `from`, only those of its month and later (the years and
 // months before are not listed).
 struct CStationDayFolder {
-    platform::LocalDate date;
+    platform::CLocalDate date;
     std::string strPath;
 };
 std::vector<CStationDayFolder> StationDayFolders(const std::string& folder,
-                                                 const platform::LocalDate& from = {0, 0, 0});
+                                                 const platform::CLocalDate& from = {0, 0, 0});
 
 // Where a removal stopped, kept by the station for its run, so a disk that
 // stays full (a removal at every shot) does not read every emptied day's
@@ -32,8 +32,8 @@ std::vector<CStationDayFolder> StationDayFolders(const std::string& folder,
 // pictures any more, and of `day` (whose record is kept read) the first
 // `nShot` shots are done. A fresh cursor walks from the oldest day.
 struct CRemovalCursor {
-    platform::LocalDate emptiedUpTo{0, 0, 0};
-    platform::LocalDate day{0, 0, 0};
+    platform::CLocalDate emptiedUpTo{0, 0, 0};
+    platform::CLocalDate day{0, 0, 0};
     CStationDay record;
     size_t nShot = 0;
 };
@@ -43,7 +43,7 @@ struct CRemovalCursor {
 // from `cursor` and moving it on. Calls `removed(path relative to folder)`
 // after each removal and `failed(text)` for a picture that cannot be
 // removed (once a run: the cursor passes it). Returns the number removed.
-int RemoveOldestPictures(const std::string& folder, const platform::LocalDate& today,
+int RemoveOldestPictures(const std::string& folder, const platform::CLocalDate& today,
                          CRemovalCursor& cursor, const std::function<bool()>& enoughFree,
                          const std::function<void(const std::string&)>& removed,
                          const std::function<void(const std::string&)>& failed);

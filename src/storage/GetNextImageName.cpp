@@ -87,7 +87,7 @@ bool IsTaken(const std::string& folder, const std::string& stemName,
 
 }  // namespace
 
-std::string ImageFolder(const CNamingSettings& settings, const platform::LocalDate& date) {
+std::string ImageFolder(const CNamingSettings& settings, const platform::CLocalDate& date) {
     std::string folder = settings.m_strBaseDirectory;
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     char level[16];

@@ -9,7 +9,7 @@
 
 // The base folder with a final backslash, then "yyyy\", "mm\" and "dd\" as
 // the flags ask.
-std::string ImageFolder(const CNamingSettings& settings, const platform::LocalDate& date);
+std::string ImageFolder(const CNamingSettings& settings, const platform::CLocalDate& date);
 
 // The stem of the next free number in `folder` (which ends with a
 // backslash): one more than the highest number any entry holds, a picture,

@@ -85,7 +85,7 @@ CWebStatus CStationWebSource::Status() const {
 }
 
 std::optional<CStationDay> CStationWebSource::ReadDay(const std::string& day) const {
-    platform::LocalDate date{};
+    platform::CLocalDate date{};
     if (!ParseDate(day, &date)) return std::nullopt;
     const std::string path =
         m_file.strFolder + "/" + DayFolderOf(day) + "/" + CStationRecord::NameFor(date);
@@ -126,7 +126,7 @@ std::optional<std::vector<CWebShot>> CStationWebSource::Shots(const std::string&
 }
 
 std::optional<CWebPlan> CStationWebSource::Plan(const std::string& day) const {
-    platform::LocalDate date{};
+    platform::CLocalDate date{};
     if (!ParseDate(day, &date)) return std::nullopt;
     const CDayPlan plan = PlanDay(m_file, date);
     CWebPlan web;
@@ -153,7 +153,7 @@ std::optional<std::string> CStationWebSource::PicturePath(const std::string& day
 }
 
 std::optional<std::string> CStationWebSource::MoviePath(const std::string& day) const {
-    platform::LocalDate date{};
+    platform::CLocalDate date{};
     if (!IsDayText(day) || !ParseDate(day, &date)) return std::nullopt;
     const std::string relative =
         DayFolderOf(day) + "/" + CDayMovie::MovieFor(CStationRecord::NameFor(date));

@@ -18,7 +18,7 @@ std::optional<double> MeanBrightness(const CHistogram& histogram) {
 
 bool PictureHistogram(const std::string& jpeg, CHistogram* histogram) {
     if (jpeg.size() > std::numeric_limits<uint32_t>::max()) return false;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         CountJpegHistogram(reinterpret_cast<const uint8_t*>(jpeg.data()),
                            static_cast<uint32_t>(jpeg.size()), *histogram);
     return result.decoded;

@@ -81,7 +81,7 @@ bool Encode(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, st
 }  // namespace
 
 bool MakeThumbnail(const std::string& jpeg, std::string* thumbnail) {
-    const JpegPictureResult decoded = DecodeJpegPicture(
+    const CJpegPictureResult decoded = DecodeJpegPicture(
         reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), kThumbnailWidth, 1);
     const CRgbPicture& picture = decoded.picture;
     if (!decoded.decoded || picture.width == 0 || picture.height == 0) return false;

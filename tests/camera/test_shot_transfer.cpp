@@ -97,7 +97,7 @@ TEST_F(CameraLinkFixture, ARawShotWritesTheRawFileAndItsThumbnail) {
         StartsWith(owner.LastStatus(), "Saved image " + platform::ToUserPath(stem + "crw") + ", "));
 
     // The picture shown is the JPEG the raw file carries.
-    const std::vector<RawHeapEntry> jpegs = FindJpegEntries(Bytes(crw), crw.size());
+    const std::vector<CRawHeapEntry> jpegs = FindJpegEntries(Bytes(crw), crw.size());
     ASSERT_FALSE(jpegs.empty());
     CHistogram histogram;
     std::unique_ptr<CDisplayImage> expected =

@@ -21,7 +21,7 @@ int64_t TotalRed(const CHistogram& histogram) {
 // The display image must be libjpeg's own decode of the same bytes, sampled
 // or centred as documented, with B and R swapped; the histogram must count
 // exactly those pixels.
-void ExpectShowsReference(const JpegDecodeResult& result, const CHistogram& histogram,
+void ExpectShowsReference(const CJpegDecodeResult& result, const CHistogram& histogram,
                           const fixtures::DecodedJpeg& reference) {
     ASSERT_TRUE(result.image) << result.error;
     ASSERT_EQ(result.decodedWidth, reference.width);
@@ -65,7 +65,7 @@ TEST_P(DecodeSizeTest, ShowsTheScaledPictureAsSampled) {
     const SizeCase c = GetParam();
     const Bytes jpeg = fixtures::NoiseJpeg(c.width, c.height);
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram);
     EXPECT_EQ(result.pictureWidth, c.width);
     EXPECT_EQ(result.pictureHeight, c.height);
@@ -97,7 +97,7 @@ TEST(DecodeJpeg, A1024x768PictureUsesTheDocumentedColumnsAndRows) {
     const Bytes jpeg = fixtures::NoiseJpeg(1024, 768, 7);
     const fixtures::DecodedJpeg reference = fixtures::DecodeReference(jpeg, 1);
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram);
     ASSERT_TRUE(result.image);
     const struct {
@@ -129,7 +129,7 @@ TEST(DecodeJpeg, OtherEncodingsShowAsTheirReference) {
         SCOPED_TRACE(c.name);
         const Bytes jpeg = fixtures::EncodeJpeg(noise, 800, 600, c.options);
         CHistogram histogram;
-        const JpegDecodeResult result =
+        const CJpegDecodeResult result =
             DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram);
         ExpectShowsReference(result, histogram, fixtures::DecodeReference(jpeg, 1));
     }
@@ -139,7 +139,7 @@ TEST(DecodeJpeg, GrayscaleShowsGreyPixels) {
     const Bytes jpeg =
         fixtures::EncodeJpeg(fixtures::NoisePixels(640, 480), 640, 480, {.grayscale = true});
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram);
     ASSERT_TRUE(result.image) << result.error;
     for (int x = 0; x < 640; x += 37) {
@@ -154,7 +154,7 @@ TEST(DecodeJpeg, CmykShowsItsColour) {
     const Bytes jpeg = fixtures::EncodeJpeg(fixtures::UniformPixels(64, 48, 200, 100, 50), 64, 48,
                                             {.quality = 100, .cmyk = true});
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram);
     ASSERT_TRUE(result.image) << result.error;
     const uint8_t* pixel = result.image->Pixel(320, 240);
@@ -234,7 +234,7 @@ TEST(DecodeJpeg, DamagedDataFailsCleanlyAndTheNextPictureIsFine) {
         SCOPED_TRACE(c.name);
         CHistogram histogram;
         histogram.AddPixel(1, 2, 3);
-        const JpegDecodeResult result =
+        const CJpegDecodeResult result =
             DecodeJpeg(c.data.data(), static_cast<uint32_t>(c.data.size()), histogram);
         if (c.decodes) {
             ASSERT_TRUE(result.image) << result.error;
@@ -257,7 +257,7 @@ TEST(DecodeJpeg, TruncatedPictureKeepsWhatArrived) {
     const Bytes good = fixtures::NoiseJpeg(640, 480, 9);
     const Bytes cut = Truncated(good, good.size() / 2);
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         DecodeJpeg(cut.data(), static_cast<uint32_t>(cut.size()), histogram);
     ASSERT_TRUE(result.image);
     EXPECT_EQ(result.warning, "Premature end of JPEG file");
@@ -280,7 +280,7 @@ TEST(DecodeJpeg, ErrorAfterTheLastRowKeepsThePicture) {
         damaged.push_back(byte);
     }
     CHistogram histogram;
-    const JpegDecodeResult result =
+    const CJpegDecodeResult result =
         DecodeJpeg(damaged.data(), static_cast<uint32_t>(damaged.size()), histogram);
     EXPECT_NE(result.warning.find("SOF"), std::string::npos) << result.warning;
     ExpectShowsReference(result, histogram, fixtures::DecodeReference(good, 1));
@@ -311,8 +311,8 @@ TEST(DecodeJpeg, CountingAloneMatchesTheDisplayDecode) {
         SCOPED_TRACE(c.name);
         const auto length = static_cast<uint32_t>(c.data.size());
         CHistogram shown, counted;
-        const JpegDecodeResult display = DecodeJpeg(c.data.data(), length, shown);
-        const JpegDecodeResult counting = CountJpegHistogram(c.data.data(), length, counted);
+        const CJpegDecodeResult display = DecodeJpeg(c.data.data(), length, shown);
+        const CJpegDecodeResult counting = CountJpegHistogram(c.data.data(), length, counted);
         EXPECT_EQ(display.decoded, static_cast<bool>(display.image));
         EXPECT_EQ(counting.decoded, display.decoded);
         EXPECT_FALSE(counting.image);
@@ -334,13 +334,13 @@ TEST(DecodeJpeg, CountingByWindowsNeverRereadsWhatItHandedBack) {
     for (const Bytes& picture : pictures) {
         const auto length = static_cast<uint32_t>(picture.size());
         CHistogram whole;
-        const JpegDecodeResult expected = CountJpegHistogram(picture.data(), length, whole);
+        const CJpegDecodeResult expected = CountJpegHistogram(picture.data(), length, whole);
         for (const size_t window : {size_t{1}, size_t{777}, size_t{64 * 1024}}) {
             SCOPED_TRACE(std::to_string(picture.size()) + " bytes, windows of " +
                          std::to_string(window));
             Bytes copy = picture;
             size_t handedBack = 0;
-            JpegSourceWindows windows;
+            CJpegSourceWindows windows;
             windows.window = window;
             windows.finished = [&](const uint8_t* begin, size_t count) {
                 EXPECT_EQ(begin, copy.data() + handedBack);
@@ -348,7 +348,7 @@ TEST(DecodeJpeg, CountingByWindowsNeverRereadsWhatItHandedBack) {
                 std::fill(copy.data() + (begin - copy.data()), copy.data() + handedBack, 0x5A);
             };
             CHistogram counted;
-            const JpegDecodeResult result =
+            const CJpegDecodeResult result =
                 CountJpegHistogram(copy.data(), length, counted, {}, &windows);
             EXPECT_EQ(result.decoded, expected.decoded);
             EXPECT_TRUE(counted == whole);
@@ -363,7 +363,7 @@ TEST(DecodeJpeg, CountingByWindowsNeverRereadsWhatItHandedBack) {
 
 TEST(DecodeJpeg, NullDataFails) {
     CHistogram histogram;
-    const JpegDecodeResult result = DecodeJpeg(nullptr, 100, histogram);
+    const CJpegDecodeResult result = DecodeJpeg(nullptr, 100, histogram);
     EXPECT_FALSE(result.image);
     EXPECT_FALSE(result.error.empty());
 }
@@ -378,8 +378,8 @@ TEST(DecodeJpeg, LimitsRejectBeforeDecoding) {
     for (const auto& c : cases) {
         const Bytes jpeg = WithDeclaredSize(small, c.width, c.height);
         CHistogram histogram;
-        const JpegDecodeResult result = DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()),
-                                                   histogram, {.maxSide = 100, .maxPixels = 5000});
+        const CJpegDecodeResult result = DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()),
+                                                    histogram, {.maxSide = 100, .maxPixels = 5000});
         EXPECT_EQ(static_cast<bool>(result.image), c.accepted) << c.width << "x" << c.height;
         if (!c.accepted) {
             EXPECT_NE(result.error.find("too large"), std::string::npos) << result.error;
@@ -391,7 +391,7 @@ TEST(DecodeJpeg, ProgressiveScansAreCapped) {
     const Bytes jpeg =
         fixtures::EncodeJpeg(fixtures::NoisePixels(64, 64), 64, 64, {.progressive = true});
     CHistogram histogram;
-    const JpegDecodeResult capped =
+    const CJpegDecodeResult capped =
         DecodeJpeg(jpeg.data(), static_cast<uint32_t>(jpeg.size()), histogram, {.maxScans = 2});
     EXPECT_FALSE(capped.image);
     EXPECT_NE(capped.error.find("progressive scans"), std::string::npos) << capped.error;
@@ -422,7 +422,7 @@ TEST(DecodeJpeg, TheProgramAcceptsFiveHundredScansAndNoMore) {
     const Bytes allowed = withScans(500);
     EXPECT_TRUE(DecodeJpeg(allowed.data(), static_cast<uint32_t>(allowed.size()), histogram).image);
     const Bytes tooMany = withScans(501);
-    const JpegDecodeResult refused =
+    const CJpegDecodeResult refused =
         DecodeJpeg(tooMany.data(), static_cast<uint32_t>(tooMany.size()), histogram);
     EXPECT_FALSE(refused.image);
     EXPECT_EQ(refused.error, "Too many progressive scans (more than 500)");

@@ -22,13 +22,13 @@ TEST(DecodeWholePicture, TheScaleIsTheSmallestFastOneThatCovers) {
         {1, 1, 284, 213},         {5000, 5000, 2272, 1704},  // never enlarged
     };
     for (const Case& c : cases) {
-        const JpegYcbcrResult planes =
+        const CJpegYcbcrResult planes =
             DecodeJpegYcbcr(jpeg.data(), jpeg.size(), c.coverWidth, c.coverHeight);
         ASSERT_TRUE(planes.decoded) << planes.error;
         EXPECT_EQ(planes.picture.width, c.width) << c.coverWidth;
         EXPECT_EQ(planes.picture.height, c.height) << c.coverWidth;
         EXPECT_EQ(planes.pictureWidth, 2272u);
-        const JpegPictureResult rgb =
+        const CJpegPictureResult rgb =
             DecodeJpegPicture(jpeg.data(), jpeg.size(), c.coverWidth, c.coverHeight);
         ASSERT_TRUE(rgb.decoded) << rgb.error;
         EXPECT_EQ(rgb.picture.width, c.width);
@@ -55,7 +55,7 @@ TEST(DecodeWholePicture, PlanesKeepTheStoredSamplingAndTheColourAsStored) {
     const Bytes pixels = fixtures::UniformPixels(161, 121, 200, 100, 50);
     for (const Case& c : cases) {
         const Bytes jpeg = fixtures::EncodeJpeg(pixels, 161, 121, c.options);
-        const JpegYcbcrResult result = DecodeJpegYcbcr(jpeg.data(), jpeg.size(), 161, 121);
+        const CJpegYcbcrResult result = DecodeJpegYcbcr(jpeg.data(), jpeg.size(), 161, 121);
         ASSERT_TRUE(result.decoded) << c.name << ": " << result.error;
         const CYcbcrPicture& picture = result.picture;
         EXPECT_EQ(picture.planes[0].width, 161u) << c.name;
@@ -86,10 +86,10 @@ TEST(DecodeWholePicture, GreyAndCmykAreLeftToTheRgbDecode) {
     for (const fixtures::JpegOptions& options : {grey, cmyk}) {
         const Bytes jpeg =
             fixtures::EncodeJpeg(fixtures::UniformPixels(32, 16, 90, 90, 90), 32, 16, options);
-        const JpegYcbcrResult planes = DecodeJpegYcbcr(jpeg.data(), jpeg.size(), 32, 16);
+        const CJpegYcbcrResult planes = DecodeJpegYcbcr(jpeg.data(), jpeg.size(), 32, 16);
         EXPECT_FALSE(planes.decoded);
         EXPECT_TRUE(planes.unsupported);
-        const JpegPictureResult rgb = DecodeJpegPicture(jpeg.data(), jpeg.size(), 32, 16);
+        const CJpegPictureResult rgb = DecodeJpegPicture(jpeg.data(), jpeg.size(), 32, 16);
         ASSERT_TRUE(rgb.decoded) << rgb.error;
         EXPECT_EQ(rgb.picture.width, 32u);
     }
@@ -99,7 +99,7 @@ TEST(DecodeWholePicture, DamagedPicturesSayWhatHappened) {
     const Bytes whole = fixtures::NoiseJpeg(320, 240);
     Bytes cut = whole;
     cut.resize(whole.size() / 2);
-    const JpegYcbcrResult planes = DecodeJpegYcbcr(cut.data(), cut.size(), 320, 240);
+    const CJpegYcbcrResult planes = DecodeJpegYcbcr(cut.data(), cut.size(), 320, 240);
     EXPECT_TRUE(planes.decoded);
     EXPECT_TRUE(planes.truncated);
     EXPECT_EQ(planes.warning, "Premature end of JPEG file");
@@ -107,13 +107,13 @@ TEST(DecodeWholePicture, DamagedPicturesSayWhatHappened) {
     EXPECT_FALSE(DecodeJpegYcbcr(whole.data(), whole.size(), 320, 240).truncated);
 
     const Bytes junk = {0xFF, 0xD8, 0xFF, 0xE0, 0, 2};
-    const JpegYcbcrResult broken = DecodeJpegYcbcr(junk.data(), junk.size(), 1, 1);
+    const CJpegYcbcrResult broken = DecodeJpegYcbcr(junk.data(), junk.size(), 1, 1);
     EXPECT_FALSE(broken.decoded);
     EXPECT_FALSE(broken.unsupported);
     EXPECT_FALSE(broken.error.empty());
     EXPECT_EQ(DecodeJpegYcbcr(nullptr, 0, 1, 1).error, "No picture data");
     // A declared size beyond the limits is refused before anything is set aside.
-    JpegDecodeLimits small;
+    CJpegDecodeLimits small;
     small.maxSide = 100;
     EXPECT_EQ(DecodeJpegYcbcr(whole.data(), whole.size(), 1, 1, small).error,
               "Picture too large (320 x 240 pixels)");

@@ -65,7 +65,7 @@ TEST_F(MemorySourceTest, RefillAfterTheEndGivesAFakeEndOfImageAndWarns) {
 TEST_F(MemorySourceTest, WindowsComeInTurnAndAreHandedBackWhenPassed) {
     const uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7};
     std::vector<std::pair<size_t, size_t>> finished;  // offset, count
-    JpegSourceWindows windows;
+    CJpegSourceWindows windows;
     windows.window = 2;
     windows.finished = [&](const uint8_t* begin, size_t count) {
         finished.emplace_back(size_t(begin - bytes), count);

@@ -11,7 +11,7 @@ using Bytes = std::vector<uint8_t>;
 const Bytes kJpegA = {0xFF, 0xD8, 'a', 0xFF, 0xD9};
 const Bytes kJpegB = {0xFF, 0xD8, 'b', 'b', 0xFF, 0xD9};
 
-Bytes DataOf(const Bytes& file, const RawHeapEntry& entry) {
+Bytes DataOf(const Bytes& file, const CRawHeapEntry& entry) {
     return Bytes(file.begin() + static_cast<long>(entry.position),
                  file.begin() + static_cast<long>(entry.position + entry.size));
 }
@@ -23,11 +23,11 @@ TEST(RawHeap, FindsEveryJpegEntryInOrder) {
                            .Add(0x300A, {4, 5})
                            .Add(kRawHeapJpegTag, kJpegB)
                            .Build();
-    const std::vector<RawHeapEntry> all = ScanRawHeap(file.data(), file.size());
+    const std::vector<CRawHeapEntry> all = ScanRawHeap(file.data(), file.size());
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].tag, 0x0032);
     EXPECT_EQ(all[2].tag, 0x300A);
-    const std::vector<RawHeapEntry> jpegs = FindJpegEntries(file.data(), file.size());
+    const std::vector<CRawHeapEntry> jpegs = FindJpegEntries(file.data(), file.size());
     ASSERT_EQ(jpegs.size(), 2u);
     EXPECT_EQ(DataOf(file, jpegs[0]), kJpegA);
     EXPECT_EQ(DataOf(file, jpegs[1]), kJpegB);
@@ -58,7 +58,7 @@ TEST(RawHeap, EntriesPointingOutsideAreSkipped) {
                                .AddRaw(kRawHeapJpegTag, b.size, b.offset)
                                .Add(kRawHeapJpegTag, kJpegB)
                                .Build();
-        const std::vector<RawHeapEntry> jpegs = FindJpegEntries(file.data(), file.size());
+        const std::vector<CRawHeapEntry> jpegs = FindJpegEntries(file.data(), file.size());
         ASSERT_EQ(jpegs.size(), 2u);
         EXPECT_EQ(DataOf(file, jpegs[0]), kJpegA);
         EXPECT_EQ(DataOf(file, jpegs[1]), kJpegB);
@@ -71,7 +71,7 @@ TEST(RawHeap, EntryReachingExactlyToTheEndIsKept) {
     };
     const uint32_t toEnd = static_cast<uint32_t>(build(0).size() - CiffBuilder::kHeaderLength);
     const Bytes exact = build(toEnd);
-    const std::vector<RawHeapEntry> kept = ScanRawHeap(exact.data(), exact.size());
+    const std::vector<CRawHeapEntry> kept = ScanRawHeap(exact.data(), exact.size());
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[1].position + kept[1].size, exact.size());
     const Bytes oneMore = build(toEnd + 1);
@@ -112,9 +112,9 @@ TEST(RawHeap, DirectoryOutsideTheDataStopsTheScan) {
                  {"cut inside the directory", Bytes(good.begin(), good.end() - 7), 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<RawHeapEntry> entries = ScanRawHeap(c.file.data(), c.file.size());
+        const std::vector<CRawHeapEntry> entries = ScanRawHeap(c.file.data(), c.file.size());
         EXPECT_EQ(entries.size(), c.expected);
-        for (const RawHeapEntry& entry : entries) {
+        for (const CRawHeapEntry& entry : entries) {
             EXPECT_LE(entry.position + entry.size, c.file.size());
         }
     }

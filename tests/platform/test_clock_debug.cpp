@@ -18,7 +18,7 @@ TEST(Clock, AManualClockStandsInAndTodayIsItsLocalDate) {
     CManualClock clock(994204800);  // 2001-07-04 00:00:00 UTC
     SetClock(&clock);
     EXPECT_EQ(Clock().Now(), 994204800);
-    LocalDate today = Clock().Today();
+    CLocalDate today = Clock().Today();
     EXPECT_EQ(today.nYear, 2001);
     EXPECT_EQ(today.nMonth, 7);
     EXPECT_EQ(today.nDay, 4);

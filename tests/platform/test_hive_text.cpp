@@ -96,7 +96,7 @@ TEST(HiveText, ASyntaxErrorNamesItsLineAndWritesNothing) {
 
 TEST(HiveText, ARefusedWriteFailsTheImport) {
     CIsolatedEnvironment env;
-    RegistryLocation location = env.Location();
+    CRegistryLocation location = env.Location();
     location.bMachineWritable = false;
     CScopedRegistry readOnly(location);
     std::string error;

@@ -30,7 +30,7 @@ uint32_t Dword(HKEY key, const char* name) {
 
 TEST(MachineHive, HoldsTheCanonTreesAndTheInstalledModels) {
     CIsolatedEnvironment env;
-    RegistryLocation location = env.Location();
+    CRegistryLocation location = env.Location();
     location.strMachineHive = DataFolder() + "/machine.hive";
     location.bMachineWritable = false;
     CScopedRegistry installed(location);

@@ -99,7 +99,7 @@ TEST(HostPath, HostPathsMapBackThroughTheLongestDriveFolder) {
 TEST(SplitPath, SplitsDriveFolderNameAndExtension) {
     struct Case {
         const char* path;
-        PathParts parts;
+        CPathParts parts;
     };
     const Case cases[] = {
         {"C:\\Images\\2001\\IMG_0012.CRW", {"C:", "\\Images\\2001\\", "IMG_0012", ".CRW"}},
@@ -110,7 +110,7 @@ TEST(SplitPath, SplitsDriveFolderNameAndExtension) {
         {"", {"", "", "", ""}},
     };
     for (const Case& c : cases) {
-        const PathParts parts = SplitPath(c.path);
+        const CPathParts parts = SplitPath(c.path);
         EXPECT_EQ(parts.strDrive, c.parts.strDrive) << c.path;
         EXPECT_EQ(parts.strDir, c.parts.strDir) << c.path;
         EXPECT_EQ(parts.strName, c.parts.strName) << c.path;

@@ -234,7 +234,7 @@ TEST_F(RegistryTest, DeleteTreeRemovesEverythingBelow) {
 TEST_F(RegistryTest, TheMachineHiveIsReadOnlyUnlessMadeWritable) {
     SetDword(Create("SOFTWARE\\Canon", HKEY_LOCAL_MACHINE), "Installed", 1);
 
-    RegistryLocation location = m_env.Location();
+    CRegistryLocation location = m_env.Location();
     location.bMachineWritable = false;
     CScopedRegistry readOnly(location);
     HKEY canon = nullptr;
@@ -307,7 +307,7 @@ TEST_F(RegistryTest, ATransactionGroupsChangesAndCanBeUndone) {
 }
 
 TEST_F(RegistryTest, AMissingHiveIsCreatedWithItsFolders) {
-    RegistryLocation location = m_env.Location();
+    CRegistryLocation location = m_env.Location();
     location.strUserHive = m_env.Folder() / "new/deeper/user.hive";
     CScopedRegistry scoped(location);
     SetDword(Create("Fresh"), "v", 1);
@@ -315,7 +315,7 @@ TEST_F(RegistryTest, AMissingHiveIsCreatedWithItsFolders) {
 }
 
 TEST_F(RegistryTest, AMissingReadOnlyMachineHiveReadsEmptyAndIsNotCreated) {
-    RegistryLocation location = m_env.Location();
+    CRegistryLocation location = m_env.Location();
     location.strMachineHive = m_env.Folder() / "absent/machine.hive";
     location.bMachineWritable = false;
     CScopedRegistry scoped(location);
@@ -326,8 +326,8 @@ TEST_F(RegistryTest, AMissingReadOnlyMachineHiveReadsEmptyAndIsNotCreated) {
 }
 
 TEST_F(RegistryTest, ABrokenHiveIsMovedAsideAndReplacedByAnEmptyOne) {
-    const RegistryLocation location = m_env.Location();
-    SetRegistryLocation(RegistryLocation{});  // let go of the files
+    const CRegistryLocation location = m_env.Location();
+    SetRegistryLocation(CRegistryLocation{});  // let go of the files
     std::filesystem::create_directories(std::filesystem::path(location.strUserHive).parent_path());
     const std::string garbage = "this is not a database, just some settings text\n";
     std::ofstream(location.strUserHive) << garbage;

@@ -94,9 +94,9 @@ uint32_t ReadKept(HKEY key) {
 
 TEST(RegistryBusy, AHiveHeldByAnotherProcessIsNeverTakenForABrokenOne) {
     CIsolatedEnvironment env;
-    const RegistryLocation location = env.Location();
+    const CRegistryLocation location = env.Location();
     StoreKept();
-    SetRegistryLocation(RegistryLocation{});  // no connection is held across fork
+    SetRegistryLocation(CRegistryLocation{});  // no connection is held across fork
     TakeRegistryNotices();
 
     // Held while the hive is opened: that operation fails as busy.
@@ -121,7 +121,7 @@ TEST(RegistryBusy, AHiveHeldByAnotherProcessIsNeverTakenForABrokenOne) {
     RegCloseKey(key);
 
     // Held while a value is written: that write fails, nothing is lost.
-    SetRegistryLocation(RegistryLocation{});
+    SetRegistryLocation(CRegistryLocation{});
     CLockHolder writing(location.strUserHive);
     SetRegistryLocation(location);
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Busy", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
@@ -140,8 +140,8 @@ TEST(RegistryBusy, AHiveHeldByAnotherProcessIsNeverTakenForABrokenOne) {
 
 TEST(RegistryBusy, OnlyADamagedFileIsMovedAsideAndTheNoticeSaysWhere) {
     CIsolatedEnvironment env;
-    const RegistryLocation location = env.Location();
-    SetRegistryLocation(RegistryLocation{});
+    const CRegistryLocation location = env.Location();
+    SetRegistryLocation(CRegistryLocation{});
     TakeRegistryNotices();
     {
         // A database page full of zeros where its header should be.
@@ -179,8 +179,8 @@ std::string TablesOf(const std::string& path) {
 
 TEST(RegistryBusy, ASoundDatabaseThatIsNoHiveIsLeftAsItIs) {
     CIsolatedEnvironment env;
-    const RegistryLocation location = env.Location();
-    SetRegistryLocation(RegistryLocation{});
+    const CRegistryLocation location = env.Location();
+    SetRegistryLocation(CRegistryLocation{});
     TakeRegistryNotices();
     {
         // Another program's database at the hive's place, with a table of
@@ -203,7 +203,7 @@ TEST(RegistryBusy, ASoundDatabaseThatIsNoHiveIsLeftAsItIs) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("left as it is"), std::string::npos) << notices[0];
     EXPECT_FALSE(HasBrokenCopy(location.strUserHive));
-    SetRegistryLocation(RegistryLocation{});
+    SetRegistryLocation(CRegistryLocation{});
     EXPECT_EQ(TablesOf(location.strUserHive), "keys ") << "nothing was added to the file";
 }
 
@@ -213,9 +213,9 @@ TEST(RegistryBusy, ASoundDatabaseThatIsNoHiveIsLeftAsItIs) {
 // never that the key has no (more) values.
 TEST(RegistryBusy, ListingAHeldHiveIsBusyNotEmpty) {
     CIsolatedEnvironment env;
-    const RegistryLocation location = env.Location();
+    const CRegistryLocation location = env.Location();
     StoreKept();
-    SetRegistryLocation(RegistryLocation{});
+    SetRegistryLocation(CRegistryLocation{});
     CLockHolder holder(location.strUserHive);
     SetRegistryLocation(location);
     HKEY key = nullptr;
@@ -239,7 +239,7 @@ TEST(RegistryBusy, ListingAHeldHiveIsBusyNotEmpty) {
 // is written to it is not kept. A hive file keeps what is written.
 TEST(RegistryBusy, ASettingsPathThatIsNoFileKeepsNothingAndSaysSo) {
     CIsolatedEnvironment env;
-    RegistryLocation location = env.Location();
+    CRegistryLocation location = env.Location();
     EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
     const std::string fifo = std::filesystem::path(location.strUserHive).parent_path() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);

@@ -21,7 +21,7 @@ constexpr int kValuesPerTransaction = 40;
 // round's number in one transaction; the round is reported on `report`
 // once committed. Never returns normally; bounded so a lost parent cannot
 // leave it running.
-[[noreturn]] void WriteRoundsForever(const RegistryLocation& location, int report) {
+[[noreturn]] void WriteRoundsForever(const CRegistryLocation& location, int report) {
     SetRegistryLocation(location);
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, "Crash", KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) _exit(2);
@@ -41,7 +41,7 @@ constexpr int kValuesPerTransaction = 40;
 
 // Starts the writer, lets it commit `rounds` rounds, kills it with SIGKILL.
 // Returns the last round it reported as committed.
-uint32_t KillWriterAfter(const RegistryLocation& location, uint32_t rounds) {
+uint32_t KillWriterAfter(const CRegistryLocation& location, uint32_t rounds) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return 0;
     const pid_t child = fork();
@@ -65,8 +65,8 @@ uint32_t KillWriterAfter(const RegistryLocation& location, uint32_t rounds) {
 
 TEST(RegistryCrash, AKilledWriterLeavesOldOrNewValuesNeverAMix) {
     CIsolatedEnvironment env;
-    const RegistryLocation location = env.Location();
-    SetRegistryLocation(RegistryLocation{});  // the parent holds no connection across fork
+    const CRegistryLocation location = env.Location();
+    SetRegistryLocation(CRegistryLocation{});  // the parent holds no connection across fork
 
     uint32_t committed = 0;
     for (uint32_t rounds : {3u, 8u, 15u}) {
@@ -90,7 +90,7 @@ TEST(RegistryCrash, AKilledWriterLeavesOldOrNewValuesNeverAMix) {
         EXPECT_TRUE(first == committed || first == committed + 1)
             << "hive holds round " << first << ", last committed " << committed;
         RegCloseKey(key);
-        SetRegistryLocation(RegistryLocation{});
+        SetRegistryLocation(CRegistryLocation{});
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(SdkRelease, ARawReleaseDeliversAHeapFileWithItsJpeg) {
     ASSERT_GT(raw.Length(), 26u);
     EXPECT_EQ(std::memcmp(raw.Data(), "II", 2), 0);
     EXPECT_EQ(std::memcmp(raw.Data() + 6, "HEAPCCDR", 8), 0);
-    const std::vector<RawHeapEntry> jpegs = FindJpegEntries(raw.Data(), raw.Length());
+    const std::vector<CRawHeapEntry> jpegs = FindJpegEntries(raw.Data(), raw.Length());
     ASSERT_EQ(jpegs.size(), 1u);
     EXPECT_EQ(raw.Data()[jpegs[0].position], 0xFF);
     EXPECT_EQ(raw.Data()[jpegs[0].position + 1], 0xD8);

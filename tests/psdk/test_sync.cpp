@@ -251,7 +251,7 @@ TEST_F(SyncTest, AValueTooLargeForItsBufferEndsThatKeysValuesOnly) {
 }
 
 TEST_F(SyncTest, TheInstalledMachineHiveSyncsIntoAnEmptyUserHive) {
-    RegistryLocation location = m_env.Location();
+    CRegistryLocation location = m_env.Location();
     location.strMachineHive = platform::ExecutableFolder() + "/../share/shotlinker/machine.hive";
     location.bMachineWritable = false;
     CScopedRegistry installed(location);

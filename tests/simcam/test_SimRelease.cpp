@@ -143,10 +143,10 @@ TEST_F(SimReleaseTest, RawShotDeliversACiffHeapWithTheFullSizeJpegAndSensorData)
     EXPECT_EQ(U32(crw, 2), simcam::kCiffHeaderLength);
     EXPECT_EQ(std::memcmp(crw.data() + 6, "HEAPCCDR", 8), 0);
 
-    std::vector<RawHeapEntry> entries = ScanRawHeap(crw.data(), crw.size());
-    const RawHeapEntry* jpeg = nullptr;
-    const RawHeapEntry* sensor = nullptr;
-    for (const RawHeapEntry& e : entries) {
+    std::vector<CRawHeapEntry> entries = ScanRawHeap(crw.data(), crw.size());
+    const CRawHeapEntry* jpeg = nullptr;
+    const CRawHeapEntry* sensor = nullptr;
+    for (const CRawHeapEntry& e : entries) {
         if (e.tag == simcam::CiffTag::kJpgFromRaw) jpeg = &e;
         if (e.tag == simcam::CiffTag::kRawData) sensor = &e;
     }

@@ -89,20 +89,20 @@ void CStationWorld::Stop() {
     m_pStation->Stop("stopped by SIGTERM");
 }
 
-std::string CStationWorld::RecordPath(const platform::LocalDate& date) const {
+std::string CStationWorld::RecordPath(const platform::CLocalDate& date) const {
     const std::string text = FormatDate(date);
     return Folder() + "/" + text.substr(0, 4) + "/" + text.substr(5, 2) + "/" + text.substr(8, 2) +
            "/" + CStationRecord::NameFor(date);
 }
 
-CStationDay CStationWorld::Day(const platform::LocalDate& date) const {
+CStationDay CStationWorld::Day(const platform::CLocalDate& date) const {
     CStationDay day;
     std::string error;
     if (!CStationRecord::Read(RecordPath(date), &day, &error)) throw std::runtime_error(error);
     return day;
 }
 
-std::string CStationWorld::RecordText(const platform::LocalDate& date) const {
+std::string CStationWorld::RecordText(const platform::CLocalDate& date) const {
     std::ifstream in(RecordPath(date));
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -52,9 +52,9 @@ public:
     void Stop();
 
     // Today's (or `date`'s) record read back.
-    CStationDay Day(const platform::LocalDate& date) const;
-    std::string RecordText(const platform::LocalDate& date) const;
-    std::string RecordPath(const platform::LocalDate& date) const;
+    CStationDay Day(const platform::CLocalDate& date) const;
+    std::string RecordText(const platform::CLocalDate& date) const;
+    std::string RecordPath(const platform::CLocalDate& date) const;
 
 private:
     CTestEnvironment m_env;

@@ -56,7 +56,7 @@ TEST(DayPlan, SunTimesAgreeWithTheAlmanacs) {
     struct Case {
         const char* tz;
         double latitude, longitude;
-        platform::LocalDate date;
+        platform::CLocalDate date;
         int sunrise, sunset;  // local minutes
     } cases[] = {
         {"Europe/Berlin", 52.52, 13.405, {2027, 1, 4}, 8 * 60 + 16, 16 * 60 + 5},
@@ -78,7 +78,7 @@ TEST(DayPlan, SunTimesAgreeWithTheAlmanacs) {
         EXPECT_LT(sun.tSunrise - sun.tDawn, 60 * 60) << c.tz;
         EXPECT_GT(sun.tDusk - sun.tSunset, 20 * 60) << c.tz;
         for (std::time_t t : {sun.tDawn, sun.tSunrise, sun.tSunset, sun.tDusk}) {
-            const platform::LocalDate date = LocalDateOf(t);
+            const platform::CLocalDate date = LocalDateOf(t);
             EXPECT_EQ(FormatDate(date), FormatDate(c.date)) << c.tz;
         }
     }
@@ -129,7 +129,7 @@ TEST(DayPlan, DaylightSavingDaysArePlannedInLocalTime) {
     const CStationFile file =
         FileOf(Window("07:00", "19:00") + Window("01:00", "04:00") + Window("02:30", "03:15"));
     struct Case {
-        platform::LocalDate date;
+        platform::CLocalDate date;
         std::time_t nightLength;  // 01:00 to 04:00
         std::time_t dayLength;
     } cases[] = {
@@ -189,7 +189,7 @@ TEST(DayPlan, PolarDaysAndNightsFollowTheDocumentedDefault) {
 
 TEST(DayPlan, DatesAreCheckedAndStepped) {
     CTimeZone zone("Europe/Berlin");
-    platform::LocalDate date{};
+    platform::CLocalDate date{};
     EXPECT_TRUE(ParseDate("2028-02-29", &date));
     for (const char* bad : {"2027-02-29", "2027-13-01", "2027-1-4", "04.01.2027", "2027-01-04x",
                             "2027-04-31", "", "1969-12-31"})

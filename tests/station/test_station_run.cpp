@@ -20,7 +20,7 @@
 
 namespace {
 
-const platform::LocalDate kMidsummer{2027, 6, 21};
+const platform::CLocalDate kMidsummer{2027, 6, 21};
 
 std::vector<std::time_t> DueTimes(const CStationDay& day, const char* outcome) {
     std::vector<std::time_t> due;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const platform::LocalDate kToday{2027, 1, 4};
+const platform::CLocalDate kToday{2027, 1, 4};
 
 struct CDayShot {
     std::vector<std::string> files;  // none: a missed shot
@@ -28,11 +28,10 @@ void Touch(const std::string& path) {
 
 // A day's folder with its pictures and, unless `withRecord` is false, its
 // record naming them as saved.
-std::string MakeDay(const CTempFolder& folder, const platform::LocalDate& date,
+std::string MakeDay(const CTempFolder& folder, const platform::CLocalDate& date,
                     const std::vector<CDayShot>& shots, bool withRecord = true) {
     char relative[16];
-    std::snprintf(relative, sizeof relative, "%04d/%02d/%02d", date.nYear, date.nMonth,
-                  date.nDay);
+    std::snprintf(relative, sizeof relative, "%04d/%02d/%02d", date.nYear, date.nMonth, date.nDay);
     const std::string path = folder / relative;
     ::mkdir((folder / std::string(relative, 4)).c_str(), 0755);
     ::mkdir((folder / std::string(relative, 7)).c_str(), 0755);
@@ -70,9 +69,9 @@ struct CTree {
     }
 };
 
-const std::vector<std::string> kAllInOrder = {
-    "2027/01/01/IMG_0001.jpg", "2027/01/01/IMG_0002.jpg", "2027/01/01/IMG_0002.crw",
-    "2027/01/02/IMG_0001.jpg", "2027/01/02/IMG_0002.jpg"};
+const std::vector<std::string> kAllInOrder = {"2027/01/01/IMG_0001.jpg", "2027/01/01/IMG_0002.jpg",
+                                              "2027/01/01/IMG_0002.crw", "2027/01/02/IMG_0001.jpg",
+                                              "2027/01/02/IMG_0002.jpg"};
 
 // Calls the removal until a call removes nothing, each call taking at most
 // `step` pictures; what was removed, in order.
@@ -102,7 +101,8 @@ TEST(StorageFloor, RemovalsCallAfterCallTakeWhatOneCallTakesInItsOrder) {
         // record, not a record, not today's picture.
         EXPECT_TRUE(CTempFolder::FileExists(tree.first + "/notes.txt"));
         EXPECT_TRUE(CTempFolder::FileExists(tree.noRecord + "/IMG_0001.jpg"));
-        EXPECT_TRUE(CTempFolder::FileExists(tree.first + "/" + CStationRecord::NameFor({2027, 1, 1})));
+        EXPECT_TRUE(
+            CTempFolder::FileExists(tree.first + "/" + CStationRecord::NameFor({2027, 1, 1})));
         EXPECT_TRUE(CTempFolder::FileExists(tree.today + "/IMG_0001.jpg"));
     }
 }

@@ -32,7 +32,7 @@ public:
     // The host folder of drive C:.
     std::string Home() const { return m_folder / "home"; }
     // The hives in use.
-    const platform::RegistryLocation& Location() const { return m_location; }
+    const platform::CRegistryLocation& Location() const { return m_location; }
     // Maps a further drive letter onto a host folder.
     void MapDrive(char letter, const std::string& hostFolder);
 
@@ -49,6 +49,6 @@ private:
     CTempFolder m_folder;  // first: everything below lives in it
     std::vector<std::pair<std::string, std::optional<std::string>>> m_savedVariables;
     platform::CDriveTable m_previousDrives;
-    platform::RegistryLocation m_location;
+    platform::CRegistryLocation m_location;
     std::optional<platform::CScopedRegistry> m_registry;
 };

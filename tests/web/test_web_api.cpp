@@ -182,9 +182,9 @@ TEST_F(WebApi, ThumbnailsAreSmallCopiesOfNamedPicturesOnly) {
     EXPECT_EQ(small.Header("content-type"), "image/jpeg");
     const CHttpReply whole = m_pClient->Get(picture);
     EXPECT_LT(small.body.size() * 4, whole.body.size());
-    const JpegPictureResult thumbnail = DecodeJpegPicture(
+    const CJpegPictureResult thumbnail = DecodeJpegPicture(
         reinterpret_cast<const uint8_t*>(small.body.data()), small.body.size(), 1, 1);
-    const JpegPictureResult full = DecodeJpegPicture(
+    const CJpegPictureResult full = DecodeJpegPicture(
         reinterpret_cast<const uint8_t*>(whole.body.data()), whole.body.size(), 10000, 10000);
     ASSERT_TRUE(thumbnail.decoded && full.decoded);
     EXPECT_EQ(thumbnail.pictureWidth, 160u);

@@ -38,13 +38,13 @@ int main(int argc, char** argv) {
     const std::string partial = target + ".partial";
     std::remove(partial.c_str());
 
-    platform::RegistryLocation location;
+    platform::CRegistryLocation location;
     location.strMachineHive = partial;
     location.bMachineWritable = true;  // the user hive stays in memory
     platform::SetRegistryLocation(location);
     std::string error;
     const bool imported = platform::ImportHiveText(platform::HKEY_LOCAL_MACHINE, text, &error);
-    platform::SetRegistryLocation(platform::RegistryLocation{});  // closes the file
+    platform::SetRegistryLocation(platform::CRegistryLocation{});  // closes the file
 
     if (!imported) {
         std::fprintf(stderr, "%s:%s\n", argv[1], error.c_str());

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-struct JpegSourceWindows {
+struct CJpegSourceWindows {
     size_t window = 0;  // bytes per window; 0: the whole picture at once
     std::function<void(const uint8_t* begin, size_t count)> finished;
 };

@@ -22,34 +22,34 @@ constexpr int kHistogramGraphHeight = 140;
 // Logical height of a bin holding the common maximum.
 constexpr int kHistogramCurveHeight = 120;
 
-struct GraphPoint {
+struct CGraphPoint {
     int x;
     int y;
-    bool operator==(const GraphPoint&) const = default;
+    bool operator==(const CGraphPoint&) const = default;
 };
 
-struct GraphLine {
-    GraphPoint from;
-    GraphPoint to;
-    bool operator==(const GraphLine&) const = default;
+struct CGraphLine {
+    CGraphPoint from;
+    CGraphPoint to;
+    bool operator==(const CGraphLine&) const = default;
 };
 
-struct GraphColour {
+struct CGraphColour {
     uint8_t red;
     uint8_t green;
     uint8_t blue;
-    bool operator==(const GraphColour&) const = default;
+    bool operator==(const CGraphColour&) const = default;
 };
 
 enum class HistogramChannel { kRed, kGreen, kBlue, kIntensity };
 
-struct HistogramCurve {
+struct CHistogramCurve {
     HistogramChannel channel;
-    GraphColour colour;              // red, green or blue; black for intensity
-    std::vector<GraphPoint> points;  // 256 points, bin 0 first
+    CGraphColour colour;              // red, green or blue; black for intensity
+    std::vector<CGraphPoint> points;  // 256 points, bin 0 first
 };
 
-struct HistogramChannels {
+struct CHistogramChannels {
     bool red = true;
     bool green = true;
     bool blue = true;
@@ -59,12 +59,12 @@ struct HistogramChannels {
 // Everything to paint on a white bitmap, in painting order: the black axes
 // and ticks, then the ticked curves red, green, blue, intensity (later
 // curves over earlier ones).
-struct HistogramGraph {
-    std::vector<GraphLine> axes;
-    std::vector<HistogramCurve> curves;
+struct CHistogramGraph {
+    std::vector<CGraphLine> axes;
+    std::vector<CHistogramCurve> curves;
 };
 
-GraphPoint GraphToBitmap(int x, int y);
+CGraphPoint GraphToBitmap(int x, int y);
 
 // Logical height of a normalised bin value: value x 120, truncated toward zero.
 int HistogramCurveValue(double normalised);
@@ -72,8 +72,8 @@ int HistogramCurveValue(double normalised);
 // The axes (x from 256 to 0, then y up to 120) and their ticks: on x every
 // 10 bins 5 units long and between them 2 units; on y every 12 units (10 % of
 // the maximum) 5 units long and between them 2 units.
-std::vector<GraphLine> HistogramAxes();
+std::vector<CGraphLine> HistogramAxes();
 
-HistogramCurve BuildHistogramCurve(const CHistogram& histogram, HistogramChannel channel);
+CHistogramCurve BuildHistogramCurve(const CHistogram& histogram, HistogramChannel channel);
 
-HistogramGraph BuildHistogramGraph(const CHistogram& histogram, const HistogramChannels& shown);
+CHistogramGraph BuildHistogramGraph(const CHistogram& histogram, const CHistogramChannels& shown);

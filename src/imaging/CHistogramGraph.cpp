@@ -1,4 +1,4 @@
-#include "imaging/HistogramGraph.h"
+#include "imaging/CHistogramGraph.h"
 
 namespace {
 
@@ -6,8 +6,8 @@ constexpr int kOriginX = 10;
 constexpr int kOriginY = 130;
 constexpr int kBins = 256;
 
-GraphLine Line(int x1, int y1, int x2, int y2) {
-    return GraphLine{GraphToBitmap(x1, y1), GraphToBitmap(x2, y2)};
+CGraphLine Line(int x1, int y1, int x2, int y2) {
+    return CGraphLine{GraphToBitmap(x1, y1), GraphToBitmap(x2, y2)};
 }
 
 double Normalised(const CHistogram& histogram, HistogramChannel channel, int bin) {
@@ -24,7 +24,7 @@ double Normalised(const CHistogram& histogram, HistogramChannel channel, int bin
     return 0.0;
 }
 
-GraphColour ColourOf(HistogramChannel channel) {
+CGraphColour ColourOf(HistogramChannel channel) {
     switch (channel) {
         case HistogramChannel::kRed:
             return {255, 0, 0};
@@ -40,16 +40,16 @@ GraphColour ColourOf(HistogramChannel channel) {
 
 }  // namespace
 
-GraphPoint GraphToBitmap(int x, int y) {
-    return GraphPoint{x + kOriginX, kOriginY - y};
+CGraphPoint GraphToBitmap(int x, int y) {
+    return CGraphPoint{x + kOriginX, kOriginY - y};
 }
 
 int HistogramCurveValue(double normalised) {
     return static_cast<int>(normalised * kHistogramCurveHeight);
 }
 
-std::vector<GraphLine> HistogramAxes() {
-    std::vector<GraphLine> lines;
+std::vector<CGraphLine> HistogramAxes() {
+    std::vector<CGraphLine> lines;
     lines.push_back(Line(kBins, 0, 0, 0));
     lines.push_back(Line(0, 0, 0, kHistogramCurveHeight));
     for (int x = 0; x <= 250; x += 10) lines.push_back(Line(x, 0, x, -5));
@@ -59,8 +59,8 @@ std::vector<GraphLine> HistogramAxes() {
     return lines;
 }
 
-HistogramCurve BuildHistogramCurve(const CHistogram& histogram, HistogramChannel channel) {
-    HistogramCurve curve{channel, ColourOf(channel), {}};
+CHistogramCurve BuildHistogramCurve(const CHistogram& histogram, HistogramChannel channel) {
+    CHistogramCurve curve{channel, ColourOf(channel), {}};
     curve.points.reserve(kBins);
     for (int i = 0; i < kBins; ++i) {
         curve.points.push_back(
@@ -69,8 +69,8 @@ HistogramCurve BuildHistogramCurve(const CHistogram& histogram, HistogramChannel
     return curve;
 }
 
-HistogramGraph BuildHistogramGraph(const CHistogram& histogram, const HistogramChannels& shown) {
-    HistogramGraph graph{HistogramAxes(), {}};
+CHistogramGraph BuildHistogramGraph(const CHistogram& histogram, const CHistogramChannels& shown) {
+    CHistogramGraph graph{HistogramAxes(), {}};
     const struct {
         bool shown;
         HistogramChannel channel;

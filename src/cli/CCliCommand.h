@@ -10,16 +10,16 @@
 // How much the commands print: -q only errors and result lines, -v more.
 enum class CliVerbosity { kQuiet, kNormal, kVerbose };
 
-struct CliStreams {
+struct CCliStreams {
     std::ostream& out;
     std::ostream& err;
     CliVerbosity verbosity = CliVerbosity::kNormal;
 };
 
 // Runs a parsed subcommand; returns the program's exit code.
-using CliRun = std::function<int(CliStreams& streams)>;
+using CliRun = std::function<int(CCliStreams& streams)>;
 
-struct CliCommand {
+struct CCliCommand {
     const char* name;
     const char* description;
     CliRun (*define)(CLI::App& command);
