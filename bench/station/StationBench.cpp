@@ -12,6 +12,12 @@
 // in each of a hundred earlier days, each day with its record naming them).
 //   shot_ms_100, shot_ms_100000  mean time of a shot
 //   ratio                        the second over the first (goal: at most 1.10)
+//   cpu_ms_100, cpu_ms_100000    mean CPU time of the station's own thread per
+//                                shot (the camera draws on threads of its own)
+//   cpu_ratio                    the second over the first: the station's own
+//                                cost, which the machine's other work (and the
+//                                disk's syncs) leave alone, where the time
+//                                does not on a busy machine
 //
 // BM_StationFullDiskRemoval/pictures:N: a disk that stays full with
 // remove_oldest, where every shot removes the oldest picture left: one
@@ -23,6 +29,7 @@
 //                    for comparison
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -122,7 +129,17 @@ void FillEarlierDays(const std::string& folder, int count) {
     }
 }
 
-double MeanShotMs(int pictures) {
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+struct CShotCost {
+    double dMs, dCpuMs;
+};
+
+CShotCost MeanShotCost(int pictures) {
     CStationWorld world("UTC", 2027, 1, 4, 0, 0, kEverySecond);
     FillEarlierDays(world.Folder(), pictures);
     // The files just made are written out first, so the shots measured do
@@ -133,18 +150,24 @@ double MeanShotMs(int pictures) {
     ShootSaved(world, 20, false);  // settled: connected, first pictures of the day
     const int shots = 200;
     const auto start = SteadyClock::now();
+    const double cpuStart = ThreadCpuMs();
     ShootSaved(world, shots, false);
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() / shots;
+    const double cpu = ThreadCpuMs() - cpuStart;
+    return {std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() / shots,
+            cpu / shots};
 }
 
 void BM_StationShotCost(benchmark::State& state) {
     platform::SetDebugSink([](const char*) {});
     for (auto _ : state) {
-        const double floor = MeanShotMs(100);
-        const double many = MeanShotMs(100000);
-        state.counters["shot_ms_100"] = floor;
-        state.counters["shot_ms_100000"] = many;
-        state.counters["ratio"] = many / floor;
+        const CShotCost floor = MeanShotCost(100);
+        const CShotCost many = MeanShotCost(100000);
+        state.counters["shot_ms_100"] = floor.dMs;
+        state.counters["shot_ms_100000"] = many.dMs;
+        state.counters["ratio"] = many.dMs / floor.dMs;
+        state.counters["cpu_ms_100"] = floor.dCpuMs;
+        state.counters["cpu_ms_100000"] = many.dCpuMs;
+        state.counters["cpu_ratio"] = many.dCpuMs / floor.dCpuMs;
     }
 }
 BENCHMARK(BM_StationShotCost)->Iterations(1)->Unit(benchmark::kSecond);
