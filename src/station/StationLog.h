@@ -1,6 +1,7 @@
 // The station's log: one line per event on stderr, each with the journald
 // priority prefix (sd-daemon(3)), so journalctl shows errors and warnings
-// as such: "<3>" an error, "<4>" a warning, "<6>" what happened.
+// as such: "<3>" an error, "<4>" a warning, "<6>" what happened. On a
+// terminal the lines are written without the prefix.
 #pragma once
 
 #include <functional>
