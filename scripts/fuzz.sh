@@ -10,6 +10,8 @@
 #                                      (fuzz/<target>/corpus), for the next run
 #
 # FUZZ_TARGETS="exif gp_widgets" runs only those targets (default: all).
+# FUZZ_JOBS=N runs N targets at a time, one process (one core) each.
+# FUZZ_BUILD_ONLY=1 builds the targets and stops.
 # With FUZZ_PARALLEL=1 the targets run at the same time, one process (one
 # core) each, so a long run of every target takes SECONDS, not SECONDS times
 # the number of targets; results and merges follow in order.
@@ -76,6 +78,7 @@ for dir in fuzz/*/; do
   fuzzers+=("fuzz_$name")
 done
 cmake --build --preset fuzz --target "${fuzzers[@]}" -j "${FUZZ_BUILD_JOBS:-8}"
+if [ "${FUZZ_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
 artifacts=$build/artifacts
 mkdir -p "$artifacts"
@@ -119,21 +122,34 @@ run_fuzzer() {
   echo "$status" >"$scratch/$name.status"
 }
 
+# FUZZ_PARALLEL=1: every target at once; FUZZ_JOBS=N: N at a time. Each
+# target is one process on one core for the whole of its time either way.
+at_once=1
 if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
-  echo "== ${#fuzzers[@]} targets at once: ${seconds}s"
-  pids=()
+  at_once=${#fuzzers[@]}
+elif [ -n "${FUZZ_JOBS:-}" ]; then
+  case "$FUZZ_JOBS" in '' | *[!0-9]* | 0) echo "FUZZ_JOBS must be a number of targets" >&2; exit 2 ;; esac
+  at_once=$FUZZ_JOBS
+fi
+if [ "$at_once" -gt 1 ]; then
+  echo "== ${#fuzzers[@]} targets, $at_once at a time: ${seconds}s each"
+  running=0
   for fuzzer in "${fuzzers[@]}"; do
+    if [ "$running" -ge "$at_once" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
     run_fuzzer "$fuzzer" &
-    pids+=($!)
+    running=$((running + 1))
   done
-  wait "${pids[@]}" || true
+  wait || true
 fi
 
 failed=0
 for fuzzer in "${fuzzers[@]}"; do
   name=${fuzzer#fuzz_}
   log="$scratch/$name.log"
-  if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+  if [ "$at_once" -gt 1 ]; then
     echo "== $fuzzer"
   else
     echo "== $fuzzer: ${seconds}s"
