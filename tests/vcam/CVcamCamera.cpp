@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "VcamExifThumbnail.h"
+#include "VcamHang.h"
 #include "simcam/SimModels.h"
 #include "simcam/SimPictureSynth.h"
 #include "simcam/SimShot.h"
@@ -155,6 +156,7 @@ void CVcamCamera::Reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bulkIn.clear();
     m_interrupts.clear();
+    ClearHang(m_control);
 }
 
 void CVcamCamera::Connect() {

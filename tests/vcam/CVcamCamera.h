@@ -47,7 +47,8 @@ public:
     int MsgWrite(int request, int value, const uint8_t* bytes, int size);
     int Read(uint8_t* bytes, int size);
     int CheckInterrupt(uint8_t* bytes, int size, int timeoutMs);
-    // The camera's end of a USB reset: answers not yet read are gone.
+    // The camera's end of a USB reset: answers not yet read are gone, and
+    // a camera that stopped answering answers again.
     void Reset();
     // A new connection: the camera as it was left (another process may have
     // used it since), switched off and on first when camera.conf asks for it.

@@ -14,6 +14,7 @@
 #include "CVcamCamera.h"
 #include "GpPortLibrary.h"
 #include "VcamControl.h"
+#include "VcamHang.h"
 
 struct _GPPortPrivateLibrary {
     std::shared_ptr<vcam::CVcamCamera> camera;
@@ -37,6 +38,18 @@ std::shared_ptr<CVcamCamera> CameraOnPath(const char* path) {
 CVcamCamera* Attached(GPPort* port) {
     if (port == nullptr || port->pl == nullptr || !port->pl->camera) return nullptr;
     return port->pl->camera.get();
+}
+
+// A reset of the device node since the last transfer is taken first; then
+// a camera that stopped answering leaves the transfer unanswered (its
+// `result` is a timeout, after `timeoutMs` at most). Interrupt reads are not
+// counted towards `hang_after`: how many the canon library makes while it
+// waits for a capture depends on the machine's speed.
+bool Unanswered(CVcamCamera& camera, int timeoutMs, int* result, bool counted = true) {
+    if (vcam::TakeUsbReset(camera.Control())) camera.Reset();
+    if (camera.IsUnplugged() || !vcam::StopsAnswering(camera.Control(), counted)) return false;
+    *result = vcam::WaitUnanswered(camera.Control(), timeoutMs);
+    return true;
 }
 
 int Init(GPPort* port) {
@@ -84,11 +97,15 @@ int Close(GPPort* port) {
 
 int Read(GPPort* port, char* bytes, int size) {
     CVcamCamera* camera = Attached(port);
+    int unanswered = 0;
+    if (camera && Unanswered(*camera, port->timeout, &unanswered)) return unanswered;
     return camera ? camera->Read(reinterpret_cast<uint8_t*>(bytes), size) : GP_ERROR_IO_READ;
 }
 
 int CheckInterrupt(GPPort* port, char* bytes, int size, int timeout) {
     CVcamCamera* camera = Attached(port);
+    int unanswered = 0;
+    if (camera && Unanswered(*camera, timeout, &unanswered, false)) return unanswered;
     return camera ? camera->CheckInterrupt(reinterpret_cast<uint8_t*>(bytes), size, timeout)
                   : GP_ERROR_IO_READ;
 }
@@ -128,12 +145,16 @@ int ClearHalt(GPPort*, int) {
 
 int MsgWrite(GPPort* port, int request, int value, int, char* bytes, int size) {
     CVcamCamera* camera = Attached(port);
+    int unanswered = 0;
+    if (camera && Unanswered(*camera, port->timeout, &unanswered)) return unanswered;
     return camera ? camera->MsgWrite(request, value, reinterpret_cast<uint8_t*>(bytes), size)
                   : GP_ERROR_IO_WRITE;
 }
 
 int MsgRead(GPPort* port, int request, int value, int, char* bytes, int size) {
     CVcamCamera* camera = Attached(port);
+    int unanswered = 0;
+    if (camera && Unanswered(*camera, port->timeout, &unanswered)) return unanswered;
     return camera ? camera->MsgRead(request, value, reinterpret_cast<uint8_t*>(bytes), size)
                   : GP_ERROR_IO_READ;
 }

@@ -25,6 +25,10 @@ public:
     const std::string& Folder() const { return m_folder.Path(); }
     std::filesystem::path Card() const { return m_folder / "card"; }
     void Set(const std::string& key, const std::string& value);
+    // A USBDEVFS_RESET on the camera's device node, as the camera sees it:
+    // taken at its next transfer, after which a camera that stopped
+    // answering answers again.
+    void ResetUsb() { Set("usb_reset", "1"); }
 
     // The card's files, by path below the card ("DCIM/100CANON/IMG_0001.JPG").
     std::vector<std::string> CardFiles() const;

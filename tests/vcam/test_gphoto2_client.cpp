@@ -257,4 +257,45 @@ TEST_F(Gphoto2ClientTest, APowerCycleRetractsTheLensAndKeepsTheRest) {
     EXPECT_EQ(SavedFiles(), Files{"IMG_0044.JPG"});
 }
 
+// A camera that stops answering: gphoto2 gives up on it with libgphoto2's
+// timeout error (after the short wait the test sets, not a real camera's
+// seconds); the camera still answers nothing in the next process, and
+// after a reset of its device it answers and shoots again.
+TEST_F(Gphoto2ClientTest, AHungCameraTimesOutUntilItsDeviceIsReset) {
+    ASSERT_EQ(CardAfterFirstLook(), m_old);
+    m_camera.Set("hang_ms", "20");
+    m_camera.Set("hang_after", "0");
+    for (int run = 0; run < 2; ++run) {
+        CChildResult hung = Run({"--summary"});
+        EXPECT_NE(hung.nExitCode, 0) << hung.strOut;
+        EXPECT_NE((hung.strOut + hung.strErr).find("Timeout"), npos) << hung.strOut << hung.strErr;
+    }
+    EXPECT_TRUE(m_camera.Saw("stopped answering"));
+    m_camera.ResetUsb();
+    CChildResult run = RunIn(m_work.Path(), {"--capture-image-and-download"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    EXPECT_EQ(SavedFiles(), Files{"IMG_0044.JPG"});
+    EXPECT_TRUE(m_camera.Saw("usb reset"));
+}
+
+// Answering a set number of transfers first, the camera stops in the middle
+// of a capture: the shot is on the card, the listing after it times out and
+// gphoto2 saves nothing. (Fifty control and bulk transfers after the first look are
+// the canon library's opening, the release and the listing after it.)
+TEST_F(Gphoto2ClientTest, ACameraThatHangsAfterTheReleaseFailsTheCapture) {
+    ASSERT_EQ(CardAfterFirstLook(), m_old);
+    m_camera.Set("hang_ms", "20");
+    m_camera.Set("hang_after", "50");
+    CChildResult run = RunIn(m_work.Path(), {"--capture-image-and-download"});
+    // gphoto2 says so and exits 0 all the same; -10 is libgphoto2's timeout.
+    EXPECT_NE(run.strErr.find("ERROR: Could not capture image."), npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("returned -10"), npos) << run.strErr;
+    EXPECT_TRUE(m_camera.Saw("shot IMG_0044"));
+    EXPECT_TRUE(m_camera.Saw("stopped answering"));
+    Files card = m_old;
+    card.push_back("DCIM/100CANON/IMG_0044.JPG");
+    EXPECT_EQ(m_camera.CardFiles(), card);
+    EXPECT_TRUE(SavedFiles().empty());
+}
+
 }  // namespace
