@@ -57,17 +57,19 @@ TEST(StationVcam, AHungPowerShotIsResetAfterItsSilentTriesAndShootingGoesOn) {
     // falls among the silent connection tries, and from the reset on the
     // camera answers.
     const std::string lost = "USB connection to camera lost.";
-    std::vector<std::pair<int, std::string>> expected = {
-        {0, "saved"}, {10, "saved"}, {20, "saved"}, {30, "not saved: " + lost},
-        {40, "missed: " + lost}};
+    std::vector<std::pair<int, std::string>> expected = {{0, "saved"},
+                                                         {10, "saved"},
+                                                         {20, "saved"},
+                                                         {30, "not saved: " + lost},
+                                                         {40, "missed: " + lost}};
     for (int second = 50; second <= 120; second += 10) expected.push_back({second, "saved"});
     std::vector<std::pair<int, std::string>> outcomes;
     for (const CRecordedShot& shot : day.shots)
-        outcomes.push_back(
-            {int(shot.tDue - LocalAt(2027, 1, 4, 10, 0)), shot.strOutcome});
+        outcomes.push_back({int(shot.tDue - LocalAt(2027, 1, 4, 10, 0)), shot.strOutcome});
     EXPECT_EQ(outcomes, expected) << text;
-    EXPECT_EQ(Count(text, "reset the USB device /dev/bus/usb/001/005 after 5 tries without an "
-                          "answer"),
+    EXPECT_EQ(Count(text,
+                    "reset the USB device /dev/bus/usb/001/005 after 5 tries without an "
+                    "answer"),
               1)
         << text;
     ASSERT_EQ(resets.size(), 1u) << text;
