@@ -1,5 +1,6 @@
 #include "platform/ProgramPaths.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -29,6 +30,10 @@ std::string DataFolder() {
     std::string text = folder.string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
+}
+
+const char* ProgramName() {
+    return program_invocation_short_name;
 }
 
 }  // namespace platform

@@ -15,5 +15,8 @@ std::string ExecutableFolder();
 // Host folder of the program's data:
 // <executable folder>/../share/shotlinker.
 std::string DataFolder();
+// The name the program was started by ("shotlinker-cli", "shotlinker"), for
+// the start of the lines it writes on stderr.
+const char* ProgramName();
 
 }  // namespace platform

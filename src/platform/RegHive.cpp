@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/Clock.h"
+#include "platform/ProgramPaths.h"
 #include "platform/Registry.h"
 #include "platform/SqliteLibrary.h"
 
@@ -195,7 +196,7 @@ std::vector<std::string>& Notices() {
 
 // A message for the user: on stderr at once, and kept for a window to show.
 void Notify(const std::string& text) {
-    std::fprintf(stderr, "ShotLinker: %s\n", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::ProgramName(), text.c_str());
     std::lock_guard<std::mutex> lock(NoticeMutex());
     Notices().push_back(text);
 }
@@ -372,8 +373,8 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable,
                    ", not a file; it is left as it is, and the settings of this run are not "
                    "kept.");
         else
-            std::fprintf(stderr, "ShotLinker: registry hive %s is %s; using an empty hive\n",
-                         path.c_str(), notAFile.c_str());
+            std::fprintf(stderr, "%s: registry hive %s is %s; using an empty hive\n",
+                         platform::ProgramName(), path.c_str(), notAFile.c_str());
         return OpenStandIn(writable);
     }
     if (writable) {
@@ -392,16 +393,16 @@ std::unique_ptr<CRegHive> CRegHive::Open(const std::string& path, bool writable,
     }
     if (!existed) {
         std::fprintf(stderr,
-                     "ShotLinker: cannot create registry hive %s; using an empty hive "
+                     "%s: cannot create registry hive %s; using an empty hive "
                      "in memory\n",
-                     path.c_str());
+                     platform::ProgramName(), path.c_str());
         return OpenStandIn(writable);
     }
     // A hive the program may not write (the installed machine hive) is not
     // ours to move; it is read as empty instead.
     if (!writable) {
-        std::fprintf(stderr, "ShotLinker: registry hive %s is not readable; using an empty hive\n",
-                     path.c_str());
+        std::fprintf(stderr, "%s: registry hive %s is not readable; using an empty hive\n",
+                     platform::ProgramName(), path.c_str());
         return OpenMemory(false);
     }
     if (!IsDamaged(rc)) {

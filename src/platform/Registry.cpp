@@ -352,8 +352,8 @@ void CRegTransaction::Rollback() {
 CRegTransaction::~CRegTransaction() {
     const long result = m_pHive ? Commit() : ERROR_SUCCESS;
     if (result != ERROR_SUCCESS)
-        std::fprintf(stderr, "ShotLinker: registry changes could not be saved (error %ld)\n",
-                     result);
+        std::fprintf(stderr, "%s: registry changes could not be saved (error %ld)\n",
+                     platform::ProgramName(), result);
     State().mutex.unlock();
 }
 

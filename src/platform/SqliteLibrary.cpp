@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/ProgramPaths.h"
+
 namespace platform {
 
 namespace {
@@ -23,8 +25,8 @@ bool Load(CSqliteLibrary* library) {
         if (missing == nullptr) return true;  // kept open to the end
         dlclose(handle);
     }
-    std::fprintf(stderr, "ShotLinker: cannot use %s (%s); settings are neither read nor kept\n",
-                 kSqliteLibrary, missing != nullptr ? missing : dlerror());
+    std::fprintf(stderr, "%s: cannot use %s (%s); settings are neither read nor kept\n",
+                 platform::ProgramName(), kSqliteLibrary, missing != nullptr ? missing : dlerror());
     return false;
 }
 

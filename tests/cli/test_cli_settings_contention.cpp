@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,10 @@ TEST(CliSettingsContention, ASettingsPathThatIsNoFileIsNeverTakenForAStore) {
             EXPECT_EQ(run.nExitCode, 1) << arguments[0] << "\n" << run.strOut << run.strErr;
             EXPECT_NE(run.strErr.find(c.said), npos) << run.strErr;
             EXPECT_NE(run.strErr.find("could not be stored"), npos) << run.strErr;
+            // Every line in the program's one form, the settings layer's too.
+            std::istringstream lines(run.strErr);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_EQ(line.rfind("shotlinker-cli: ", 0), 0u) << line;
         }
         struct stat info {};
         ASSERT_EQ(stat(hive.c_str(), &info), 0);
