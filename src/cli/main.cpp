@@ -43,6 +43,18 @@ bool PrintsJson(const CLI::App& app) {
     return false;
 }
 
+// A command's own commands list the exit codes the command's help does
+// ("station run --help" as "station --help"), after their own text.
+void HandOnExitCodes(CLI::App& command) {
+    const std::string codes = command.get_footer();
+    if (codes.empty()) return;
+    for (CLI::App* own : command.get_subcommands([](CLI::App*) { return true; })) {
+        const std::string footer = own->get_footer();
+        if (footer.find("Exit codes:") == std::string::npos)
+            own->footer(footer.empty() ? codes : footer + "\n\n" + codes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +77,7 @@ int main(int argc, char** argv) {
     for (const CCliCommand& command : kCommands) {
         CLI::App* parser = app.add_subcommand(command.name, command.description);
         commands.emplace_back(parser, command.define(*parser));
+        HandOnExitCodes(*parser);
     }
     // Every text of outside origin reaches the terminal made safe, from the
     // usage errors that quote what was typed on.

@@ -148,9 +148,15 @@ TEST_F(CliTest, EachCommandsHelpListsItsOwnExitCodes) {
         {{"camera", "--help"}, "1 the configuration or the fault could not be stored"},
         {{"capture", "--help"}, "1 the shot failed or nothing was saved"},
         {{"timelapse", "--help"}, "1 the shot failed or nothing was saved"},
+        // A command's own commands list its codes too.
+        {{"station", "run", "--help"}, "1 the station could not start"},
+        {{"station", "check", "--help"}, "2 a bad station file"},
+        {{"card", "list", "--help"}, "1 a picture could not be read from the card"},
+        {{"settings", "set", "--help"}, "1 the settings could not be stored in the user hive"},
+        {{"camera", "fault", "--help"}, "1 the configuration or the fault could not be stored"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.front());
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments[1]);
         const Outcome outcome = Run(c.arguments);
         EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_NE(outcome.out.find("Exit codes: 0 success"), std::string::npos) << outcome.out;
