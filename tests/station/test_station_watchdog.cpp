@@ -50,7 +50,8 @@ TEST(StationWatchdog, AStuckLoopStarvesTheWatchdogAndAStartAgainGoesOn) {
     const std::string file = home.Folder() / "station.toml";
     WriteText(file, "folder = \"" + folder +
                         "\"\n[camera]\nbackend = \"simulated\"\n[[window]]\nfrom = \"00:00\"\n"
-                        "to = \"24:00\"\ninterval = 5\n");
+                        "to = \"24:00\"\ninterval = 5\nprofile = \"small\"\n"
+                        "[profile.small]\nsize-quality = \"Small/Normal\"\n");
     const std::string record = TodaysRecord(folder);
     // The camera's processing keeps the loop passing for 3 s after the
     // release; then its transfer holds the loop for many minutes.
@@ -76,14 +77,16 @@ TEST(StationWatchdog, AStuckLoopStarvesTheWatchdogAndAStartAgainGoesOn) {
         EXPECT_EQ(stuck.Child().Wait(1min).nExitCode, -1);
     }
 
-    // Started again with a camera that sends at full speed.
+    // Started again with a camera that sends at full speed. The waits are
+    // bounds for a machine that is slow or busy (a sanitizer build on two
+    // loaded cores takes most of a minute for one shot), not a measure.
     ASSERT_EQ(home.Run(SHOTLINKER_CLI, {"camera", "set", "transfer-kbps", "0"}).nExitCode, 0);
     CNotifiedStation again(home, file);
-    ASSERT_TRUE(again.Notify().WaitFor("READY=1", 60s)) << again.Notify().Messages();
-    ASSERT_TRUE(WaitForFileText(record, ",saved\n", 60s)) << CTempFolder::ReadFile(record);
+    ASSERT_TRUE(again.Notify().WaitFor("READY=1", 2min)) << again.Notify().Messages();
+    ASSERT_TRUE(WaitForFileText(record, ",saved\n", 4min)) << CTempFolder::ReadFile(record);
     const int pings = again.Notify().CountOf("WATCHDOG=1");
     // The loop passes again: the watchdog is fed after the shot too.
-    const auto end = std::chrono::steady_clock::now() + 30s;
+    const auto end = std::chrono::steady_clock::now() + 2min;
     while (again.Notify().CountOf("WATCHDOG=1") == pings && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);
     EXPECT_GT(again.Notify().CountOf("WATCHDOG=1"), pings) << again.Notify().Messages();
