@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/CCameraSettings.h"
+#include "backend/CRealCameraCard.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliStation.h"
@@ -112,6 +113,13 @@ int RunStationCommand(const std::string& path, CCliStreams& streams) {
     station.SetUsbReset([&file](std::string* node, std::string* why) {
         return ResetCameraDevice(file, node, why);
     });
+    if (file.strBackend != "simulated")
+        station.SetCardFetch(std::make_unique<CStationCardFetch>(
+            [&file](std::string* why) {
+                ChoosePort(file);
+                return CRealCameraCard::Open(why);
+            },
+            LoadCameraSettings().bKeepOnCard, station.StateFolder()));
     if (!station.Start(&error)) {
         StationLog(StationLogLevel::kError, "the station cannot start: " + error);
         return cliExit::kShotFailed;

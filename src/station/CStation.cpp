@@ -276,9 +276,20 @@ void CStation::ResetUsbIfSilent() {
     m_nSilentTries = 0;
 }
 
+void CStation::FetchFromCard() {
+    if (!m_pCardFetch) return;
+    m_pCardFetch->Run(
+        m_clock.Now(), m_schedule.Today().date, m_record,
+        [this](const platform::LocalDate& date) { return DayFolder(m_file.strFolder, date); },
+        [](bool warning, const std::string& text) {
+            StationLog(warning ? StationLogLevel::kWarning : StationLogLevel::kInfo, text);
+        });
+}
+
 void CStation::ConnectIfNeeded() {
     if (m_shooter.IsConnected()) return;
     ResetUsbIfSilent();
+    FetchFromCard();
     m_shooter.ConnectIfNeeded();
     if (m_shooter.IsConnected()) {
         const std::string text = "connected to the camera: " + m_shooter.ModelName();

@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Clock.h"
 #include "station/CDayMovie.h"
 #include "station/CHookRunner.h"
+#include "station/CStationCardFetch.h"
 #include "station/CStationFile.h"
 #include "station/CStationRecord.h"
 #include "station/CStationSchedule.h"
@@ -46,6 +48,9 @@ public:
     CStation& operator=(const CStation&) = delete;
 
     void SetUsbReset(UsbResetFn reset) { m_usbReset = std::move(reset); }
+    // A real camera's card, read at every connection for the pictures of
+    // shots the cable cut (none for the simulated camera, which has no card).
+    void SetCardFetch(std::unique_ptr<CStationCardFetch> fetch) { m_pCardFetch = std::move(fetch); }
 
     // Takes the station's lock (one station per folder), makes the folders,
     // plans the day, opens today's record (going on with it after a stop),
@@ -105,6 +110,7 @@ private:
     void OnSkipped(const CStationSlot& slot);
     void KeepShotWindow(const CPlannedWindow* window);
     void ResetUsbIfSilent();
+    void FetchFromCard();
     void CheckHungShot(std::int64_t mono);
     bool EnoughSpace(std::time_t now);
     void OnSaved(const std::string& hostPath);
@@ -121,6 +127,7 @@ private:
     CStationShooter& m_shooter;
     CSystemdNotifier& m_notifier;
     UsbResetFn m_usbReset;
+    std::unique_ptr<CStationCardFetch> m_pCardFetch;
     CStationSchedule m_schedule;
     CStationRecord m_record;
     CHookRunner m_hooks;

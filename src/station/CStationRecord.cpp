@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,15 +58,50 @@ bool ReadShotLine(const std::vector<std::string>& fields, CRecordedShot* shot) {
 
 // A shot's end stands for its release line; shots missed while it was on
 // its way can come between the two.
+bool IsSavedLate(const CRecordedShot& shot) {
+    return shot.strOutcome == CStationRecord::kSavedLate;
+}
+
+// A shot's picture fetched late settles it.
+void Settle(int number, CStationDay* day) {
+    std::vector<CRecordedShot>& open = day->unfetched;
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [number](const CRecordedShot& s) { return s.nShot == number; }),
+               open.end());
+}
+
+// A shot released that ends not saved may have left its picture on the
+// card: it is kept with the name its release gave (none when the release
+// failed before the shot was on its way). A shot the station held back
+// (paused, a full disk) never reached the camera.
+void KeepUnfetched(const CRecordedShot& released, const CRecordedShot& ended, CStationDay* day) {
+    if (!ended.Released() || ended.Saved() || ended.strOutcome.rfind("not saved: ", 0) != 0) return;
+    for (const char* heldBack : {"not saved: paused", "not saved: the disk is below keep_free"})
+        if (ended.strOutcome.rfind(heldBack, 0) == 0) return;
+    CRecordedShot open = ended;
+    open.files = released.OnItsWay() ? released.files : std::vector<std::string>{};
+    day->unfetched.push_back(open);
+}
+
 void RememberShot(const CRecordedShot& shot, CStationDay* day) {
     std::vector<CRecordedShot>& shots = day->shots;
+    if (IsSavedLate(shot)) {
+        Settle(shot.nShot, day);
+        for (size_t i = shots.size(); i > 0; --i)
+            if (shots[i - 1].nShot == shot.nShot) {
+                shots[i - 1] = shot;
+                return;
+            }
+    }
     constexpr size_t kLookBack = 16;
     for (size_t i = shots.size(); i > 0 && shots.size() - i < kLookBack; --i) {
         if (shots[i - 1].nShot == shot.nShot && shots[i - 1].OnItsWay()) {
+            KeepUnfetched(shots[i - 1], shot, day);
             shots[i - 1] = shot;
             return;
         }
     }
+    KeepUnfetched(shot, shot, day);
     shots.push_back(shot);
     if (shot.nShot > day->nLastShot) day->nLastShot = shot.nShot;
 }
@@ -73,7 +109,7 @@ void RememberShot(const CRecordedShot& shot, CStationDay* day) {
 void Tally(CStationDay* day) {
     day->nSaved = day->nFailed = 0;
     for (const CRecordedShot& shot : day->shots) {
-        if (shot.strOutcome == "saved")
+        if (shot.strOutcome == "saved" || IsSavedLate(shot))
             ++day->nSaved;
         else if (!shot.OnItsWay())
             ++day->nFailed;
@@ -175,7 +211,9 @@ bool CStationRecord::Open(const std::string& path, std::time_t now, const std::s
     // The shots a stop caught on their way: their pictures stayed on the card.
     for (CRecordedShot& shot : m_day.shots) {
         if (!shot.OnItsWay()) continue;
+        CRecordedShot released = shot;
         shot.strOutcome = kSettledOnResume;
+        KeepUnfetched(released, shot, &m_day);
         shot.bSettledOnResume = true;
         WriteLine(FormatShotRow(shot));
     }
@@ -234,6 +272,24 @@ void CStationRecord::Asked(const CRecordedShot& shot) {
     line.replace(0, line.find(','), "asked");
     WriteLine(line);
     if (shot.strOutcome == "saved") ++m_day.nSaved;
+}
+
+void CStationRecord::SavedLate(const CRecordedShot& shot) {
+    WriteLine(FormatShotRow(shot));
+    Settle(shot.nShot, &m_day);
+    ++m_day.nSaved;
+    if (m_day.nFailed > 0) --m_day.nFailed;
+}
+
+bool CStationRecord::AppendSavedLate(const std::string& path, const CRecordedShot& shot,
+                                     std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    const std::string line = FormatShotRow(shot) + "\n";
+    const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == ssize_t(line.size()) &&
+                         ::fdatasync(fd) == 0;
+    if (!written) *error = path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return written;
 }
 
 void CStationRecord::ShotReleased(const CRecordedShot& shot) {

@@ -15,6 +15,9 @@
 //   removed,...,,,,2027/01/01/IMG_0001.jpg: to keep 2GB free
 //   asked,2027-01-04T09:12:00+01:00,2027-01-04T09:12:00+01:00,...,IMG_0007.jpg,saved
 //   hook,...,,,,saved hook /usr/local/bin/upload: exited with 3
+//   4,...,...,,,not saved: USB connection to camera lost.
+//   4,...,...,2027-01-04T09:20:05+01:00,IMG_0009.jpg,saved late (fetched from the card ...)
+//   card,...,,,,shot 5: not fetched: the card gained 2 pictures for 1 shot
 //   resumed,...,,,,from shot 3
 //   end,...,,,,stopped by SIGTERM
 //
@@ -45,6 +48,10 @@ struct CStationDay {
     int nFailed = 0;
     // Files the "removed" lines name, relative to the record's folder.
     std::vector<std::string> removed;
+    // Shots released and not saved, their files the name the release gave
+    // (no extension), that no "saved late" line has settled: their
+    // pictures may still be on the camera's card.
+    std::vector<CRecordedShot> unfetched;
 };
 
 class CStationRecord : public ITimeLapseRecord {
@@ -80,6 +87,15 @@ public:
     // "asked" line with the shot's times, files and outcome.
     void Asked(const CRecordedShot& shot);
 
+    // A shot released and not saved whose picture was fetched from the
+    // card at a later connection: a shot line with its number, due and
+    // release times, its saved time and file, and kSavedLate.
+    void SavedLate(const CRecordedShot& shot);
+    // The same line appended to another day's record at `path`. False,
+    // with `error`, when it cannot be written.
+    static bool AppendSavedLate(const std::string& path, const CRecordedShot& shot,
+                                std::string* error);
+
     // ITimeLapseRecord: the station writes its own start and resumption.
     void SequenceStarted(const CSequenceSchedule&) override {}
     void SequenceResumed(std::time_t, int) override {}
@@ -92,6 +108,8 @@ public:
     // none.
     static bool Read(const std::string& path, CStationDay* day, std::string* error);
 
+    static constexpr const char* kSavedLate =
+        "saved late (fetched from the card after the connection came back)";
     static constexpr const char* kSettledOnResume =
         "not saved: the station stopped while it was on its way (released, on the camera's "
         "card)";

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -302,6 +303,113 @@ TEST(StationService, AVirtualPowerShotRepluggedOnAnotherPortIsFoundAgain) {
          it != std::sregex_iterator(); ++it)
         onDisk += CTempFolder::FileExists(folder + "/" + Today() + "/" + (*it)[1].str());
     EXPECT_EQ(onDisk, savedCount());
+}
+
+// A station on the virtual PowerShot whose next shot reaches the card just
+// before the cable comes out; with `buttonShot` a picture is taken with the
+// camera's own button while the cable is out. The record once the camera
+// is back and a shot after it is saved, and the card's pictures then.
+struct CCableCutRun {
+    std::string strRecord;
+    std::vector<std::string> cardJpegs;
+    std::string strLate;       // the picture saved late, "" for none
+    std::string strLateBytes;  // what it holds
+};
+
+CCableCutRun RunCableCut(bool buttonShot) {
+    gptest::UseVirtualUsb();
+    gptest::CVirtualCamera camera("G2");
+    CStationHome home;
+    const std::string folder = home.Folder() / "pictures";
+    const std::string file = home.Folder() / "station.toml";
+    WriteText(file, "folder = \"" + folder +
+                        "\"\n[camera]\nbackend = \"gphoto2\"\nport = \"usb:001,005\"\n"
+                        "[[window]]\nfrom = \"00:00\"\nto = \"24:00\"\ninterval = 4\n");
+    const std::string record = TodaysRecord(folder);
+    CChildProcess station(SHOTLINKER_CLI, {"station", "run", file}, home.Environment());
+    const auto savedCount = [&] { return Count(ReadAll(record), ",saved\n"); };
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + 90s;
+        while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+        return done();
+    };
+    const auto cardJpegs = [&] {
+        std::vector<std::string> jpegs;
+        for (const std::string& path : camera.CardFiles())
+            if (path.size() > 4 && path.substr(path.size() - 4) == ".JPG") jpegs.push_back(path);
+        return jpegs;
+    };
+    EXPECT_TRUE(waitFor([&] { return savedCount() >= 2; })) << ReadAll(record);
+    camera.Set("unplug_after_release", "1");
+    EXPECT_TRUE(waitFor([&] { return Count(ReadAll(record), "not saved: ") >= 1; }))
+        << ReadAll(record);
+    EXPECT_EQ(cardJpegs().size(), 1u);
+    if (buttonShot && !cardJpegs().empty()) {
+        // The camera's own picture, numbered after the cut one, its folder's
+        // entry time kept as the camera keeps it.
+        const std::filesystem::path cut = camera.Card() / cardJpegs().front();
+        const auto folderTime = std::filesystem::last_write_time(cut.parent_path());
+        std::filesystem::copy_file(cut, cut.parent_path() / "IMG_0090.JPG");
+        std::filesystem::last_write_time(cut.parent_path(), folderTime);
+    }
+    camera.Set("unplugged", "0");
+    const std::string settled = buttonShot ? ",\"shot 3: not fetched: " : ",saved late (";
+    const bool back = waitFor([&] { return Count(ReadAll(record), settled) >= 1; });
+    const int savedBefore = savedCount();
+    const bool goesOn = back && waitFor([&] { return savedCount() >= savedBefore + 1; });
+    station.Signal(SIGTERM);
+    const CChildResult result = station.Wait(3min);
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    const std::string text = ReadAll(record);
+    if (std::getenv("SHOW_RECORD")) std::cerr << text << result.strErr;
+    EXPECT_TRUE(back && goesOn) << text << result.strErr;
+    std::smatch late;
+    std::regex_search(text, late, std::regex(",(IMG_[0-9]+\\.jpg),saved late \\("));
+    const std::string name = late.empty() ? "" : late[1].str();
+    return {text, cardJpegs(), name,
+            name.empty() ? "" : ReadAll(folder + "/" + Today() + "/" + name)};
+}
+
+// A shot whose picture reached the card just before the cable came out is
+// recorded as not saved; at the next connection the station fetches that
+// picture from the card, saves it in the day's folder under a name no other
+// picture has, records it as saved late and deletes it from the card.
+TEST(StationService, APictureTheCableCutIsFetchedFromTheCardAtTheNextConnection) {
+    const CCableCutRun run = RunCableCut(false);
+    const std::string& text = run.strRecord;
+    std::smatch late;
+    ASSERT_TRUE(std::regex_search(
+        text, late,
+        std::regex("\n([0-9]+),[^,]+,[^,]+,[^,]+,(IMG_[0-9]+\\.jpg),saved late "
+                   "\\(fetched from the card after the connection came back\\)\n")))
+        << text;
+    // The same shot was released and recorded as not saved.
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("\n" + late[1].str() + ",[^,]+,[^,]+,,,not saved: ")))
+        << text;
+    // Its picture is a whole JPEG on disk, under a name no other shot has.
+    EXPECT_EQ(run.strLate, late[2].str());
+    const std::string& bytes = run.strLateBytes;
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+    EXPECT_EQ(Count(text, "," + late[2].str() + ","), 1) << text;
+    // Fetched and saved, it is no longer on the card.
+    EXPECT_TRUE(run.cardJpegs.empty());
+}
+
+// A picture taken with the camera's own button while the cable was out
+// makes two new pictures for one shot: neither is taken as the shot's, the
+// record says why, and both stay on the card.
+TEST(StationService, APictureOfTheCamerasOwnButtonIsNeverTakenForTheShotTheCableCut) {
+    const CCableCutRun run = RunCableCut(true);
+    EXPECT_EQ(Count(run.strRecord, "saved late"), 0) << run.strRecord;
+    EXPECT_NE(run.strRecord.find(",\"shot 3: not fetched: the card gained 2 pictures since the "
+                                 "camera was last connected, for 1 shot; which is the shot's is "
+                                 "not known, so it stays on the card\"\n"),
+              std::string::npos)
+        << run.strRecord;
+    EXPECT_EQ(run.cardJpegs.size(), 2u);
 }
 
 }  // namespace

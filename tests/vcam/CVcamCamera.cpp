@@ -501,6 +501,14 @@ void CVcamCamera::RemoteControl(const uint8_t* packet, const Bytes& payload) {
                 return;
             }
             status = m_bRemote ? ReleaseShutter() : VcamStatus::kNotInCaptureMode;
+            if (m_control.Get("unplug_after_release") == "1") {
+                // The picture is on the card; the cable comes out before
+                // the answer and the capture steps reach the host.
+                m_control.Set("unplug_after_release", "0");
+                m_interrupts.clear();
+                PullCable();
+                return;
+            }
             break;
         case 0x07:  // settings block: 0x30, then the driver's 47 bytes
             if (payload.size() >= 8 + 0x2F) {
