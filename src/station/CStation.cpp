@@ -280,7 +280,7 @@ void CStation::FetchFromCard() {
     if (!m_pCardFetch) return;
     m_pCardFetch->Run(
         m_clock.Now(), m_schedule.Today().date, m_record,
-        [this](const platform::LocalDate& date) { return DayFolder(m_file.strFolder, date); },
+        [this](const platform::CLocalDate& date) { return DayFolder(m_file.strFolder, date); },
         [](bool warning, const std::string& text) {
             StationLog(warning ? StationLogLevel::kWarning : StationLogLevel::kInfo, text);
         });

@@ -23,7 +23,7 @@ namespace {
 struct CDayShot {
     CRecordedShot shot;
     bool bOpen = false;  // released, not saved, not fetched
-    platform::LocalDate date{};
+    platform::CLocalDate date{};
     std::string strRecord;
 };
 
@@ -35,7 +35,7 @@ std::string PathOf(const CCardFile& file) {
     return (file.strFolder == "/" ? "" : file.strFolder) + "/" + file.strName;
 }
 
-platform::LocalDate DayBefore(const platform::LocalDate& date) {
+platform::CLocalDate DayBefore(const platform::CLocalDate& date) {
     std::tm noon{};
     noon.tm_year = date.nYear - 1900;
     noon.tm_mon = date.nMonth - 1;
@@ -71,7 +71,7 @@ void WriteListing(const std::string& path, std::time_t now, const std::vector<CC
 }
 
 // The shots of a day released at or after `since`, in release order.
-void ShotsReleasedSince(const std::string& record, const platform::LocalDate& date,
+void ShotsReleasedSince(const std::string& record, const platform::CLocalDate& date,
                         std::time_t since, std::vector<CDayShot>* shots) {
     CStationDay day;
     std::string error;
@@ -94,7 +94,7 @@ std::string Plural(size_t count, const char* what) {
 
 }  // namespace
 
-void CStationCardFetch::Run(std::time_t now, const platform::LocalDate& date,
+void CStationCardFetch::Run(std::time_t now, const platform::CLocalDate& date,
                             CStationRecord& today, const DayFolderFn& dayFolder,
                             const LogFn& log) {
     std::string error;
@@ -116,8 +116,8 @@ void CStationCardFetch::Run(std::time_t now, const platform::LocalDate& date,
     const std::time_t listed = ReadListing(m_strListing, &before);
     std::vector<CDayShot> shots;
     if (listed >= 0) {
-        const platform::LocalDate yesterday = DayBefore(date);
-        for (const platform::LocalDate& day : {yesterday, date})
+        const platform::CLocalDate yesterday = DayBefore(date);
+        for (const platform::CLocalDate& day : {yesterday, date})
             ShotsReleasedSince(dayFolder(day) + "/" + CStationRecord::NameFor(day), day, listed,
                                &shots);
     }

@@ -28,7 +28,7 @@
 class CStationCardFetch {
 public:
     using OpenFn = std::function<std::unique_ptr<CRealCameraCard>(std::string* error)>;
-    using DayFolderFn = std::function<std::string(const platform::LocalDate& date)>;
+    using DayFolderFn = std::function<std::string(const platform::CLocalDate& date)>;
     // `log` says what happened (`warning` true for what went wrong).
     using LogFn = std::function<void(bool warning, const std::string& text)>;
 
@@ -40,7 +40,7 @@ public:
     // At a connection, before the camera is opened for shooting: today's
     // and yesterday's shots whose pictures stayed on the card are fetched;
     // `today` is today's open record, `dayFolder` names a date's folder.
-    void Run(std::time_t now, const platform::LocalDate& date, CStationRecord& today,
+    void Run(std::time_t now, const platform::CLocalDate& date, CStationRecord& today,
              const DayFolderFn& dayFolder, const LogFn& log);
 
 private:
