@@ -64,8 +64,8 @@ void WriteListing(const std::string& path, std::time_t now, const std::vector<CC
     const int fd =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;
-    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) &&
-                         ::fdatasync(fd) == 0;
+    const bool written =
+        ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fdatasync(fd) == 0;
     ::close(fd);
     if (written) ::rename(temporary.c_str(), path.c_str());
 }
@@ -95,8 +95,7 @@ std::string Plural(size_t count, const char* what) {
 }  // namespace
 
 void CStationCardFetch::Run(std::time_t now, const platform::CLocalDate& date,
-                            CStationRecord& today, const DayFolderFn& dayFolder,
-                            const LogFn& log) {
+                            CStationRecord& today, const DayFolderFn& dayFolder, const LogFn& log) {
     std::string error;
     std::unique_ptr<CRealCameraCard> card = m_open(&error);
     std::vector<CCardFile> files;
@@ -131,8 +130,8 @@ void CStationCardFetch::Run(std::time_t now, const platform::CLocalDate& date,
     std::vector<CDayShot> expected;
     for (const CDayShot& shot : shots)
         if (shot.bOpen || (m_bKeepOnCard && shot.shot.Saved())) expected.push_back(shot);
-    const size_t open = size_t(std::count_if(expected.begin(), expected.end(),
-                                             [](const CDayShot& s) { return s.bOpen; }));
+    const size_t open = size_t(
+        std::count_if(expected.begin(), expected.end(), [](const CDayShot& s) { return s.bOpen; }));
 
     std::set<std::string> deleted;
     // A card that gained nothing holds none of them (a release the camera
@@ -160,9 +159,8 @@ void CStationCardFetch::Run(std::time_t now, const platform::CLocalDate& date,
                 CByteViewStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
                 // The name the release gave, or the next free one.
                 const std::string hostFolder = platform::FromHostPath(folder) + "\\";
-                const std::string stem = shot.files.empty()
-                                             ? NextImageStem(hostFolder)
-                                             : hostFolder + shot.files.front() + ".";
+                const std::string stem = shot.files.empty() ? NextImageStem(hostFolder)
+                                                            : hostFolder + shot.files.front() + ".";
                 name = platform::ToHostPath(SavePicture(stream, stem, "jpg").strName);
             } catch (const psCException& e) {
                 error = psTransferErrorText(e.Code());

@@ -23,7 +23,7 @@ std::string Line(int shot, const std::string& saved, const std::string& files,
 struct CUnfetchedCase {
     const char* name;
     std::string lines;
-    int nUnfetched;           // -1: none
+    int nUnfetched;          // -1: none
     const char* releasedAs;  // the name its release gave
 };
 
@@ -32,8 +32,8 @@ TEST(StationRecord, ShotsWhosePicturesMayStillBeOnTheCard) {
     const CUnfetchedCase cases[] = {
         {"cut on its way", released + Line(1, "", "", "not saved: USB connection to camera lost."),
          1, "IMG_0004"},
-        {"cut before it was on its way", Line(1, "", "", "not saved: USB connection to camera lost."),
-         1, ""},
+        {"cut before it was on its way",
+         Line(1, "", "", "not saved: USB connection to camera lost."), 1, ""},
         {"saved", released + Line(1, kT, "IMG_0004.jpg", "saved"), -1, ""},
         {"held back: paused", Line(1, "", "", "not saved: paused"), -1, ""},
         {"held back: a full disk",
