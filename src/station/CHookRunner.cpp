@@ -11,7 +11,10 @@ CHookRunner::CHookRunner(std::int64_t limitMs, int maxRunning, FailureFn onFailu
     : m_nLimitMs(limitMs), m_nMaxRunning(maxRunning), m_onFailure(std::move(onFailure)) {}
 
 CHookRunner::~CHookRunner() {
+    // The whole process group: a hook's own children (a shell's commands)
+    // must not outlive the station, holding its output open.
     for (CRunning& hook : m_running) {
+        ::kill(-hook.pid, SIGKILL);
         ::kill(hook.pid, SIGKILL);
         int status = 0;
         ::waitpid(hook.pid, &status, 0);
