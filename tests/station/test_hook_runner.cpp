@@ -40,8 +40,8 @@ TEST(HookRunner, AHookStillRunningAtTheEndIsStoppedWithItsChildren) {
     {
         std::vector<std::string> failures;
         CHookRunner runner(60000, 4, [&](const std::string& text) { failures.push_back(text); });
-        runner.Start("saved",
-                     {"/bin/sh", "-c", "sleep 1000 & echo $! > " + pidFile + "; wait"}, {}, 0);
+        runner.Start("saved", {"/bin/sh", "-c", "sleep 1000 & echo $! > " + pidFile + "; wait"}, {},
+                     0);
         child = WaitForPid(pidFile);
         ASSERT_GT(child, 0);
         ASSERT_TRUE(IsRunning(child));
