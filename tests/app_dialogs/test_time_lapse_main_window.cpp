@@ -183,11 +183,18 @@ TEST_F(TimeLapseFromMainWindow, APictureLostOnItsWayIsRecordedAndTheSequenceGoes
         StartSequence(dialog, "3", "2");
         m_clock.Advance(1);
         dialog.OnTimer();  // the first shot
-        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy(); }));
+        // Each shot is waited for until it has ended, whatever the time the
+        // camera's thread takes to begin it on a slow machine.
+        ASSERT_TRUE(PumpUntil([&] {
+            return main.StatusText().rfind("Saved image", 0) == 0 && !main.IsBusy();
+        })) << main.StatusText();
+        const std::string firstStatus = main.StatusText();
         simcam::Faults().CutNextTransfer(1000, psErr::Llsdk(psErr::DEVICE_INTERNAL_ERROR));
         m_clock.Advance(3);
         dialog.OnTimer();  // the second shot, whose picture is lost
-        ASSERT_TRUE(PumpUntil([&] { return !main.IsBusy() && !main.DropsInput(); }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return main.StatusText() != firstStatus && !main.IsBusy() && !main.DropsInput();
+        })) << main.StatusText();
         lostStatus = main.StatusText();
         m_clock.Advance(1);
         dialog.OnTimer();  // a tick of the countdown
