@@ -20,6 +20,11 @@
 
 namespace {
 
+// The station's pictures are JPEGs; a raw shot's .crw and .thm are not shown.
+bool IsJpegName(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+}
+
 // Hooks running at once, at most.
 constexpr int kMaxHooks = 4;
 
@@ -164,8 +169,16 @@ void CStation::OpenRecordForToday(std::time_t now, bool newDay) {
     if (CStationRecord::Read(m_record.Path(), &day, &error))
         for (const CRecordedShot& shot : day.shots)
             if (shot.Saved())
-                for (const std::string& name : shot.files)
-                    m_nBytesToday += FileBytes(folder + "/" + name);
+                for (const std::string& name : shot.files) {
+                    const std::string path = name.rfind('/', 0) == 0 ? name : folder + "/" + name;
+                    m_nBytesToday += FileBytes(path);
+                    // A station started again knows its last picture from the
+                    // record before its next shot.
+                    if (IsJpegName(path) && shot.tSaved >= m_status.tLastPicture) {
+                        m_status.strLastPicture = path;
+                        m_status.tLastPicture = shot.tSaved;
+                    }
+                }
 }
 
 void CStation::RollToNewDay(std::time_t now) {
@@ -402,8 +415,7 @@ void CStation::OnSaved(const std::string& hostPath) {
     }
     m_nBytesToday += FileBytes(hostPath);
     const std::time_t now = m_clock.Now();
-    const bool picture = hostPath.size() > 4 && hostPath.substr(hostPath.size() - 4) == ".jpg";
-    if (!picture) return;
+    if (!IsJpegName(hostPath)) return;
     m_status.strLastPicture = hostPath;
     m_status.tLastPicture = now;
     if (m_file.strLatest.empty()) return;

@@ -181,6 +181,9 @@ TEST(StationRun, ARestartGoesOnWithTodaysRecordAndNewNames) {
     world.Stop();
     world.Clock().Advance(1800);
     ASSERT_TRUE(world.Start());
+    // Before its next shot the station already knows its last picture.
+    EXPECT_EQ(world.Station().Status().strLastPicture, world.Folder() + "/2027/01/04/IMG_0003.jpg");
+    EXPECT_NE(world.Station().Status().tLastPicture, 0);
     world.RunUntil(LocalAt(2027, 1, 4, 11, 15));
     const CStationDay day = world.Day({2027, 1, 4});
     std::vector<int> numbers;
