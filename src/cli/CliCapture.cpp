@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/CCliInterrupt.h"
-#include "cli/CCliShootingSession.h"
+#include "cli/CCliShootingRun.h"
 #include "cli/CliCameraBackend.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliShooting.h"
@@ -74,13 +74,13 @@ void PrintShotJson(const CCliShotOutcome& shot, bool preview, CCliStreams& strea
 
 int RunCapture(const CaptureArgs& args, const CShootingOptions& options, CCliStreams& streams) {
     int exitCode = cliExit::kSuccess;
-    const std::unique_ptr<CCliShootingSession> session =
-        CCliShootingSession::Start(options, args.run, streams, args.bJson, &exitCode);
-    if (!session) return exitCode;
-    const CCliCameraBackend& backend = session->Backend();
-    CCliShootingView& terminal = session->Terminal();
-    CCliShooter& shooter = session->Shooter();
-    if (!session->Connect()) return cliExit::kNoCamera;
+    const std::unique_ptr<CCliShootingRun> shooting =
+        CCliShootingRun::Start(options, args.run, streams, args.bJson, &exitCode);
+    if (!shooting) return exitCode;
+    const CCliCameraBackend& backend = shooting->Backend();
+    CCliShootingView& terminal = shooting->Terminal();
+    CCliShooter& shooter = shooting->Shooter();
+    if (!shooting->Connect()) return cliExit::kNoCamera;
     if (CCliInterrupt::Count() > 0) return cliExit::kInterrupted;
 
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);

@@ -14,7 +14,7 @@
 #include "backend/CCameraSettings.h"
 #include "backend/SetupShotTime.h"
 #include "cli/CCliInterrupt.h"
-#include "cli/CCliShootingSession.h"
+#include "cli/CCliShootingRun.h"
 #include "cli/CCliTicker.h"
 #include "cli/CCliTimeLapseView.h"
 #include "cli/CliCameraBackend.h"
@@ -222,12 +222,12 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, CCl
     CSequenceToRun run;
     int exitCode = cliExit::kSuccess;
     if (!ChooseSequence(args, streams, &run, &exitCode)) return exitCode;
-    const std::unique_ptr<CCliShootingSession> session =
-        CCliShootingSession::Start(options, args.run, streams, args.bJson, &exitCode);
-    if (!session) return exitCode;
-    const CCliCameraBackend& backend = session->Backend();
-    CCliShootingView& terminal = session->Terminal();
-    CCliShooter& shooter = session->Shooter();
+    const std::unique_ptr<CCliShootingRun> shooting =
+        CCliShootingRun::Start(options, args.run, streams, args.bJson, &exitCode);
+    if (!shooting) return exitCode;
+    const CCliCameraBackend& backend = shooting->Backend();
+    CCliShootingView& terminal = shooting->Terminal();
+    CCliShooter& shooter = shooting->Shooter();
     CCliTimeLapseView view(terminal);
     CCliTicker ticker(terminal.Window(), [&shooter] { return shooter.IsBusy(); });
     if (!ticker.SetupError().empty()) {
@@ -249,7 +249,7 @@ int RunTimeLapse(const TimeLapseArgs& args, const CShootingOptions& options, CCl
             sequencer.ShotSaved(file);
         },
         [&sequencer](const std::string& error) { sequencer.ShotEnded(error); });
-    if (!session->Connect()) return cliExit::kNoCamera;
+    if (!shooting->Connect()) return cliExit::kNoCamera;
     if (backend.bLoseUsbOnNextRelease) shooter.SetShutterReleasedHook(LoseUsbConnection);
     if (!OpenRecord(args, shooter, log, terminal)) return cliExit::kUsage;
     shooter.SetUnattended(true);

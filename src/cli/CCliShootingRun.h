@@ -11,18 +11,17 @@
 #include "cli/CCliPictureHook.h"
 #include "cli/CliShooting.h"
 
-class CCliShootingSession {
+class CCliShootingRun {
 public:
     // Null, with the error printed and *exitCode set, when the options are
     // refused (a usage error) before anything connects.
-    static std::unique_ptr<CCliShootingSession> Start(const CShootingOptions& options,
-                                                      const CCliRunOptions& run,
-                                                      CCliStreams& streams, bool json,
-                                                      int* exitCode);
+    static std::unique_ptr<CCliShootingRun> Start(const CShootingOptions& options,
+                                                  const CCliRunOptions& run, CCliStreams& streams,
+                                                  bool json, int* exitCode);
     // The hook hears of no more pictures; those still running are waited for.
-    ~CCliShootingSession();
-    CCliShootingSession(const CCliShootingSession&) = delete;
-    CCliShootingSession& operator=(const CCliShootingSession&) = delete;
+    ~CCliShootingRun();
+    CCliShootingRun(const CCliShootingRun&) = delete;
+    CCliShootingRun& operator=(const CCliShootingRun&) = delete;
 
     const CCliCameraBackend& Backend() const { return m_setup->backend; }
     CCliShootingView& Terminal() { return m_setup->terminal; }
@@ -31,7 +30,7 @@ public:
     bool Connect();
 
 private:
-    CCliShootingSession() = default;
+    CCliShootingRun() = default;
 
     CStoredSettings m_stored;
     CShootingOverrides m_overrides;
